@@ -1,0 +1,1 @@
+#include "protocol/enum_table.h"
