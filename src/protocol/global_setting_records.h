@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vantrel {
+
+// One enumeration byte of a keyboard-wide setting as the keyboard answered it: the member name
+// (`key`, e.g. "Config3", "WIN", "R1KHz") and the raw byte (`value`). A byte the enumeration does
+// not know has no name.
+struct GlobalSettingValue {
+    std::optional<std::string> key;
+    int value = 0;
+
+    bool operator==(const GlobalSettingValue&) const = default;
+};
+
+// A list answer of the Global class (profile slots, system types, report rates): one entry per
+// listed byte, in the keyboard's order; entries with no member name stay as empty optionals so
+// the count the keyboard gave is kept.
+using GlobalNameList = std::vector<std::optional<std::string>>;
+
+// One choice of the report rate selector.
+struct ReportRateOption {
+    std::string label; // the rate's name without its leading "R": "1KHz", "500Hz"
+    int value = 0;     // position in the option list
+    std::string key;   // the rate's name: "R1KHz"
+
+    bool operator==(const ReportRateOption&) const = default;
+};
+
+// The switch (axis) library the keyboard reports; an empty list means it lists none.
+struct AxisLibrary {
+    int total = 0;
+    std::vector<std::uint16_t> list;
+
+    bool operator==(const AxisLibrary&) const = default;
+};
+
+// One lighting area: its index, number of effects and LED grid.
+struct LightingAreaInfo {
+    int index = 0;
+    int count = 0;
+    int rows = 0;
+    int cols = 0;
+
+    bool operator==(const LightingAreaInfo&) const = default;
+};
+
+struct LightingAreas {
+    int total = 0;
+    std::vector<LightingAreaInfo> areas;
+
+    bool operator==(const LightingAreas&) const = default;
+};
+
+// The finest rapid-trigger step the keyboard supports, in millimetres (0.001 for 1 µm).
+struct RtPrecision {
+    double min = 0;
+
+    bool operator==(const RtPrecision&) const = default;
+};
+
+// The macro budget: number of macro slots and the total number of actions they may hold.
+struct MacroSpaceInfo {
+    int macroCount = 0;
+    int macroNumber = 0;
+
+    bool operator==(const MacroSpaceInfo&) const = default;
+};
+
+// The colour of the keyboard's case (class-10 message).
+struct ShellColor {
+    int R = 0;
+    int G = 0;
+    int B = 0;
+
+    bool operator==(const ShellColor&) const = default;
+};
+
+// The keyboard's own mode-switch notice (10, 1, 1, mode).
+struct CustomCommandNotice {
+    int mode = 0;
+
+    bool operator==(const CustomCommandNotice&) const = default;
+};
+
+} // namespace vantrel
