@@ -5,17 +5,18 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace vantrel {
 
-// A one-shot result that a coroutine can co_await and that someone else settles later: a report
-// arriving, a timer firing, a write being accepted. Settling resumes the awaiting coroutine at
+// A one-shot result that coroutines can co_await and that someone else settles later: a report
+// arriving, a timer firing, a write being accepted. Settling resumes the awaiting coroutines at
 // once, on the settling call's stack. Settling twice is ignored (the first settlement wins).
 template <typename T> class Completion {
     struct State {
         std::optional<T> value;
         std::exception_ptr error;
-        std::coroutine_handle<> waiter;
+        std::vector<std::coroutine_handle<>> waiters;
         bool done = false;
     };
 
@@ -43,11 +44,11 @@ public:
     struct Awaiter {
         std::shared_ptr<State> state;
         bool await_ready() const noexcept { return state->done; }
-        void await_suspend(std::coroutine_handle<> handle) noexcept { state->waiter = handle; }
+        void await_suspend(std::coroutine_handle<> handle) { state->waiters.push_back(handle); }
         T await_resume() {
             if (state->error)
                 std::rethrow_exception(state->error);
-            return std::move(*state->value);
+            return *state->value;
         }
     };
     Awaiter operator co_await() const { return Awaiter{m_state}; }
@@ -57,7 +58,8 @@ private:
         m_state->done = true;
         // Keep the state alive while the resumed coroutine runs; it may drop its own copy.
         auto keep = m_state;
-        if (auto waiter = std::exchange(keep->waiter, nullptr))
+        auto waiters = std::exchange(keep->waiters, {});
+        for (auto waiter : waiters)
             waiter.resume();
     }
 

@@ -1,0 +1,161 @@
+#pragma once
+
+#include "device/clock.h"
+#include "device/completion.h"
+#include "device/device_monitor.h"
+#include "device/event_bus.h"
+#include "device/hid_service.h"
+#include "device/sdk_events.h"
+
+#include <QObject>
+#include <QRegularExpression>
+#include <QCoro/QCoroTask>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace vantrel {
+
+// Decodes a routed input report into an event payload; `lamp` is the current lamp kind.
+using EventDecoder = std::function<EventPayload(const Bytes& report, const QString& lamp)>;
+
+// The core every controller talks through: keeps at most one exchange in flight for the whole
+// program (answers are matched by arrival, so overlapping exchanges would steal each other's
+// answers), turns answers into bytes, and routes input reports to named events.
+class DeviceBase : public QObject {
+    Q_OBJECT
+public:
+    static constexpr qint64 kDefaultTimeout = 1000;
+
+    DeviceBase(HidBackend& backend, Clock& clock, std::vector<HidFilter> configs,
+               std::vector<int> usage, std::vector<int> usagePage, QObject* parent = nullptr);
+    ~DeviceBase() override;
+
+    HidService& hidService() { return m_hidService; }
+    DeviceMonitor& monitor() { return m_monitor; }
+    Clock& clock() { return m_clock; }
+    const std::vector<int>& usage() const { return m_usage; }
+    const std::vector<int>& usagePage() const { return m_usagePage; }
+    QString id() const { return m_id; }
+    QString lamp() const { return m_lamp; }
+    const std::vector<DeviceRecord>& devices() const { return m_devices; }
+    // The time-out of one attempt when a caller names none.
+    void setDefaultTimeout(qint64 ms) { m_defaultTimeout = ms; }
+    qint64 defaultTimeout() const { return m_defaultTimeout; }
+
+    // Queues one exchange (one frame, or a list answered frame by frame) and yields the answer.
+    // Fails with "timeout" when the keyboard did not answer, or with the exchange's error.
+    QCoro::Task<Bytes> sendData(std::vector<Frame> frames, std::optional<qint64> timeout = {});
+    QCoro::Task<Bytes> sendData(Frame frame, std::optional<qint64> timeout = {}) {
+        return sendData(std::vector<Frame>(1, frame), timeout);
+    }
+    // Queues an exchange that expects several answers; yields those received (maybe none).
+    QCoro::Task<std::vector<Bytes>> sendDataAndWaitMultiple(Frame frame, int expectedResponses,
+                                                            std::optional<qint64> timeout = {});
+    // Writes at once, bypassing the queues (streams the keyboard does not answer).
+    QCoro::Task<void> sendDataNoResponse(Frame frame);
+
+    // Sends the frames and decodes the answer; a decoder failure fails the operation.
+    template <typename Decoder>
+    auto sendProtocol(std::vector<Frame> frames, Decoder decoder,
+                      std::optional<qint64> timeout = {})
+        -> QCoro::Task<std::invoke_result_t<Decoder, const Bytes&>> {
+        Bytes answer = co_await sendData(std::move(frames), timeout);
+        co_return decoder(answer);
+    }
+    template <typename Decoder>
+    auto sendProtocol(Frame frame, Decoder decoder, std::optional<qint64> timeout = {}) {
+        return sendProtocol(std::vector<Frame>(1, frame), std::move(decoder), timeout);
+    }
+
+    QCoro::Task<std::vector<DeviceRecord>> getDevices(bool isUpgrading = false);
+    // Selects and opens a device; queued commands of every device are dropped (released with
+    // "timeout").
+    QCoro::Task<std::optional<DeviceRecord>> init(QString id);
+    void closeDevice() { m_hidService.closeDevice(); }
+    QCoro::Task<std::optional<bool>> reconnection(HidDevicePtr device, QString id,
+                                                  bool isUpgrading);
+
+    // Subscribes to a facade event ("switchConfig", "usbChange", …).
+    SubscriptionId on(const std::string& name, EventHandler handler);
+    void off(const std::string& name, SubscriptionId id);
+    void off(const std::string& name);
+    // Calls the handlers of a key in order; a handler that throws stops the later ones.
+    void emitEvent(const std::string& key, const EventPayload& payload);
+    // Installs the decoder of a routed event (lighting and voice decoders come with their codecs).
+    void setEventDecoder(const std::string& event, EventDecoder decoder);
+
+    // The event key of a report: bytes 0-3 for class 5, bytes 0, 1 and 4 for class 6, bytes 0-2
+    // otherwise, joined by "-".
+    static std::string sdkEventKey(const Bytes& report);
+    // The routing-table key a report's event key falls under, or empty.
+    std::string routeKeyFor(const std::string& eventKey) const;
+
+private:
+    struct CommandEntry {
+        std::vector<Frame> frames;
+        qint64 timeout = kDefaultTimeout;
+        qint64 sendTime = 0;
+        int expectedResponses = 1;
+        Completion<Bytes> single;
+        Completion<std::vector<Bytes>> multiple;
+    };
+    using EntryPtr = std::shared_ptr<CommandEntry>;
+    struct CommandQueueWrapper {
+        bool isFlushing = false;
+        std::deque<EntryPtr> commandQueue;
+        // Bumped when the queue is emptied, so a flush that was running stops after its exchange.
+        quint64 generation = 0;
+    };
+    struct EventRoute {
+        std::string pattern;
+        std::string event;
+        QRegularExpression matcher;
+        EventDecoder decode;
+    };
+
+    CommandQueueWrapper& commandQueueWrapper() { return m_queues[m_id]; }
+    CommandQueueWrapper& commandQueueWrapperMultiple() { return m_queuesMultiple[m_id]; }
+    EntryPtr makeEntry(std::vector<Frame> frames, std::optional<qint64> timeout);
+    enum class QueueKind { Single, Multiple };
+    using Settlement = std::function<void()>;
+    CommandQueueWrapper& wrapperOf(QueueKind kind) {
+        return kind == QueueKind::Single ? commandQueueWrapper() : commandQueueWrapperMultiple();
+    }
+    QCoro::Task<void> flushQueue();
+    QCoro::Task<void> flushQueueMultiple();
+    QCoro::Task<void> flush(QueueKind kind);
+    QCoro::Task<Settlement> exchange(QueueKind kind, EntryPtr head);
+    QCoro::Task<void> waitForIdleLink();
+    void dropQueuedCommands();
+    Bytes answerBytes(const Bytes& answer) const;
+    void setupEventListeners();
+    void routeInputReport(const Bytes& report);
+
+    Clock& m_clock;
+    std::vector<HidFilter> m_configs;
+    std::vector<int> m_usage;
+    std::vector<int> m_usagePage;
+    HidService m_hidService;
+    DeviceMonitor m_monitor;
+    std::vector<DeviceRecord> m_devices;
+    QString m_id;
+    QString m_lamp = QString::fromLatin1(Lamp::SingleLighting);
+    qint64 m_defaultTimeout = kDefaultTimeout;
+    std::map<QString, CommandQueueWrapper> m_queues;
+    std::map<QString, CommandQueueWrapper> m_queuesMultiple;
+    // The exchange on the wire, if any; settled when it ends.
+    std::shared_ptr<Completion<Done>> m_exchangeDone;
+    EntryPtr m_inFlight;
+    std::vector<EventRoute> m_routes;
+    std::map<std::string, std::vector<std::pair<SubscriptionId, EventHandler>>> m_eventHandlers;
+    SubscriptionId m_nextHandlerId = 1;
+};
+
+} // namespace vantrel

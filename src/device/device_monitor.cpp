@@ -1,0 +1,93 @@
+#include "device/device_monitor.h"
+
+#include "device/device_base.h"
+
+#include <algorithm>
+
+namespace vantrel {
+
+namespace {
+const QString kConnect = QStringLiteral("connect");
+const QString kDisconnect = QStringLiteral("disconnect");
+} // namespace
+
+DeviceMonitor::DeviceMonitor(HidBackend& backend, QObject* parent)
+    : QObject(parent), m_backend(backend) {}
+
+void DeviceMonitor::startMonitoring() {
+    m_shouldMonitor = true;
+    if (m_hasMonitored || !m_backend.isAvailable())
+        return;
+    m_hasMonitored = true;
+    connect(&m_backend, &HidBackend::deviceConnected, this,
+            [this](const HidDevicePtr& device) { onConnect(device); });
+    connect(&m_backend, &HidBackend::deviceDisconnected, this,
+            [this](const HidDevicePtr& device) { onDisconnect(device); });
+    m_backend.startWatching();
+}
+
+void DeviceMonitor::subscribe(const QString& event, Listener listener) {
+    m_listeners[event].push_back(std::move(listener));
+}
+
+void DeviceMonitor::notifyListeners(const QString& event, const UsbChangeEvent& payload) {
+    auto it = m_listeners.find(event);
+    if (it == m_listeners.end())
+        return;
+    const auto listeners = it->second;
+    for (const auto& listener : listeners)
+        listener(payload);
+}
+
+void DeviceMonitor::bindToDeviceBase(DeviceBase& core) {
+    m_core = &core;
+    m_usage = core.usage();
+    m_usagePage = core.usagePage();
+    auto republish = [this](const UsbChangeEvent& event) {
+        if (m_core)
+            m_core->emitEvent(SdkEvent::USBCHANGE, event);
+    };
+    subscribe(kConnect, republish);
+    subscribe(kDisconnect, republish);
+}
+
+bool DeviceMonitor::carriesVendorCollection(const HidDevicePtr& device) const {
+    const auto collections = device->info().collections;
+    return std::any_of(collections.begin(), collections.end(), [this](const HidCollection& c) {
+        return c.usage == 1 &&
+               std::find(m_usagePage.begin(), m_usagePage.end(), c.usagePage) != m_usagePage.end();
+    });
+}
+
+QCoro::Task<void> DeviceMonitor::onConnect(HidDevicePtr device) {
+    const bool vendor = carriesVendorCollection(device);
+    std::optional<bool> reconnect;
+    if (vendor) {
+        m_device = device;
+        if (m_core)
+            reconnect = co_await m_core->reconnection(device, m_core->id(), m_isUpgrading);
+    }
+
+    UsbChangeEvent event{device, kConnect, std::nullopt, std::nullopt};
+    if (m_shouldMonitor && !m_isUpgrading) {
+        if (vendor)
+            event.reconnect = reconnect.value_or(false);
+    } else if (vendor) {
+        event.type = QStringLiteral("isUpgrading_connect");
+        event.reconnect = reconnect.value_or(false);
+        event.updateFail = m_isUpgradingAfterBoot;
+        m_isUpgradingAfterBoot = false;
+    }
+    notifyListeners(kConnect, event);
+}
+
+void DeviceMonitor::onDisconnect(HidDevicePtr device) {
+    UsbChangeEvent event{device, kDisconnect, std::nullopt, std::nullopt};
+    if (!(m_shouldMonitor && !m_isUpgrading) && carriesVendorCollection(device)) {
+        event.type = QStringLiteral("isUpgrading_disconnect");
+        event.updateFail = m_isUpgradingAfterBoot;
+    }
+    notifyListeners(kDisconnect, event);
+}
+
+} // namespace vantrel

@@ -1,0 +1,272 @@
+#include "device/hid_service.h"
+
+#include "device/delay.h"
+#include "protocol/error.h"
+
+#include <QUuid>
+
+#include <algorithm>
+
+namespace vantrel {
+
+QString newDeviceId() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower(); }
+
+HidService::HidService(HidBackend& backend, Clock& clock, std::vector<HidFilter> configs,
+                       std::vector<int> usage, std::vector<int> usagePage)
+    : m_backend(backend), m_clock(clock), m_configs(std::move(configs)),
+      m_usage(std::move(usage)), m_usagePage(std::move(usagePage)) {
+    m_chooser = [](std::vector<HidDevicePtr> candidates) -> QCoro::Task<std::vector<HidDevicePtr>> {
+        if (candidates.empty())
+            co_return std::vector<HidDevicePtr>{};
+        co_return std::vector<HidDevicePtr>{candidates.front()};
+    };
+}
+
+HidService::~HidService() {
+    if (m_manager)
+        m_manager->detach();
+}
+
+bool HidService::carriesVendorCollection(const HidDevicePtr& device) const {
+    const auto collections = device->info().collections;
+    return std::any_of(collections.begin(), collections.end(), [this](const HidCollection& c) {
+        return std::find(m_usage.begin(), m_usage.end(), c.usage) != m_usage.end() &&
+               std::find(m_usagePage.begin(), m_usagePage.end(), c.usagePage) !=
+                   m_usagePage.end();
+    });
+}
+
+std::vector<HidDevicePtr> HidService::filterHIDDevices(const std::vector<HidDevicePtr>& devices) const {
+    std::vector<HidDevicePtr> kept;
+    std::copy_if(devices.begin(), devices.end(), std::back_inserter(kept),
+                 [this](const HidDevicePtr& d) { return carriesVendorCollection(d); });
+    return kept;
+}
+
+std::vector<HidDevicePtr> HidService::getDevices() {
+    if (!m_backend.isAvailable())
+        throw Error("HID access is not available on this system");
+    return filterHIDDevices(m_backend.accessibleDevices());
+}
+
+QCoro::Task<std::vector<DeviceRecord>> HidService::devices(bool isUpgrading) {
+    auto found = getDevices();
+    if (found.empty()) {
+        try {
+            co_await requestDevice();
+        } catch (const std::exception&) {
+            co_return std::vector<DeviceRecord>{};
+        }
+        found = getDevices();
+    }
+    std::vector<DeviceRecord> records;
+    records.reserve(found.size());
+    for (const auto& device : found)
+        records.push_back(tagDevice(device, isUpgrading));
+    co_return records;
+}
+
+QCoro::Task<HidDevicePtr> HidService::requestDevice() {
+    if (!m_backend.isAvailable())
+        throw Error("HID access is not available on this system");
+    updateDeviceStatus(QString::fromLatin1(ConnectStatus::CONNECT_STATUS_WAITING));
+
+    std::vector<HidDevicePtr> candidates;
+    for (const auto& device : m_backend.presentDevices()) {
+        const auto info = device->info();
+        if (std::any_of(m_configs.begin(), m_configs.end(),
+                        [&info](const HidFilter& f) { return matchesFilter(info, f); }))
+            candidates.push_back(device);
+    }
+
+    std::vector<HidDevicePtr> chosen;
+    std::exception_ptr failure;
+    try {
+        chosen = co_await m_chooser(candidates);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        updateDeviceStatus(QString::fromLatin1(ConnectStatus::CONNECT_STATUS_INACTIVE));
+        std::rethrow_exception(failure);
+    }
+    if (chosen.empty()) {
+        updateDeviceStatus(QString::fromLatin1(ConnectStatus::CONNECT_STATUS_INACTIVE));
+        co_return HidDevicePtr{};
+    }
+    for (const auto& device : chosen)
+        tagDevice(device, false);
+    m_device = chosen.front();
+    updateDeviceStatus(QString::fromLatin1(ConnectStatus::CONNECT_STATUS_ACTIVE));
+    co_return m_device;
+}
+
+DeviceRecord HidService::makeRecord(const HidDevicePtr& device, const QString& id) const {
+    const auto info = device->info();
+    DeviceRecord record;
+    record.data = device;
+    record.id = id;
+    record.usage = m_usage.empty() ? 1 : m_usage.front();
+    record.usagePage = info.collections.isEmpty() ? -1 : info.collections.front().usagePage;
+    record.vendorId = info.vendorId;
+    record.productId = info.productId;
+    record.productName = info.productName;
+    record.collections = info.collections;
+    return record;
+}
+
+DeviceRecord HidService::tagDevice(const HidDevicePtr& device, bool isUpgrading) {
+    QString id = device->linkId;
+    if (id.isEmpty())
+        id = isUpgrading && !m_id.isEmpty() ? m_id : newDeviceId();
+    device->linkId = id;
+    DeviceRecord record = makeRecord(device, id);
+    m_hidDevices[id] = record;
+    return record;
+}
+
+QCoro::Task<std::optional<DeviceRecord>> HidService::initAndConnectDevice(const QString& id) {
+    if (id.isEmpty())
+        co_return std::nullopt;
+    auto it = m_hidDevices.find(id);
+    if (it == m_hidDevices.end())
+        co_return std::nullopt;
+    m_device = it->second.data;
+    m_id = id;
+    if (!open())
+        co_return std::nullopt;
+    co_return m_hidDevices.at(id);
+}
+
+bool HidService::open() {
+    if (!m_device)
+        throw Error(failure::kNoDevice);
+    return openSelected();
+}
+
+bool HidService::openSelected() {
+    m_lastOpenError.clear();
+    if (!m_device->isOpen() && !m_device->open()) {
+        m_lastOpenError = m_device->openError();
+        return false;
+    }
+    if (m_manager)
+        m_manager->detach();
+    m_manager = std::make_shared<InputReportManager>(m_device, m_clock, m_tracer);
+    m_manager->subscribe(InputReportManager::INPUT_REPORT,
+                         [this](const EventPayload& payload) { publish(INPUT_REPORT, payload); });
+    m_isInputReportListenerSetup = true;
+    return true;
+}
+
+void HidService::closeDevice() {
+    if (!m_device)
+        return;
+    if (m_manager) {
+        m_manager->detach();
+        m_manager.reset();
+    }
+    m_isInputReportListenerSetup = false;
+    try {
+        m_device->close();
+    } catch (...) {
+        // Closing a device that already left is not an error worth reporting.
+    }
+}
+
+QCoro::Task<std::optional<bool>> HidService::reconnection(HidDevicePtr device, QString id,
+                                                          bool isUpgrading) {
+    if (m_isReconnecting)
+        co_return std::nullopt;
+    m_isReconnecting = true;
+    std::optional<bool> result;
+    try {
+        closeDevice();
+        co_await delay(m_clock, 100);
+        if (!m_device && !isUpgrading)
+            throw Error(failure::kNoDevice);
+        if (m_id != id && device->linkId.isEmpty() && !isUpgrading) {
+            id = newDeviceId();
+            device->linkId = id;
+        }
+        if (isUpgrading) {
+            m_device = device;
+            m_device->linkId = id;
+        }
+        m_hidDevices[id] = makeRecord(m_device, id);
+        if (!m_device->isOpen()) {
+            if (!openSelected())
+                throw Error(m_lastOpenError.toStdString());
+            result = true;
+        }
+    } catch (...) {
+        result.reset();
+    }
+    m_isReconnecting = false;
+    co_return result;
+}
+
+int HidService::deviceUsagePage() const {
+    if (!m_device)
+        return -1;
+    const auto collections = m_device->info().collections;
+    return collections.isEmpty() ? -1 : collections.front().usagePage;
+}
+
+std::optional<DeviceRecord> HidService::selectedRecord() const {
+    if (!m_device)
+        return std::nullopt;
+    auto it = m_hidDevices.find(m_id);
+    if (it != m_hidDevices.end() && it->second.data == m_device)
+        return it->second;
+    return makeRecord(m_device, m_id);
+}
+
+void HidService::updateDeviceStatus(std::optional<QString> status) {
+    if (status)
+        m_requestDeviceStatus = *status;
+    publish(DEVICE_STATUS, DeviceStatusEvent{m_requestDeviceStatus});
+    std::vector<DeviceRecord> all;
+    for (const auto& [id, record] : m_hidDevices)
+        all.push_back(record);
+    publish(DEVICE_INFO, DeviceInfoEvent{m_requestDeviceStatus, selectedRecord(), all});
+}
+
+std::shared_ptr<InputReportManager> HidService::requireManager() const {
+    if (!m_manager)
+        throw Error(failure::kNoManager);
+    return m_manager;
+}
+
+QCoro::Task<std::optional<Bytes>> HidService::sendReportAndWaitResponse(
+    Frame report, std::optional<qint64> sendTime, qint64 timeout) {
+    auto manager = requireManager();
+    auto answers = co_await manager->sendAndWait(std::vector<Frame>(1, report), SendOptions{1, timeout, sendTime});
+    if (answers.empty())
+        co_return std::nullopt;
+    co_return answers.front();
+}
+
+QCoro::Task<std::optional<Bytes>> HidService::sendMultipleReportsAndWaitResponse(
+    std::vector<Frame> reports, std::optional<qint64> sendTime, qint64 timeout) {
+    auto manager = requireManager();
+    auto answers =
+        co_await manager->sendAndWait(std::move(reports), SendOptions{1, timeout, sendTime});
+    if (answers.empty())
+        co_return std::nullopt;
+    co_return answers.front();
+}
+
+QCoro::Task<std::vector<Bytes>> HidService::sendReportAndWaitMultipleResponses(
+    Frame report, int expectedResponses, std::optional<qint64> sendTime, qint64 timeout) {
+    auto manager = requireManager();
+    co_return co_await manager->sendAndWait(std::vector<Frame>(1, report),
+                                            SendOptions{expectedResponses, timeout, sendTime});
+}
+
+QCoro::Task<void> HidService::sendDataNoResponse(Frame report) {
+    auto manager = requireManager();
+    co_await manager->sendReport(report);
+}
+
+} // namespace vantrel

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "device/clock.h"
+#include "device/event_bus.h"
+#include "device/frame_trace.h"
+#include "device/input_report_manager.h"
+#include "device/transport/hid_transport.h"
+
+#include <QString>
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace vantrel {
+
+// What the device link keeps for every device it has seen.
+struct DeviceRecord {
+    HidDevicePtr data;
+    QString id;
+    int usage = 1;
+    int usagePage = -1; // of the first collection
+    int vendorId = -1;
+    int productId = -1;
+    QString productName;
+    QList<HidCollection> collections;
+};
+
+namespace ConnectStatus {
+inline constexpr const char* CONNECT_STATUS_ACTIVE = "ACTIVE";
+inline constexpr const char* CONNECT_STATUS_WAITING = "WAITING";
+inline constexpr const char* CONNECT_STATUS_INACTIVE = "INACTIVE";
+} // namespace ConnectStatus
+
+struct DeviceStatusEvent {
+    QString status;
+};
+struct DeviceInfoEvent {
+    QString status;
+    std::optional<DeviceRecord> device;
+    std::vector<DeviceRecord> deviceList;
+};
+
+// Lets the user pick among the present keyboards that match the filters; yields the chosen
+// devices (empty when the user chose none). The desktop program shows a dialog; without one the
+// first match is taken.
+using DeviceChooser =
+    std::function<QCoro::Task<std::vector<HidDevicePtr>>(std::vector<HidDevicePtr> candidates)>;
+
+// The single owner of HID devices: lists them, gives each device object a stable id, opens and
+// closes the selected one and forwards its input reports.
+class HidService : public EventBus {
+public:
+    static constexpr const char* DEVICE_STATUS = "deviceStatus";
+    static constexpr const char* DEVICE_INFO = "deviceInfo";
+    static constexpr const char* INPUT_REPORT = "inputReport";
+
+    HidService(HidBackend& backend, Clock& clock, std::vector<HidFilter> configs,
+               std::vector<int> usage, std::vector<int> usagePage);
+    ~HidService() override;
+
+    HidBackend& backend() { return m_backend; }
+    const std::vector<int>& usage() const { return m_usage; }
+    const std::vector<int>& usagePage() const { return m_usagePage; }
+    void setChooser(DeviceChooser chooser) { m_chooser = std::move(chooser); }
+    void setTracer(FrameTracer tracer) { m_tracer = std::move(tracer); }
+
+    // The usable devices as records; asks for access when none is accessible yet.
+    QCoro::Task<std::vector<DeviceRecord>> devices(bool isUpgrading = false);
+    // Yields the chosen device, or nullptr when the user chose none. Throws when HID access does
+    // not exist or the platform fails.
+    QCoro::Task<HidDevicePtr> requestDevice();
+    std::vector<HidDevicePtr> getDevices();
+    std::vector<HidDevicePtr> filterHIDDevices(const std::vector<HidDevicePtr>& devices) const;
+    bool carriesVendorCollection(const HidDevicePtr& device) const;
+    DeviceRecord tagDevice(const HidDevicePtr& device, bool isUpgrading);
+    QCoro::Task<std::optional<DeviceRecord>> initAndConnectDevice(const QString& id);
+    // Throws Error("当前没有设备") when nothing is selected.
+    bool open();
+    void closeDevice();
+    QCoro::Task<std::optional<bool>> reconnection(HidDevicePtr device, QString id,
+                                                  bool isUpgrading);
+    int deviceUsagePage() const;
+
+    // The sending surface (all throw Error("InputReportManager未初始化") with no open device).
+    QCoro::Task<std::optional<Bytes>> sendReportAndWaitResponse(Frame report,
+                                                                std::optional<qint64> sendTime,
+                                                                qint64 timeout = 1000);
+    QCoro::Task<std::optional<Bytes>> sendMultipleReportsAndWaitResponse(
+        std::vector<Frame> reports, std::optional<qint64> sendTime, qint64 timeout = 1000);
+    QCoro::Task<std::vector<Bytes>> sendReportAndWaitMultipleResponses(
+        Frame report, int expectedResponses, std::optional<qint64> sendTime,
+        qint64 timeout = 1000);
+    QCoro::Task<void> sendDataNoResponse(Frame report);
+
+    HidDevicePtr device() const { return m_device; }
+    QString id() const { return m_id; }
+    QString requestDeviceStatus() const { return m_requestDeviceStatus; }
+    bool isReconnecting() const { return m_isReconnecting; }
+    const std::map<QString, DeviceRecord>& hidDevices() const { return m_hidDevices; }
+    std::optional<DeviceRecord> selectedRecord() const;
+    // Why the last open failed, for messages (empty when it did not fail).
+    QString lastOpenError() const { return m_lastOpenError; }
+    std::shared_ptr<InputReportManager> inputReportManager() const { return m_manager; }
+
+private:
+    void updateDeviceStatus(std::optional<QString> status = std::nullopt);
+    bool openSelected();
+    DeviceRecord makeRecord(const HidDevicePtr& device, const QString& id) const;
+    std::shared_ptr<InputReportManager> requireManager() const;
+
+    HidBackend& m_backend;
+    Clock& m_clock;
+    std::vector<HidFilter> m_configs;
+    std::vector<int> m_usage;
+    std::vector<int> m_usagePage;
+    DeviceChooser m_chooser;
+    FrameTracer m_tracer;
+
+    std::map<QString, DeviceRecord> m_hidDevices;
+    HidDevicePtr m_device;
+    QString m_id;
+    std::shared_ptr<InputReportManager> m_manager;
+    QString m_requestDeviceStatus = ConnectStatus::CONNECT_STATUS_INACTIVE;
+    bool m_isReconnecting = false;
+    bool m_isInputReportListenerSetup = false;
+    QString m_lastOpenError;
+};
+
+QString newDeviceId();
+
+} // namespace vantrel

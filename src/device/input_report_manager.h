@@ -1,0 +1,92 @@
+#pragma once
+
+#include "device/clock.h"
+#include "device/completion.h"
+#include "device/event_bus.h"
+#include "device/frame_trace.h"
+#include "device/transport/hid_transport.h"
+#include "protocol/frame.h"
+
+#include <QMetaObject>
+#include <QCoro/QCoroTask>
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace vantrel {
+
+// Payload of the "inputReport" event.
+struct InputReportEvent {
+    Bytes data;
+    quint8 reportId = 0;
+    qint64 time = 0;
+};
+
+struct SendOptions {
+    int expectedResponses = 1;
+    qint64 timeout = 1000;
+    // When the request was queued; reports that arrived earlier are stale.
+    std::optional<qint64> sendTime;
+};
+
+// Writes output reports to the open device and pairs input reports with waiting requests by
+// arrival alone: the protocol has no request ids, so the first report that arrives after an
+// exchange began is its answer. The command queues above keep one exchange in flight.
+//
+// Held by shared_ptr: a running exchange keeps its manager alive after the device link has
+// discarded it, so its waits can still run out.
+class InputReportManager : public EventBus, public std::enable_shared_from_this<InputReportManager> {
+public:
+    static constexpr int MAX_RETRIES = 3;
+    static constexpr const char* INPUT_REPORT = "inputReport";
+
+    InputReportManager(HidDevicePtr device, Clock& clock, FrameTracer tracer = {});
+    ~InputReportManager() override;
+
+    // Stops listening to the device; pending waits still end by their time-outs.
+    void detach();
+
+    QCoro::Task<void> sendReport(Frame report);
+    // Issues every write at once, in order; completes when all were accepted.
+    QCoro::Task<void> sendData(std::vector<Frame> reports);
+    QCoro::Task<std::optional<Bytes>> waitForResponse(qint64 timeout,
+                                                      std::optional<qint64> notBefore);
+    QCoro::Task<std::vector<Bytes>> waitForResponses(std::optional<qint64> notBefore, int count = 1,
+                                                     qint64 timeout = 1000);
+    QCoro::Task<std::vector<Bytes>> tryOnce(std::vector<Frame> reports, int count,
+                                            std::optional<qint64> notBefore, qint64 timeout);
+    QCoro::Task<std::vector<Bytes>> attemptSend(std::vector<Frame> reports, int count,
+                                                std::optional<qint64> notBefore, qint64 timeout,
+                                                int attempt = 0);
+    // The exchange: yields the answers received (at most expectedResponses; empty = none).
+    QCoro::Task<std::vector<Bytes>> sendAndWait(std::vector<Frame> reports, SendOptions options);
+
+    std::size_t queuedResponses() const { return m_responseQueue.size(); }
+    std::size_t pendingWaiters() const { return m_waitingResolvers.size(); }
+
+private:
+    struct QueuedReport {
+        Bytes data;
+        qint64 time;
+    };
+    struct Waiter {
+        Completion<std::optional<Bytes>> completion;
+        TimerId timer = 0;
+    };
+
+    void onInputReport(quint8 reportId, const QByteArray& data, qint64 timeMs);
+    void discardStale(std::optional<qint64> notBefore);
+    void releaseWaiters();
+    QCoro::Task<std::optional<Bytes>> writeThenWaitOne(Frame report, qint64 t0, qint64 timeout);
+
+    HidDevicePtr m_device;
+    Clock& m_clock;
+    FrameTracer m_tracer;
+    QMetaObject::Connection m_connection;
+    std::deque<QueuedReport> m_responseQueue;
+    std::deque<std::shared_ptr<Waiter>> m_waitingResolvers;
+};
+
+} // namespace vantrel

@@ -1,0 +1,170 @@
+#include "device/input_report_manager.h"
+#include "protocol/error.h"
+#include "support/fake_hid.h"
+#include "support/virtual_time.h"
+
+#include <gtest/gtest.h>
+
+using namespace vantrel;
+using namespace vantrel::test;
+
+namespace {
+
+class InputReportManagerTest : public ::testing::Test {
+protected:
+    InputReportManagerTest() {
+        HidDeviceInfo info;
+        info.collections = {HidCollection{0xFFB0, 1}};
+        device = std::make_shared<FakeHidDevice>(clock, info);
+        device->open();
+        manager = std::make_shared<InputReportManager>(device, clock);
+    }
+
+    QCoro::Task<std::vector<Bytes>> exchange(std::vector<Frame> frames, int expected = 1,
+                                             std::optional<qint64> sendTime = std::nullopt) {
+        return manager->sendAndWait(std::move(frames), SendOptions{expected, 1000, sendTime});
+    }
+
+    VirtualClock clock;
+    std::shared_ptr<FakeHidDevice> device;
+    std::shared_ptr<InputReportManager> manager;
+    const Frame request = buildFrame({1, 1});
+    const Bytes answer = bytesOf({1, 1, 1, 1, 5, 0});
+    const Bytes unsolicited = bytesOf({2, 3, 1, 2});
+};
+
+TEST_F(InputReportManagerTest, ReportsWaitingBeforeTheExchangeAreThrownAway) {
+    device->inject(unsolicited, 5); // arrives while the request still waits its turn
+    clock.advance(10);
+    device->expect({1, 1}, {{answer, 20}});
+    auto answers = finish(clock, exchange({request}, 1, /*sendTime=*/0));
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0], answer);
+}
+
+TEST_F(InputReportManagerTest, StaleReportsAreDiscardedByTheirArrivalTime) {
+    device->inject(bytesOf({9, 1}), 5);
+    device->inject(bytesOf({9, 2}), 15);
+    clock.advance(20);
+    auto first = finish(clock, manager->waitForResponse(100, /*notBefore=*/10));
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ((*first)[1], 2);
+}
+
+TEST_F(InputReportManagerTest, ReportArrivingDuringTheWriteIsTheAnswer) {
+    device->setWriteDelay(50);
+    device->inject(unsolicited, 20); // after the exchange began, before the write completed
+    auto answers = finish(clock, exchange({request}, 1, 0));
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0], unsolicited);
+}
+
+TEST_F(InputReportManagerTest, UnsolicitedReportTakesTheAnswersPlaceAndTheRealAnswerIsDropped) {
+    device->expect({1, 1}, {{unsolicited, 5}, {answer, 10}});
+    auto first = finish(clock, exchange({request}, 1, clock.nowMs()));
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0], unsolicited);
+    clock.advance(20);
+    EXPECT_EQ(manager->queuedResponses(), 1u); // the real answer waits in the queue…
+
+    const Bytes next = bytesOf({1, 2});
+    device->expect({1, 2}, {{next, 5}});
+    auto second = finish(clock, exchange({buildFrame({1, 2})}, 1, clock.nowMs()));
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0], next); // …and is thrown away when the next exchange starts
+}
+
+TEST_F(InputReportManagerTest, LateAnswerIsPickedUpByTheNextAttempt) {
+    // Attempt 1 times out at 1000 ms; the answer comes at 1000 ms + a bit, while attempt 2 writes.
+    device->setWriteDelay(10);
+    device->expect({1, 1}, {{answer, 1005}}); // lands at 1015: attempt 2 is writing
+    device->expect({1, 1}, {{bytesOf({1, 1, 7}), 5}});
+    auto answers = finish(clock, exchange({request}, 1, 0));
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0], answer);
+    EXPECT_EQ(device->writes().size(), 2u);
+    clock.advance(10);
+    EXPECT_EQ(manager->queuedResponses(), 1u); // the answer to the repeated write stays queued
+}
+
+TEST_F(InputReportManagerTest, SilenceCostsThreeWritesAndThreeTimeouts) {
+    auto answers = finish(clock, exchange({request}, 1, 0));
+    EXPECT_TRUE(answers.empty());
+    EXPECT_EQ(device->writes().size(), 3u);
+    EXPECT_EQ(clock.nowMs(), 3000);
+}
+
+TEST_F(InputReportManagerTest, PartialMultiAnswersAreNotRetried) {
+    device->expect({1, 1}, {{bytesOf({1}), 100}, {bytesOf({2}), 200}});
+    auto answers = finish(clock, exchange({request}, 3, 0));
+    EXPECT_EQ(answers.size(), 2u);
+    EXPECT_EQ(device->writes().size(), 1u);
+    EXPECT_EQ(clock.nowMs(), 1000); // all waits share one deadline
+}
+
+TEST_F(InputReportManagerTest, MultiAnswersWithNoneAreRetriedThenEmpty) {
+    auto answers = finish(clock, exchange({request}, 3, 0));
+    EXPECT_TRUE(answers.empty());
+    EXPECT_EQ(device->writes().size(), 3u);
+}
+
+TEST_F(InputReportManagerTest, ListOfReportsWithOnlyTheSecondAnswered) {
+    const Frame a = buildFrame({6, 2, 1});
+    const Frame b = buildFrame({6, 2, 2});
+    const Bytes answerB = bytesOf({6, 2, 2});
+    device->answerWith([&](const Bytes& written) -> std::vector<ScriptedAnswer> {
+        if (written[2] == 2)
+            return {{answerB, 30}};
+        return {};
+    });
+    auto answers = finish(clock, exchange({a, b}, 1, 0));
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0], answerB);
+    // Both writes went out before any answer: they are pipelined.
+    ASSERT_GE(device->writes().size(), 2u);
+    EXPECT_EQ(device->writes()[0].time, device->writes()[1].time);
+}
+
+TEST_F(InputReportManagerTest, RefusedWritesAreRetriedThenReportedWithTheRetryText) {
+    device->refuseWrites(3, "pipe broken");
+    const std::string text = failureOf(clock, exchange({request}, 1, 0));
+    EXPECT_EQ(text, "发送/接收数据失败，已重试 3 次: pipe broken");
+
+    device->refuseWrites(2);
+    device->expect({1, 1}, {{answer, 5}});
+    auto answers = finish(clock, exchange({request}, 1, clock.nowMs()));
+    EXPECT_EQ(answers.size(), 1u);
+}
+
+TEST_F(InputReportManagerTest, EveryReportIsPublishedEvenWhenMatched) {
+    std::vector<InputReportEvent> seen;
+    manager->subscribe(InputReportManager::INPUT_REPORT, [&](const EventPayload& p) {
+        seen.push_back(std::any_cast<InputReportEvent>(p));
+    });
+    device->expect({1, 1}, {{answer, 7}});
+    finish(clock, exchange({request}, 1, 0));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].data, answer);
+    EXPECT_EQ(seen[0].time, 7);
+}
+
+TEST(EventBusTest, FailingHandlerDoesNotStopOthersAndEmptyHandlersAreRefused) {
+    EventBus bus;
+    int calls = 0;
+    bus.subscribe("x", [](const EventPayload&) { throw std::runtime_error("boom"); });
+    const auto id = bus.subscribe("x", [&](const EventPayload&) { ++calls; });
+    bus.publish("x", {});
+    EXPECT_EQ(calls, 1);
+    bus.unsubscribe("x", id);
+    bus.publish("x", {});
+    EXPECT_EQ(calls, 1);
+    bus.publish("nobody", {});
+    try {
+        bus.subscribe("x", EventHandler{});
+        FAIL() << "empty handler accepted";
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(), "Handler must be a function");
+    }
+}
+
+} // namespace
