@@ -306,28 +306,40 @@ QCoro::Task<void> DeviceBase::flush(QueueKind kind) {
 QCoro::Task<DeviceBase::Settlement> DeviceBase::exchange(QueueKind kind, EntryPtr head) {
     // The caller is completed only after the queue has moved on (see flush), so a caller that
     // queues its next command at once lines up behind the rest.
+    // (Kept free of co_await in conditional expressions and of co_return in handlers: GCC 12
+    // miscompiles both in coroutines.)
+    std::exception_ptr failure;
+    std::vector<Bytes> answers;
+    std::optional<Bytes> answer;
     try {
         if (kind == QueueKind::Multiple) {
-            auto answers = co_await m_hidService.sendReportAndWaitMultipleResponses(
+            answers = co_await m_hidService.sendReportAndWaitMultipleResponses(
                 head->frames.front(), head->expectedResponses, head->sendTime, head->timeout);
-            co_return [head, answers]() mutable { head->multiple.resolve(std::move(answers)); };
+        } else if (head->frames.size() == 1) {
+            answer = co_await m_hidService.sendReportAndWaitResponse(
+                head->frames.front(), head->sendTime, head->timeout);
+        } else {
+            answer = co_await m_hidService.sendMultipleReportsAndWaitResponse(
+                head->frames, head->sendTime, head->timeout);
         }
-        std::optional<Bytes> answer =
-            head->frames.size() == 1
-                ? co_await m_hidService.sendReportAndWaitResponse(head->frames.front(),
-                                                                  head->sendTime, head->timeout)
-                : co_await m_hidService.sendMultipleReportsAndWaitResponse(
-                      head->frames, head->sendTime, head->timeout);
-        if (!answer)
-            co_return [head] { head->single.reject(std::make_exception_ptr(Error(failure::kTimeout))); };
-        co_return [head, bytes = answerBytes(*answer)] { head->single.resolve(bytes); };
     } catch (...) {
-        auto failure = std::current_exception();
-        co_return [head, failure] {
+        failure = std::current_exception();
+    }
+
+    Settlement settle;
+    if (failure) {
+        settle = [head, failure] {
             head->single.reject(failure);
             head->multiple.reject(failure);
         };
+    } else if (kind == QueueKind::Multiple) {
+        settle = [head, answers] { head->multiple.resolve(answers); };
+    } else if (!answer) {
+        settle = [head] { head->single.reject(std::make_exception_ptr(Error(failure::kTimeout))); };
+    } else {
+        settle = [head, bytes = answerBytes(*answer)] { head->single.resolve(bytes); };
     }
+    co_return settle;
 }
 
 } // namespace vantrel

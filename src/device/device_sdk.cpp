@@ -21,9 +21,178 @@ DeviceSdk::DeviceSdk(HidBackend& backend, Clock& clock, std::vector<HidFilter> c
                                                 std::vector<int>{kUsage},
                                                 std::vector<int>{kUsagePageWired,
                                                                  kUsagePageReceiver})) {
+    m_higherKeyController = std::make_unique<HigherKeyController>(*m_deviceBase);
     m_deviceController = std::make_unique<DeviceController>(*m_deviceBase);
+    m_keyController = std::make_unique<KeyController>(*m_deviceBase);
+    m_globalSettingController = std::make_unique<GlobalSettingController>(*m_deviceBase);
+    m_performanceController = std::make_unique<PerformanceController>(*m_deviceBase);
+    m_macroController = std::make_unique<MacroController>(*m_deviceBase);
 }
 
 DeviceSdk::~DeviceSdk() = default;
+
+// Each operation forwards to one controller operation, with the fixed arguments of its name.
+
+QCoro::Task<std::vector<KeyLayoutStyleEntry>> DeviceSdk::getKeyLayoutStyle(int row) {
+    return m_keyController->getKeyLayoutStyle(row);
+}
+QCoro::Task<KeyLayoutRow> DeviceSdk::getKeyLayout(int layer, int row) {
+    return m_keyController->getKeyLayout(layer, row);
+}
+QCoro::Task<KeyLayoutRow> DeviceSdk::setKeyLayout(int layer, int row, std::vector<int> keycodes) {
+    return m_keyController->setKeyLayout(layer, row, std::move(keycodes));
+}
+QCoro::Task<KeyCodeRecord> DeviceSdk::getKeyCode(int layer, int row, int col) {
+    return m_keyController->getKeyCode(layer, row, col);
+}
+QCoro::Task<KeyCodeRecord> DeviceSdk::setKeyCode(int layer, int row, int col, int keycode) {
+    return m_keyController->setKeyCode(layer, row, col, keycode);
+}
+QCoro::Task<KeyLayoutDefaultRow> DeviceSdk::getDefaultKeyLayout(int system, int fn, int row) {
+    return m_keyController->getDefaultKeyLayout(system, fn, row);
+}
+
+QCoro::Task<TravelRecord> DeviceSdk::getPerformance(int row, int col) {
+    return m_performanceController->getPerformance(row, col);
+}
+QCoro::Task<TravelRecord> DeviceSdk::setPerformance(int row, int col, TravelRecord record) {
+    return m_performanceController->setPerformance(row, col, record);
+}
+QCoro::Task<AxisDataRecord> DeviceSdk::getADCSample(int row) {
+    return m_performanceController->getADC(row);
+}
+QCoro::Task<AxisDataRecord> DeviceSdk::getRoute(int row) {
+    return m_performanceController->getRoute(row);
+}
+QCoro::Task<AxisDataRecord> DeviceSdk::getCalibrationStatus(int row) {
+    return m_performanceController->getCalibrationStatus(row);
+}
+QCoro::Task<AxisDataRecord> DeviceSdk::getKeyStatus(int row) {
+    return m_performanceController->getKeyStatus(row);
+}
+
+QCoro::Task<std::optional<HigherKeyRecord>> DeviceSdk::getHigherKey(int row, int col) {
+    return m_higherKeyController->getHigherKey(row, col);
+}
+QCoro::Task<HigherKeyRecord> DeviceSdk::setHigherKeyNONE(int row, int col) {
+    return m_higherKeyController->setHigherKeyNONE(row, col);
+}
+QCoro::Task<HigherKeyRecord> DeviceSdk::setHigherKeyDKS(int row, int col, HigherKeyDks data) {
+    return m_higherKeyController->setHigherKeyDKS(row, col, data);
+}
+QCoro::Task<HigherKeyRecord> DeviceSdk::setHigherKeyMPT(int row, int col, HigherKeyMpt data) {
+    return m_higherKeyController->setHigherKeyMPT(row, col, data);
+}
+QCoro::Task<HigherKeyRecord> DeviceSdk::setHigherKeyMT(int row, int col, HigherKeyMt data) {
+    return m_higherKeyController->setHigherKeyMT(row, col, data);
+}
+QCoro::Task<HigherKeyRecord> DeviceSdk::setHigherKeyTGL(int row, int col, HigherKeyTgl data) {
+    return m_higherKeyController->setHigherKeyTGL(row, col, data);
+}
+QCoro::Task<HigherKeyRecord> DeviceSdk::setHigherKeyEND(int row, int col, HigherKeyEnd data) {
+    return m_higherKeyController->setHigherKeyEND(row, col, data);
+}
+QCoro::Task<SocdWriteResults> DeviceSdk::setHigherKeySOCD(int row, int col, HigherKeySocd data) {
+    return m_higherKeyController->setHigherKeySOCD(row, col, data);
+}
+QCoro::Task<HigherKeyRecord> DeviceSdk::setHigherKeyRS(int row, int col, HigherKeyRs data) {
+    return m_higherKeyController->setHigherKeyRS(row, col, data);
+}
+
+QCoro::Task<MacroModeRecord> DeviceSdk::getMacroMode(int macroId) {
+    return m_macroController->getMacroMode(macroId);
+}
+QCoro::Task<MacroModeRecord> DeviceSdk::setMacroMode(MacroModeRecord header) {
+    return m_macroController->setMacroMode(header);
+}
+QCoro::Task<MacroPage> DeviceSdk::getMacroData(int macroId, int offset) {
+    return m_macroController->getMacroData(macroId, offset);
+}
+QCoro::Task<MacroPage> DeviceSdk::setMacroData(int macroId, int offset,
+                                               std::vector<MacroAction> actions) {
+    return m_macroController->setMacroData(macroId, offset, std::move(actions));
+}
+
+QCoro::Task<GlobalSettingValue> DeviceSdk::GFSRestore(std::string scope) {
+    return m_globalSettingController->GFSRestore(std::move(scope));
+}
+QCoro::Task<GlobalSettingValue> DeviceSdk::GFSParamSave(std::string scope) {
+    return m_globalSettingController->GFSParamSave(std::move(scope));
+}
+QCoro::Task<GlobalNameList> DeviceSdk::getSystemTypeList() {
+    return m_globalSettingController->getSystemTypeList();
+}
+QCoro::Task<GlobalSettingValue> DeviceSdk::getSystemType() {
+    return m_globalSettingController->GFSSystemSetting("Read");
+}
+QCoro::Task<GlobalSettingValue> DeviceSdk::setSystemType(std::string type) {
+    return m_globalSettingController->GFSSystemSetting("Write", std::move(type));
+}
+QCoro::Task<GlobalNameList> DeviceSdk::getRateOfReturnList() {
+    return m_globalSettingController->GFSRateOfReturnList();
+}
+QCoro::Task<GlobalSettingValue> DeviceSdk::getRateOfReturn() {
+    return m_globalSettingController->GFSRateOfReturn("Read");
+}
+QCoro::Task<GlobalSettingValue> DeviceSdk::setRateOfReturn(std::string rate) {
+    return m_globalSettingController->GFSRateOfReturn("Write", std::move(rate));
+}
+QCoro::Task<Bytes> DeviceSdk::setDefaultAxis(int axis) {
+    return m_globalSettingController->setDefaultAxis(axis);
+}
+QCoro::Task<Bytes> DeviceSdk::getDefaultAxis() {
+    return m_globalSettingController->getDefaultAxis();
+}
+QCoro::Task<GlobalNameList> DeviceSdk::getConfigList() {
+    return m_globalSettingController->getConfigList();
+}
+QCoro::Task<GlobalSettingValue> DeviceSdk::getConfig() {
+    return m_globalSettingController->GFSConfigSwitch("Read");
+}
+QCoro::Task<GlobalSettingValue> DeviceSdk::setConfig(std::string slot) {
+    return m_globalSettingController->GFSConfigSwitch("Write", std::move(slot));
+}
+QCoro::Task<std::string> DeviceSdk::getConfigName(std::string slot) {
+    return m_globalSettingController->getConfigName(std::move(slot));
+}
+QCoro::Task<Bytes> DeviceSdk::setConfigName(std::string slot, std::string name) {
+    return m_globalSettingController->setConfigName(std::move(slot), std::move(name));
+}
+QCoro::Task<GlobalSettingValue> DeviceSdk::calibrationStart() {
+    return m_globalSettingController->GFSCalibration("Open");
+}
+QCoro::Task<GlobalSettingValue> DeviceSdk::calibrationEnd() {
+    return m_globalSettingController->GFSCalibration("Close");
+}
+QCoro::Task<AxisLibrary> DeviceSdk::getAxisList() {
+    return m_globalSettingController->getAxisList("All");
+}
+QCoro::Task<LightingAreas> DeviceSdk::getLightingArea() {
+    return m_globalSettingController->getLightingArea();
+}
+QCoro::Task<int> DeviceSdk::getDoubleLighting() {
+    return m_globalSettingController->getDoubleLighting();
+}
+QCoro::Task<int> DeviceSdk::getSpecialLighting() {
+    return m_globalSettingController->getSpecialLighting();
+}
+QCoro::Task<int> DeviceSdk::getLightingSleepTime() {
+    return m_globalSettingController->getLightingSleepTime();
+}
+QCoro::Task<int> DeviceSdk::setLightingSleepTime(int minutes) {
+    return m_globalSettingController->setLightingSleepTime(minutes);
+}
+QCoro::Task<MacroSpaceInfo> DeviceSdk::getMacroSpaceInfo() {
+    return m_globalSettingController->getMacroSpaceInfo();
+}
+QCoro::Task<RtPrecision> DeviceSdk::getRtPrecision() {
+    return m_globalSettingController->getRtPrecision();
+}
+QCoro::Task<ShellColor> DeviceSdk::getDeviceShellColor() {
+    return m_globalSettingController->getDeviceShellColor();
+}
+QCoro::Task<ShellColor> DeviceSdk::setDeviceShellColor(ShellColor color) {
+    return m_globalSettingController->setDeviceShellColor(color);
+}
 
 } // namespace vantrel

@@ -4,17 +4,19 @@
 #include "protocol/error.h"
 
 #include <QUuid>
-
 #include <algorithm>
+#include <utility>
 
 namespace vantrel {
 
-QString newDeviceId() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower(); }
+QString newDeviceId() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
+}
 
 HidService::HidService(HidBackend& backend, Clock& clock, std::vector<HidFilter> configs,
                        std::vector<int> usage, std::vector<int> usagePage)
-    : m_backend(backend), m_clock(clock), m_configs(std::move(configs)),
-      m_usage(std::move(usage)), m_usagePage(std::move(usagePage)) {
+    : m_backend(backend), m_clock(clock), m_configs(std::move(configs)), m_usage(std::move(usage)),
+      m_usagePage(std::move(usagePage)) {
     m_chooser = [](std::vector<HidDevicePtr> candidates) -> QCoro::Task<std::vector<HidDevicePtr>> {
         if (candidates.empty())
             co_return std::vector<HidDevicePtr>{};
@@ -31,12 +33,12 @@ bool HidService::carriesVendorCollection(const HidDevicePtr& device) const {
     const auto collections = device->info().collections;
     return std::any_of(collections.begin(), collections.end(), [this](const HidCollection& c) {
         return std::find(m_usage.begin(), m_usage.end(), c.usage) != m_usage.end() &&
-               std::find(m_usagePage.begin(), m_usagePage.end(), c.usagePage) !=
-                   m_usagePage.end();
+               std::find(m_usagePage.begin(), m_usagePage.end(), c.usagePage) != m_usagePage.end();
     });
 }
 
-std::vector<HidDevicePtr> HidService::filterHIDDevices(const std::vector<HidDevicePtr>& devices) const {
+std::vector<HidDevicePtr>
+HidService::filterHIDDevices(const std::vector<HidDevicePtr>& devices) const {
     std::vector<HidDevicePtr> kept;
     std::copy_if(devices.begin(), devices.end(), std::back_inserter(kept),
                  [this](const HidDevicePtr& d) { return carriesVendorCollection(d); });
@@ -150,9 +152,12 @@ bool HidService::openSelected() {
         m_lastOpenError = m_device->openError();
         return false;
     }
-    if (m_manager)
-        m_manager->detach();
-    m_manager = std::make_shared<InputReportManager>(m_device, m_clock, m_tracer);
+    // Swap before detaching: detaching ends a waiting exchange at once, and whatever runs next
+    // must already see the new manager.
+    auto previous =
+        std::exchange(m_manager, std::make_shared<InputReportManager>(m_device, m_clock, m_tracer));
+    if (previous)
+        previous->detach();
     m_manager->subscribe(InputReportManager::INPUT_REPORT,
                          [this](const EventPayload& payload) { publish(INPUT_REPORT, payload); });
     m_isInputReportListenerSetup = true;
@@ -162,10 +167,10 @@ bool HidService::openSelected() {
 void HidService::closeDevice() {
     if (!m_device)
         return;
-    if (m_manager) {
-        m_manager->detach();
-        m_manager.reset();
-    }
+    // Clear before detaching: detaching ends a waiting exchange at once, and the next queued
+    // command must find no manager rather than the one being discarded.
+    if (auto previous = std::exchange(m_manager, nullptr))
+        previous->detach();
     m_isInputReportListenerSetup = false;
     try {
         m_device->close();
@@ -238,17 +243,20 @@ std::shared_ptr<InputReportManager> HidService::requireManager() const {
     return m_manager;
 }
 
-QCoro::Task<std::optional<Bytes>> HidService::sendReportAndWaitResponse(
-    Frame report, std::optional<qint64> sendTime, qint64 timeout) {
+QCoro::Task<std::optional<Bytes>>
+HidService::sendReportAndWaitResponse(Frame report, std::optional<qint64> sendTime,
+                                      qint64 timeout) {
     auto manager = requireManager();
-    auto answers = co_await manager->sendAndWait(std::vector<Frame>(1, report), SendOptions{1, timeout, sendTime});
+    auto answers = co_await manager->sendAndWait(std::vector<Frame>(1, report),
+                                                 SendOptions{1, timeout, sendTime});
     if (answers.empty())
         co_return std::nullopt;
     co_return answers.front();
 }
 
-QCoro::Task<std::optional<Bytes>> HidService::sendMultipleReportsAndWaitResponse(
-    std::vector<Frame> reports, std::optional<qint64> sendTime, qint64 timeout) {
+QCoro::Task<std::optional<Bytes>>
+HidService::sendMultipleReportsAndWaitResponse(std::vector<Frame> reports,
+                                               std::optional<qint64> sendTime, qint64 timeout) {
     auto manager = requireManager();
     auto answers =
         co_await manager->sendAndWait(std::move(reports), SendOptions{1, timeout, sendTime});
@@ -257,8 +265,9 @@ QCoro::Task<std::optional<Bytes>> HidService::sendMultipleReportsAndWaitResponse
     co_return answers.front();
 }
 
-QCoro::Task<std::vector<Bytes>> HidService::sendReportAndWaitMultipleResponses(
-    Frame report, int expectedResponses, std::optional<qint64> sendTime, qint64 timeout) {
+QCoro::Task<std::vector<Bytes>>
+HidService::sendReportAndWaitMultipleResponses(Frame report, int expectedResponses,
+                                               std::optional<qint64> sendTime, qint64 timeout) {
     auto manager = requireManager();
     co_return co_await manager->sendAndWait(std::vector<Frame>(1, report),
                                             SendOptions{expectedResponses, timeout, sendTime});

@@ -25,6 +25,10 @@ InputReportManager::~InputReportManager() { QObject::disconnect(m_connection); }
 void InputReportManager::detach() {
     QObject::disconnect(m_connection);
     clear();
+    // The device was closed or replaced: an exchange still waiting here ends now, and must not
+    // write again, or the keyboard's answers would land in the next manager's exchange.
+    m_detached = true;
+    releaseWaiters();
 }
 
 void InputReportManager::onInputReport(quint8 reportId, const QByteArray& data, qint64 timeMs) {
@@ -171,13 +175,13 @@ QCoro::Task<std::vector<Bytes>> InputReportManager::attemptSend(std::vector<Fram
             failureText = e.what();
         }
         if (failed) {
-            if (attempt >= MAX_RETRIES - 1)
+            if (attempt >= MAX_RETRIES - 1 || m_detached)
                 throw Error(std::string(failure::kRetryPrefix) + std::to_string(MAX_RETRIES) +
                             failure::kRetryMiddle + failureText);
             continue;
         }
         // Only an attempt that got nothing at all is repeated; a partial list is final.
-        if (!answers.empty() || attempt >= MAX_RETRIES - 1)
+        if (!answers.empty() || attempt >= MAX_RETRIES - 1 || m_detached)
             co_return answers;
     }
 }
@@ -194,6 +198,8 @@ void InputReportManager::releaseWaiters() {
 QCoro::Task<std::vector<Bytes>> InputReportManager::sendAndWait(std::vector<Frame> reports,
                                                                 SendOptions options) {
     auto self = shared_from_this();
+    if (m_detached)
+        co_return std::vector<Bytes>{};
     m_responseQueue.clear();
     releaseWaiters();
     auto answers = co_await attemptSend(std::move(reports), options.expectedResponses,

@@ -85,6 +85,7 @@ private:
     Clock& m_clock;
     FrameTracer m_tracer;
     QMetaObject::Connection m_connection;
+    bool m_detached = false;
     std::deque<QueuedReport> m_responseQueue;
     std::deque<std::shared_ptr<Waiter>> m_waitingResolvers;
 };

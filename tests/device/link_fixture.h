@@ -13,6 +13,7 @@ class LinkTest : public ::testing::Test {
 protected:
     LinkTest() : backend(clock), sdk(backend, clock) {
         keyboard = backend.plugKeyboard();
+        clock.advance(200); // let the reconnection that a plug-in starts run its course
     }
 
     // Lists and opens the keyboard; yields its id.

@@ -1,1 +1,122 @@
-int main() { return 0; }
+// vantrel-sim: serves one virtual keyboard as a socket device and takes control lines (unplug,
+// replug, unsolicited reports, faults) on its standard input.
+
+#include "protocol/error.h"
+#include "sim/model.h"
+#include "tools/sim/console_input.h"
+#include "tools/sim/control_commands.h"
+#include "tools/sim/sim_server.h"
+#include "tools/sim/termination.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <cstdio>
+
+using namespace vantrel;
+
+namespace {
+
+void printLine(std::FILE* stream, const QString& text) {
+    std::fprintf(stream, "%s\n", qUtf8Printable(text));
+    std::fflush(stream);
+}
+
+int usageError(const QString& message) {
+    printLine(stderr, QStringLiteral("vantrel-sim: %1").arg(message));
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("vantrel-sim"));
+
+    const QString models = QString::fromStdString([] {
+        std::string names;
+        for (const auto& name : sim::modelNames())
+            names += (names.empty() ? "" : "|") + name;
+        return names;
+    }());
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Serves a virtual keyboard on a Unix-domain socket. Control lines on "
+                       "standard input: unplug, replug MS, send HEX, quiet N, latency MS, quit."));
+    parser.addHelpOption();
+    const QCommandLineOption socketOption(QStringLiteral("socket"),
+                                          QStringLiteral("Serve on this socket path."),
+                                          QStringLiteral("PATH"));
+    const QCommandLineOption dirOption(
+        QStringLiteral("dir"),
+        QStringLiteral("Serve on DIR/<model>-<n>.sock, a new name per plug."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption modelOption(QStringLiteral("model"),
+                                         QStringLiteral("Keyboard model (%1).").arg(models),
+                                         QStringLiteral("NAME"), QStringLiteral("vantrel75"));
+    const QCommandLineOption protocolOption(
+        QStringLiteral("protocol"), QStringLiteral("Protocol version to report, e.g. 1.1.5.0."),
+        QStringLiteral("VERSION"));
+    const QCommandLineOption latencyOption(QStringLiteral("latency"),
+                                           QStringLiteral("Answer delay in milliseconds."),
+                                           QStringLiteral("MS"), QStringLiteral("0"));
+    const QCommandLineOption quietOption(QStringLiteral("quiet"),
+                                         QStringLiteral("Leave the first N requests unanswered."),
+                                         QStringLiteral("N"), QStringLiteral("0"));
+    parser.addOptions(
+        {socketOption, dirOption, modelOption, protocolOption, latencyOption, quietOption});
+    parser.process(app);
+
+    if (parser.isSet(socketOption) == parser.isSet(dirOption))
+        return usageError(QStringLiteral("give exactly one of --socket PATH and --dir DIR"));
+
+    sim::Model model;
+    try {
+        model = sim::modelByName(parser.value(modelOption).toStdString());
+        if (parser.isSet(protocolOption))
+            model.protocolVersion =
+                sim::parseVersionBytes(parser.value(protocolOption).toStdString());
+    } catch (const Error& error) {
+        return usageError(QString::fromStdString(error.text()));
+    }
+    qint64 latency = 0;
+    qint64 quiet = 0;
+    if (!sim::parseCount(parser.value(latencyOption), &latency))
+        return usageError(QStringLiteral("--latency needs a number of milliseconds"));
+    if (!sim::parseCount(parser.value(quietOption), &quiet) || quiet > INT_MAX)
+        return usageError(QStringLiteral("--quiet needs a number of requests"));
+
+    sim::SimServer server(model);
+    // Nobody reads the traffic of a keyboard served to other programs.
+    server.keyboard().setRecording(false);
+    server.keyboard().setLatency(latency);
+    server.keyboard().stayQuietFor(static_cast<int>(quiet));
+    QObject::connect(&server, &sim::SimServer::listening, [](const QString& path) {
+        printLine(stdout, QStringLiteral("listening on %1").arg(path));
+    });
+    QObject::connect(&server, &sim::SimServer::unplugged,
+                     [] { printLine(stdout, QStringLiteral("unplugged")); });
+    QObject::connect(&server, &sim::SimServer::problem,
+                     [](const QString& message) { printLine(stderr, message); });
+
+    const bool listening = parser.isSet(socketOption)
+                               ? server.listenOn(parser.value(socketOption))
+                               : server.listenInDirectory(parser.value(dirOption));
+    if (!listening) {
+        printLine(stderr, QStringLiteral("vantrel-sim: %1").arg(server.errorString()));
+        return 1;
+    }
+
+    sim::quitEventLoopOnTermination();
+    sim::ControlCommands commands(server);
+    sim::ConsoleInput console;
+    QObject::connect(&console, &sim::ConsoleInput::lineRead, [&](const QString& line) {
+        const sim::ControlReply reply = commands.execute(line);
+        if (!reply.message.isEmpty())
+            printLine(reply.ok ? stdout : stderr, reply.message);
+        if (reply.quit)
+            QCoreApplication::quit();
+    });
+    QObject::connect(&console, &sim::ConsoleInput::ended, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    return app.exec();
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "cli/cli_options.h"
+#include "cli/cli_output.h"
+
+#include <QStringList>
+#include <QTextStream>
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <vector>
+
+namespace vantrel::cli {
+
+class CliSession;
+
+// What a command gets: its own arguments (after the command words), the output and the session
+// (already connected when the command needs a keyboard).
+struct CliContext {
+    const CliOptions& options;
+    QStringList args;
+    CliOutput& out;
+    QTextStream& err;
+    CliSession& session;
+};
+
+using CommandHandler = std::function<QCoro::Task<int>(CliContext&)>;
+
+struct CommandInfo {
+    QString name;     // one or more words, e.g. "keymap get"
+    QString synopsis; // arguments, e.g. "ROW-COL CODE [--layer N]"
+    QString summary;
+    bool needsKeyboard = true;
+    CommandHandler run;
+};
+
+class CommandRegistry {
+public:
+    void add(CommandInfo info);
+    // The command whose words start `words` (the longest match); `consumed` tells how many
+    // words its name took. Null when none matches.
+    const CommandInfo* find(const QStringList& words, int& consumed) const;
+    const std::vector<CommandInfo>& commands() const { return m_commands; }
+    QString helpText() const;
+
+private:
+    std::vector<CommandInfo> m_commands;
+};
+
+// Every command of vantrelctl.
+CommandRegistry buildCommandRegistry();
+
+// Families register themselves here (one file each).
+void registerDeviceCommands(CommandRegistry& registry);
+
+} // namespace vantrel::cli

@@ -1,0 +1,93 @@
+#include "device/controllers/macro_controller.h"
+
+#include "device/device_base.h"
+#include "protocol/macro_protocol.h"
+
+#include <exception>
+
+namespace vantrel {
+
+namespace {
+
+// Awaits the tasks in order; rethrows the first failure only when all have ended, so no
+// exchange is left running unobserved.
+template <typename T> QCoro::Task<std::vector<T>> awaitInOrder(std::vector<QCoro::Task<T>> tasks) {
+    std::vector<T> results;
+    results.reserve(tasks.size());
+    std::exception_ptr failure;
+    for (auto& task : tasks) {
+        try {
+            results.push_back(co_await task);
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return results;
+}
+
+} // namespace
+
+QCoro::Task<MacroModeRecord> MacroController::getMacroMode(int macroId) {
+    co_return co_await m_base.sendProtocol(macroProtocol::macroMode(macroId),
+                                           macroProtocol::macroModeRecData);
+}
+
+QCoro::Task<MacroModeRecord> MacroController::setMacroMode(MacroModeRecord header) {
+    co_return co_await m_base.sendProtocol(macroProtocol::setMacroMode(header),
+                                           macroProtocol::macroModeRecData);
+}
+
+QCoro::Task<MacroPage> MacroController::getMacroData(int macroId, int offset) {
+    co_return co_await m_base.sendProtocol(macroProtocol::macroData(macroId, offset),
+                                           macroProtocol::macroRecData);
+}
+
+QCoro::Task<MacroPage> MacroController::setMacroData(int macroId, int offset,
+                                                     std::vector<MacroAction> actions) {
+    co_return co_await m_base.sendProtocol(macroProtocol::setMacroData(macroId, offset, actions),
+                                           macroProtocol::macroRecData);
+}
+
+QCoro::Task<MacroContent> MacroController::readMacro(int macroId) {
+    MacroContent content;
+    content.header = co_await getMacroMode(macroId);
+    std::vector<QCoro::Task<MacroPage>> reads;
+    for (int page = 0; page < macroProtocol::macroPageCount(content.header.actNum); ++page)
+        reads.push_back(getMacroData(macroId, page));
+    const std::vector<MacroPage> pages = co_await awaitInOrder(std::move(reads));
+    for (const MacroPage& page : pages)
+        content.actions.insert(content.actions.end(), page.macros.begin(), page.macros.end());
+    co_return content;
+}
+
+QCoro::Task<MacroWriteResult> MacroController::writeMacro(MacroModeRecord header,
+                                                          std::vector<MacroAction> actions) {
+    // Packing every page before queueing anything means a refused action writes nothing.
+    const std::vector<Frame> pageFrames = macroProtocol::setMacroPages(header.macroId, actions);
+    auto headerWrite = setMacroMode(header);
+    std::vector<QCoro::Task<MacroPage>> pageWrites;
+    for (const Frame& frame : pageFrames)
+        pageWrites.push_back(m_base.sendProtocol(frame, macroProtocol::macroRecData));
+
+    MacroWriteResult result;
+    std::exception_ptr failure;
+    try {
+        result.header = co_await headerWrite;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        result.pages = co_await awaitInOrder(std::move(pageWrites));
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return result;
+}
+
+} // namespace vantrel

@@ -1,0 +1,79 @@
+#pragma once
+
+// Serves one virtual keyboard as a socket device: a Unix-domain socket whose every connection
+// gets the keyboard's description first and then exchanges reports with it. Unplugging closes
+// every connection and the socket; plugging in listens again (on the same path, or in directory
+// mode on a new name, as a real keyboard comes back as a new device).
+
+#include "sim/keyboard_host.h"
+#include "sim/model.h"
+#include "sim/virtual_keyboard.h"
+#include "tools/sim/socket_wire.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <map>
+#include <memory>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace vantrel::sim {
+
+class SimServer : public QObject, private KeyboardHost {
+    Q_OBJECT
+public:
+    explicit SimServer(const Model& model, QObject* parent = nullptr);
+    // Stops serving and removes the socket file.
+    ~SimServer() override;
+
+    // Serves on `socketPath` (a stale socket file there is removed first); replugging listens on
+    // the same path again.
+    bool listenOn(const QString& socketPath);
+    // Serves on DIR/<model>-<n>.sock; every replug takes the next n.
+    bool listenInDirectory(const QString& dir);
+    // Closes every connection and the socket, and removes the socket file.
+    void stop();
+
+    // The socket served now; empty while unplugged or stopped.
+    QString socketPath() const { return m_listeningPath; }
+    QString errorString() const { return m_error; }
+    int connectionCount() const { return static_cast<int>(m_clients.size()); }
+    VirtualKeyboard& keyboard() { return m_keyboard; }
+
+signals:
+    void listening(const QString& path);
+    void unplugged();
+    // A control or serving problem worth telling the person running the keyboard.
+    void problem(const QString& message);
+
+private:
+    std::int64_t nowMs() const override;
+    void deliver(std::uint8_t reportId, Bytes data, std::int64_t delayMs) override;
+    void unplug() override;
+    void plugIn() override;
+    void schedule(std::int64_t delayMs, std::function<void()> fn) override;
+
+    bool listen();
+    QString nextPath();
+    void acceptConnections();
+    void readFrom(QLocalSocket* client);
+    void dropClient(QLocalSocket* client);
+    void closeAll();
+    QByteArray hello() const;
+
+    VirtualKeyboard m_keyboard;
+    QElapsedTimer m_clock;
+    QLocalServer* m_server = nullptr;
+    std::map<QLocalSocket*, WireReader> m_clients;
+    QString m_socketPath; // --socket mode
+    QString m_directory;  // --dir mode
+    QString m_listeningPath;
+    QString m_error;
+    int m_plugCount = 0;
+    // Bumped by every unplug, so reports still on their way are not sent to later connections.
+    quint64 m_generation = 0;
+};
+
+} // namespace vantrel::sim

@@ -1,0 +1,63 @@
+#include "cli_process.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+
+namespace vantrel::test {
+
+QString binaryPath(const QString& name) {
+    const QByteArray dir = qgetenv("VANTREL_BIN_DIR");
+    const QString base =
+        dir.isEmpty() ? QCoreApplication::applicationDirPath() : QString::fromLocal8Bit(dir);
+    return QDir(base).filePath(name);
+}
+
+CliRun runVantrelctl(const QStringList& arguments) {
+    QProcess process;
+    process.start(binaryPath(QStringLiteral("vantrelctl")), arguments);
+    CliRun run;
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+SimServer::SimServer(const QStringList& extraArguments) {
+    m_socketPath = m_dir.filePath(QStringLiteral("kb.sock"));
+    m_process = std::make_unique<QProcess>();
+    m_process->start(binaryPath(QStringLiteral("vantrel-sim")),
+                     QStringList{QStringLiteral("--socket"), m_socketPath} + extraArguments);
+    QDeadlineTimer deadline(15000);
+    QByteArray seen;
+    while (!deadline.hasExpired() && m_process->state() != QProcess::NotRunning) {
+        m_process->waitForReadyRead(100);
+        seen += m_process->readAllStandardOutput();
+        if (seen.contains("listening on")) {
+            m_started = true;
+            break;
+        }
+    }
+}
+
+SimServer::~SimServer() {
+    if (m_process->state() != QProcess::NotRunning) {
+        m_process->closeWriteChannel();
+        if (!m_process->waitForFinished(3000)) {
+            m_process->kill();
+            m_process->waitForFinished();
+        }
+    }
+}
+
+void SimServer::control(const QString& line) {
+    m_process->write((line + QLatin1Char('\n')).toUtf8());
+    m_process->waitForBytesWritten(1000);
+}
+
+} // namespace vantrel::test
