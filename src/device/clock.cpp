@@ -1,15 +1,24 @@
 #include "device/clock.h"
 
+#include "device/precise_timer_thread.h"
+
 #include <QElapsedTimer>
 #include <QTimer>
 
 namespace vantrel {
 
-SystemClock::SystemClock() = default;
+namespace {
+// Waits shorter than this are timed by the precise timer thread.
+constexpr qint64 kPreciseLimitMs = 20;
+} // namespace
+
+SystemClock::SystemClock()
+    : m_precise(std::make_unique<PreciseTimerThread>()), m_receiver(std::make_unique<QObject>()) {}
 
 SystemClock::~SystemClock() {
     for (auto& [id, timer] : m_timers)
         delete timer;
+    m_precise.reset(); // joins the thread; the receiver then drops anything still posted
 }
 
 qint64 SystemClock::steadyNowMs() {
@@ -25,6 +34,15 @@ qint64 SystemClock::nowMs() const { return steadyNowMs(); }
 
 TimerId SystemClock::schedule(qint64 delayMs, std::function<void()> callback) {
     const TimerId id = m_nextId++;
+    if (delayMs > 0 && delayMs < kPreciseLimitMs) {
+        m_preciseLive[id] = true;
+        m_precise->schedule(id, std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs),
+                            m_receiver.get(), [this, id, cb = std::move(callback)] {
+                                if (m_preciseLive.erase(id) > 0)
+                                    cb();
+                            });
+        return id;
+    }
     auto* timer = new QTimer();
     timer->setSingleShot(true);
     // Short waits (device answers, 1 ms simulated latency) need millisecond accuracy.
@@ -43,6 +61,10 @@ TimerId SystemClock::schedule(qint64 delayMs, std::function<void()> callback) {
 }
 
 void SystemClock::cancel(TimerId id) {
+    if (m_preciseLive.erase(id) > 0) {
+        m_precise->cancel(id);
+        return;
+    }
     auto it = m_timers.find(id);
     if (it == m_timers.end())
         return;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <unordered_map>
 
+class QObject;
 class QTimer;
 
 namespace vantrel {
@@ -41,6 +42,10 @@ public:
 private:
     TimerId m_nextId = 1;
     std::unordered_map<TimerId, QTimer*> m_timers;
+    // Short waits (device answers, 1 ms simulated latency) go to a precise timer thread.
+    std::unique_ptr<class PreciseTimerThread> m_precise;
+    std::unique_ptr<QObject> m_receiver;
+    std::unordered_map<TimerId, bool> m_preciseLive;
 };
 
 // Virtual time for tests: nothing happens until the test advances the clock. Timers due at the
