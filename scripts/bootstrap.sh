@@ -9,7 +9,7 @@ PACKAGES=(
   libgl-dev qcoro-qt6-dev
   libhidapi-dev libudev-dev
   libssl-dev
-  libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
+  libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libgif-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
 )

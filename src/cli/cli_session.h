@@ -4,15 +4,15 @@
 #include "device/clock.h"
 #include "device/device_sdk.h"
 
-#include <QTextStream>
 #include <QCoro/QCoroTask>
+#include <QTextStream>
 
 #include <memory>
 
 namespace vantrel {
 class InProcessBackend;
 class SocketBackend;
-}
+} // namespace vantrel
 
 namespace vantrel::cli {
 

@@ -2,7 +2,9 @@
 
 namespace vantrel::cli {
 
-void CommandRegistry::add(CommandInfo info) { m_commands.push_back(std::move(info)); }
+void CommandRegistry::add(CommandInfo info) {
+    m_commands.push_back(std::move(info));
+}
 
 const CommandInfo* CommandRegistry::find(const QStringList& words, int& consumed) const {
     const CommandInfo* best = nullptr;
@@ -34,6 +36,22 @@ QString CommandRegistry::helpText() const {
 CommandRegistry buildCommandRegistry() {
     CommandRegistry registry;
     registerDeviceCommands(registry);
+    // Lighting.
+    registerLightingCommands(registry);
+    // Keys, travel, advanced keys, macros and keyboard-wide settings.
+    registerKeymapCommands(registry);
+    registerPerfCommands(registry);
+    registerAdvCommands(registry);
+    registerMacroCommands(registry);
+    registerSettingsCommands(registry);
+    // Media conversions (no keyboard needed).
+    registerMediaCommands(registry);
+    // Screen and voice.
+    registerScreenCommands(registry);
+    registerVoiceCommands(registry);
+    // Firmware upgrade, wireless power and gamepad mode.
+    registerUpgradeCommands(registry);
+    registerWirelessCommands(registry);
     return registry;
 }
 

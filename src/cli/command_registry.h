@@ -52,5 +52,21 @@ CommandRegistry buildCommandRegistry();
 
 // Families register themselves here (one file each).
 void registerDeviceCommands(CommandRegistry& registry);
+// Lighting.
+void registerLightingCommands(CommandRegistry& registry);
+// Keys, travel, advanced keys, macros and keyboard-wide settings.
+void registerKeymapCommands(CommandRegistry& registry);
+void registerPerfCommands(CommandRegistry& registry);
+void registerAdvCommands(CommandRegistry& registry);
+void registerMacroCommands(CommandRegistry& registry);
+void registerSettingsCommands(CommandRegistry& registry);
+// Media conversions (no keyboard needed).
+void registerMediaCommands(CommandRegistry& registry);
+// Screen and voice.
+void registerScreenCommands(CommandRegistry& registry);
+void registerVoiceCommands(CommandRegistry& registry);
+// Firmware upgrade, wireless power and gamepad mode.
+void registerUpgradeCommands(CommandRegistry& registry);
+void registerWirelessCommands(CommandRegistry& registry);
 
 } // namespace vantrel::cli

@@ -12,7 +12,9 @@ namespace vantrel::cli {
 
 namespace {
 
-QString hex4(int value) { return QStringLiteral("%1").arg(value & 0xFFFF, 4, 16, QLatin1Char('0')); }
+QString hex4(int value) {
+    return QStringLiteral("%1").arg(value & 0xFFFF, 4, 16, QLatin1Char('0'));
+}
 
 QJsonObject recordJson(const DeviceRecord& record) {
     return QJsonObject{{"id", record.id},
@@ -106,28 +108,33 @@ QCoro::Task<int> infoCommand(CliContext& ctx) {
         co_return kExitOk;
     }
 
-    ctx.out.line(QStringLiteral("Protocol version: %1").arg(QString::fromStdString(version.text())));
+    ctx.out.line(
+        QStringLiteral("Protocol version: %1").arg(QString::fromStdString(version.text())));
     ctx.out.line(QStringLiteral("Type:             %1 (%2)")
                      .arg(nameOr(enums::DeviceCategory, info.type),
                           nameOr(enums::DeviceType, info.subType)));
     ctx.out.line(QStringLiteral("Board id:         %1 (0x%2)")
                      .arg(info.boardId)
                      .arg(QString::fromStdString(info.boardIdHex())));
-    ctx.out.line(QStringLiteral("Firmware:         %1").arg(QString::fromStdString(info.appVersion)));
-    ctx.out.line(QStringLiteral("Board version:    %1").arg(QString::fromStdString(info.pcbVersion)));
+    ctx.out.line(
+        QStringLiteral("Firmware:         %1").arg(QString::fromStdString(info.appVersion)));
+    ctx.out.line(
+        QStringLiteral("Board version:    %1").arg(QString::fromStdString(info.pcbVersion)));
     ctx.out.line(QStringLiteral("Run mode:         %1")
-                     .arg(info.isBootLoader() ? QStringLiteral("boot loader (255)")
-                                              : QStringLiteral("application (%1)")
-                                                    .arg(info.runModeVersion)));
+                     .arg(info.isBootLoader()
+                              ? QStringLiteral("boot loader (255)")
+                              : QStringLiteral("application (%1)").arg(info.runModeVersion)));
     ctx.out.line(QStringLiteral("Serial number:    %1").arg(QString::fromStdString(info.sn)));
-    ctx.out.line(QStringLiteral("Build stamp:      %1").arg(QString::fromStdString(info.timestamp)));
+    ctx.out.line(
+        QStringLiteral("Build stamp:      %1").arg(QString::fromStdString(info.timestamp)));
     for (const auto& [group, flags] : groups) {
         QStringList on;
         for (const auto& [name, set] : flags)
             if (set)
                 on << name;
-        ctx.out.line(QStringLiteral("%1 %2").arg(group + QLatin1Char(':'), -18).arg(
-            on.isEmpty() ? QStringLiteral("-") : on.join(QStringLiteral(", "))));
+        ctx.out.line(QStringLiteral("%1 %2")
+                         .arg(group + QLatin1Char(':'), -18)
+                         .arg(on.isEmpty() ? QStringLiteral("-") : on.join(QStringLiteral(", "))));
     }
     co_return kExitOk;
 }
@@ -135,10 +142,15 @@ QCoro::Task<int> infoCommand(CliContext& ctx) {
 } // namespace
 
 void registerDeviceCommands(CommandRegistry& registry) {
-    registry.add({QStringLiteral("list"), {}, QStringLiteral("List the keyboards found."), false,
+    registry.add({QStringLiteral("list"),
+                  {},
+                  QStringLiteral("List the keyboards found."),
+                  false,
                   listCommand});
-    registry.add({QStringLiteral("info"), {},
-                  QStringLiteral("Show the protocol version, identity and feature set."), true,
+    registry.add({QStringLiteral("info"),
+                  {},
+                  QStringLiteral("Show the protocol version, identity and feature set."),
+                  true,
                   infoCommand});
 }
 

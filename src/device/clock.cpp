@@ -30,13 +30,16 @@ qint64 SystemClock::steadyNowMs() {
     return epoch.elapsed();
 }
 
-qint64 SystemClock::nowMs() const { return steadyNowMs(); }
+qint64 SystemClock::nowMs() const {
+    return steadyNowMs();
+}
 
 TimerId SystemClock::schedule(qint64 delayMs, std::function<void()> callback) {
     const TimerId id = m_nextId++;
     if (delayMs > 0 && delayMs < kPreciseLimitMs) {
         m_preciseLive[id] = true;
-        m_precise->schedule(id, std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs),
+        m_precise->schedule(id,
+                            std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs),
                             m_receiver.get(), [this, id, cb = std::move(callback)] {
                                 if (m_preciseLive.erase(id) > 0)
                                     cb();

@@ -13,7 +13,9 @@ namespace {
 // Answers read through an interface on another usage page carry this many leading bytes.
 constexpr std::size_t kForeignUsagePageOffset = 4;
 
-EventPayload rawReport(const Bytes& report, const QString&) { return report; }
+EventPayload rawReport(const Bytes& report, const QString&) {
+    return report;
+}
 
 EventPayload decodeSwitchConfig(const Bytes& report, const QString&) {
     const int slot = report.size() > 3 ? report[3] : 0;
@@ -62,7 +64,9 @@ DeviceBase::DeviceBase(HidBackend& backend, Clock& clock, std::vector<HidFilter>
     m_monitor.startMonitoring();
 }
 
-DeviceBase::~DeviceBase() { dropQueuedCommands(); }
+DeviceBase::~DeviceBase() {
+    dropQueuedCommands();
+}
 
 void DeviceBase::setupEventListeners() {
     m_hidService.subscribe(HidService::DEVICE_STATUS, [this](const EventPayload& payload) {
@@ -267,9 +271,13 @@ QCoro::Task<void> DeviceBase::waitForIdleLink() {
     }
 }
 
-QCoro::Task<void> DeviceBase::flushQueue() { co_await flush(QueueKind::Single); }
+QCoro::Task<void> DeviceBase::flushQueue() {
+    co_await flush(QueueKind::Single);
+}
 
-QCoro::Task<void> DeviceBase::flushQueueMultiple() { co_await flush(QueueKind::Multiple); }
+QCoro::Task<void> DeviceBase::flushQueueMultiple() {
+    co_await flush(QueueKind::Multiple);
+}
 
 QCoro::Task<void> DeviceBase::flush(QueueKind kind) {
     auto& wrapper = wrapperOf(kind);
@@ -280,7 +288,8 @@ QCoro::Task<void> DeviceBase::flush(QueueKind kind) {
     co_await waitForIdleLink();
 
     // The head stays in the queue until its exchange is done.
-    while (!wrapper.commandQueue.empty() && wrapper.isFlushing && wrapper.generation == generation) {
+    while (!wrapper.commandQueue.empty() && wrapper.isFlushing &&
+           wrapper.generation == generation) {
         EntryPtr head = wrapper.commandQueue.front();
         m_inFlight = head;
         m_exchangeDone = std::make_shared<Completion<Done>>();
@@ -316,8 +325,8 @@ QCoro::Task<DeviceBase::Settlement> DeviceBase::exchange(QueueKind kind, EntryPt
             answers = co_await m_hidService.sendReportAndWaitMultipleResponses(
                 head->frames.front(), head->expectedResponses, head->sendTime, head->timeout);
         } else if (head->frames.size() == 1) {
-            answer = co_await m_hidService.sendReportAndWaitResponse(
-                head->frames.front(), head->sendTime, head->timeout);
+            answer = co_await m_hidService.sendReportAndWaitResponse(head->frames.front(),
+                                                                     head->sendTime, head->timeout);
         } else {
             answer = co_await m_hidService.sendMultipleReportsAndWaitResponse(
                 head->frames, head->sendTime, head->timeout);

@@ -7,9 +7,9 @@
 #include "device/hid_service.h"
 #include "device/sdk_events.h"
 
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QRegularExpression>
-#include <QCoro/QCoroTask>
 
 #include <deque>
 #include <functional>

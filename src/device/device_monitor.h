@@ -3,9 +3,9 @@
 #include "device/event_bus.h"
 #include "device/transport/hid_transport.h"
 
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
-#include <QCoro/QCoroTask>
 
 #include <functional>
 #include <optional>

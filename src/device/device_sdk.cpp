@@ -24,9 +24,20 @@ DeviceSdk::DeviceSdk(HidBackend& backend, Clock& clock, std::vector<HidFilter> c
     m_higherKeyController = std::make_unique<HigherKeyController>(*m_deviceBase);
     m_deviceController = std::make_unique<DeviceController>(*m_deviceBase);
     m_keyController = std::make_unique<KeyController>(*m_deviceBase);
+    // Lighting: the controller, and the decoders of the lighting reports.
+    m_lightingController = std::make_unique<LightingController>(*m_deviceBase);
+    installLightingEventDecoders(*m_deviceBase);
     m_globalSettingController = std::make_unique<GlobalSettingController>(*m_deviceBase);
     m_performanceController = std::make_unique<PerformanceController>(*m_deviceBase);
     m_macroController = std::make_unique<MacroController>(*m_deviceBase);
+    // Screen, voice and haptics.
+    m_displayerController = std::make_unique<DisplayerController>(*m_deviceBase);
+    m_voiceController = std::make_unique<VoiceController>(*m_deviceBase);
+    m_touchController = std::make_unique<TouchController>(*m_deviceBase);
+    // Firmware upgrade, wireless and gamepad.
+    m_handleController = std::make_unique<HandleController>(*m_deviceBase);
+    m_systemController = std::make_unique<SystemController>(*m_deviceBase);
+    m_threeModeController = std::make_unique<ThreeModeController>(*m_deviceBase);
 }
 
 DeviceSdk::~DeviceSdk() = default;

@@ -6,6 +6,16 @@
 #include "device/controllers/key_controller.h"
 #include "device/controllers/macro_controller.h"
 #include "device/controllers/performance_controller.h"
+// Screen, voice and haptics.
+#include "device/controllers/displayer_controller.h"
+#include "device/controllers/touch_controller.h"
+#include "device/controllers/voice_controller.h"
+// Firmware upgrade, wireless and gamepad.
+#include "device/controllers/handle_controller.h"
+#include "device/controllers/system_controller.h"
+#include "device/controllers/three_mode_controller.h"
+// Lighting.
+#include "device/controllers/lighting_controller.h"
 #include "device/device_base.h"
 
 #include <QObject>
@@ -35,6 +45,16 @@ public:
     GlobalSettingController& globalSettingController() { return *m_globalSettingController; }
     PerformanceController& performanceController() { return *m_performanceController; }
     MacroController& macroController() { return *m_macroController; }
+    // Screen, voice and haptics.
+    DisplayerController& displayerController() { return *m_displayerController; }
+    VoiceController& voiceController() { return *m_voiceController; }
+    TouchController& touchController() { return *m_touchController; }
+    // Lighting.
+    LightingController& lightingController() { return *m_lightingController; }
+    // Firmware upgrade, wireless and gamepad.
+    SystemController& systemController() { return *m_systemController; }
+    ThreeModeController& threeModeController() { return *m_threeModeController; }
+    HandleController& handleController() { return *m_handleController; }
 
     // Device link and general.
     QCoro::Task<std::vector<DeviceRecord>> getDevices(bool isUpgrading = false) {
@@ -124,6 +144,178 @@ public:
     QCoro::Task<ShellColor> getDeviceShellColor();
     QCoro::Task<ShellColor> setDeviceShellColor(ShellColor color);
 
+    // Lighting (LightingController); areas by `LightingArea` name.
+    QCoro::Task<LightingBase> getLightingBase(std::string area,
+                                              std::string lamp = std::string(
+                                                  lampKind::kSingleLighting)) {
+        return m_lightingController->getLightingBase(std::move(area), std::move(lamp));
+    }
+    QCoro::Task<LightingBase> setLightingBase(LightingBase data,
+                                              std::string lamp = std::string(
+                                                  lampKind::kSingleLighting)) {
+        return m_lightingController->setLightingBase(std::move(data), std::move(lamp));
+    }
+    QCoro::Task<LightingPalette> getLightingPalette(std::string area) {
+        return m_lightingController->getLightingPalette(std::move(area));
+    }
+    QCoro::Task<LightingPalette> setLightingPalette(std::string area, LightingPalette data) {
+        return m_lightingController->setLightingPalette(std::move(area), data);
+    }
+    QCoro::Task<ColorCorrection> getLightingColorCorrection(std::string area) {
+        return m_lightingController->getLightingColorCorrection(std::move(area));
+    }
+    QCoro::Task<ColorCorrection> setLightingColorCorrection(std::string area,
+                                                            ColorCorrection data) {
+        return m_lightingController->setLightingColorCorrection(std::move(area), data);
+    }
+    QCoro::Task<LedGrid> getLightingCustom() { return m_lightingController->getLightingCustom(); }
+    LightingController::PageWrites setLightingCustom(std::string area, const LedGrid& data,
+                                                     std::string protocol = "Custom") {
+        return m_lightingController->setLightingCustom(std::move(area), data, std::move(protocol));
+    }
+    QCoro::Task<LedGrid> getDecorate1Custom(int rows, int cols, std::string area) {
+        return m_lightingController->getDecorate1Custom(rows, cols, std::move(area));
+    }
+    LightingController::PageWrites setDecorate1Custom(std::string area, const LedGrid& data,
+                                                      std::string protocol = "Custom") {
+        return m_lightingController->setDecorate1Custom(std::move(area), data,
+                                                        std::move(protocol));
+    }
+    QCoro::Task<GridShape> setLightingDirectDrive(std::string area, LedGrid data,
+                                                  GridShape grid = {kMainLightingRows,
+                                                                    kMainLightingCols}) {
+        return m_lightingController->setLightingDirectDrive(std::move(area), std::move(data),
+                                                            grid);
+    }
+
+    // Firmware upgrade (SystemController).
+    QCoro::Task<std::optional<bool>> upgrade(Bytes image, UpgradeProgressCallback progress,
+                                             UpgradeDelays delays = {}) {
+        return m_systemController->upgrade(std::move(image), std::move(progress), delays);
+    }
+    QCoro::Task<void> appToBoot() { return m_systemController->appToBoot(); }
+    QCoro::Task<void> bootToApp() { return m_systemController->bootToApp(); }
+    void resetUpgradeStatus() { m_systemController->resetUpgradeStatus(); }
+
+    // Wireless power (ThreeModeController).
+    QCoro::Task<ThreeModeInfo> getThreeModeBasicInfo() {
+        return m_threeModeController->getBasicInfo();
+    }
+    QCoro::Task<ThreeModeSleepTime> setThreeModeSleepTime(std::uint32_t shallow,
+                                                          std::uint32_t deep) {
+        return m_threeModeController->setSleepTime(shallow, deep);
+    }
+    QCoro::Task<ThreeModeSleepTime> getThreeModeSleepTime() {
+        return m_threeModeController->getSleepTime();
+    }
+    std::string getThreeModeName(int mode) { return ThreeModeController::getModeName(mode); }
+
+    // Gamepad mode (HandleController).
+    QCoro::Task<HandleState> getKeyboardMode() { return m_handleController->getKeyboardMode(); }
+    QCoro::Task<Bytes> openHandleMode(int style) {
+        return m_handleController->openHandleMode(style);
+    }
+    QCoro::Task<Bytes> closeHandleMode() { return m_handleController->closeHandleMode(); }
+
+    // Screen (DisplayerController).
+    QCoro::Task<DisplayerInfo> getDisplayerInfo() {
+        return m_displayerController->getDisplayerInfo();
+    }
+    QCoro::Task<Bytes> setDisplayerBoot(int slot) {
+        return m_displayerController->setDisplayerBoot(slot);
+    }
+    QCoro::Task<bool> updateDisplayerGIF(int slot, int count, std::uint32_t frameBytes,
+                                         std::vector<Bytes> frames,
+                                         ProgressCallback<DisplayerProgress> progress = {}) {
+        return m_displayerController->updateDisplayerGIF(slot, count, frameBytes,
+                                                         std::move(frames), std::move(progress));
+    }
+
+    // Voice clips (VoiceController).
+    QCoro::Task<VoiceParams> getVoiceParams() { return m_voiceController->getVoiceParams(); }
+    QCoro::Task<TrumpetPositions> getTrumpetListAndPosition() {
+        return m_voiceController->getTrumpetListAndPosition();
+    }
+    QCoro::Task<VoiceClipAnswer> startVoiceUpdate(int number, std::uint32_t size, Bytes header) {
+        return m_voiceController->startVoiceUpdate(number, size, std::move(header));
+    }
+    QCoro::Task<VoiceFileAnswer> sendVoiceFile(std::uint32_t offset, Bytes data) {
+        return m_voiceController->sendVoiceFile(offset, std::move(data));
+    }
+    QCoro::Task<VoiceClipAnswer> stopVoiceUpdate(int number, std::uint32_t size,
+                                                 std::string fileName) {
+        return m_voiceController->stopVoiceUpdate(number, size, std::move(fileName));
+    }
+    QCoro::Task<VoiceClipAnswer> updateVoiceFile(VoiceUpload upload,
+                                                 ProgressCallback<UploadProgress> progress = {}) {
+        return m_voiceController->updateVoiceFile(std::move(upload), std::move(progress));
+    }
+    QCoro::Task<VoiceClipAnswer> readVoiceInfo(int number) {
+        return m_voiceController->readVoiceInfo(number);
+    }
+    QCoro::Task<VoiceClipAnswer> startReadVoiceFile(int number) {
+        return m_voiceController->startReadVoiceFile(number);
+    }
+    QCoro::Task<VoiceReadAnswer> readVoiceFile(std::uint32_t offset) {
+        return m_voiceController->readVoiceFile(offset);
+    }
+    QCoro::Task<StatusAnswer> stopReadVoiceFile() { return m_voiceController->stopReadVoiceFile(); }
+    QCoro::Task<VoiceReadResult> readVoiceFileAll(int number,
+                                                  ProgressCallback<ReadProgress> progress = {}) {
+        return m_voiceController->readVoiceFileAll(number, std::move(progress));
+    }
+    QCoro::Task<RealTimeAnswer> playVoiceRealTime(int control, int index, Bytes data = {}) {
+        return m_voiceController->playVoiceRealTime(control, index, std::move(data));
+    }
+    QCoro::Task<RealTimeAnswer> playVoiceRealTimeFlow(
+        StreamData stream, ProgressCallback<StreamProgress> progress = {}) {
+        return m_voiceController->playVoiceRealTimeFlow(std::move(stream), std::move(progress));
+    }
+    QCoro::Task<StatusAnswer> playVoice(int control, int value) {
+        return m_voiceController->playVoice(control, value);
+    }
+    QCoro::Task<StatusAnswer> voiceSpaceManagement(int action, int target = 0) {
+        return m_voiceController->voiceSpaceManagement(action, target);
+    }
+    QCoro::Task<StatusAnswer> writeKeyVoice(int keyCode, int volume, int number) {
+        return m_voiceController->writeKeyVoice(keyCode, volume, number);
+    }
+    QCoro::Task<KeyVoiceAnswer> readKeyVoice(int keyCode) {
+        return m_voiceController->readKeyVoice(keyCode);
+    }
+    QCoro::Task<KeyVoiceMapping> readKeyVoiceByPosition(int index) {
+        return m_voiceController->readKeyVoiceByPosition(index);
+    }
+
+    // Haptics (TouchController).
+    QCoro::Task<HapticParams> getHapticParams() { return m_touchController->getHapticParams(); }
+    QCoro::Task<HapticPositions> getHapticListAndPosition() {
+        return m_touchController->getHapticListAndPosition();
+    }
+    QCoro::Task<HapticSizeAnswer> startHapticUpdate(int size) {
+        return m_touchController->startHapticUpdate(size);
+    }
+    QCoro::Task<HapticDataAnswer> sendHapticData(int offset, Bytes data) {
+        return m_touchController->sendHapticData(offset, std::move(data));
+    }
+    QCoro::Task<HapticSizeAnswer> stopHapticUpdate(int size) {
+        return m_touchController->stopHapticUpdate(size);
+    }
+    QCoro::Task<HapticSizeAnswer> updateHapticFile(Bytes data,
+                                                   ProgressCallback<UploadProgress> progress = {}) {
+        return m_touchController->updateHapticFile(std::move(data), std::move(progress));
+    }
+    QCoro::Task<RealTimeAnswer> hapticRealTime(int control, int index, Bytes data = {}) {
+        return m_touchController->hapticRealTime(control, index, std::move(data));
+    }
+    QCoro::Task<RealTimeAnswer> hapticRealTimeFlow(StreamData stream,
+                                                   ProgressCallback<StreamProgress> progress = {}) {
+        return m_touchController->hapticRealTimeFlow(std::move(stream), std::move(progress));
+    }
+    QCoro::Task<StatusAnswer> hapticFunction(HapticFunction function) {
+        return m_touchController->hapticFunction(std::move(function));
+    }
+
 private:
     std::unique_ptr<DeviceBase> m_deviceBase;
     // In creation order.
@@ -133,6 +325,16 @@ private:
     std::unique_ptr<GlobalSettingController> m_globalSettingController;
     std::unique_ptr<PerformanceController> m_performanceController;
     std::unique_ptr<MacroController> m_macroController;
+    // Screen, voice and haptics.
+    std::unique_ptr<DisplayerController> m_displayerController;
+    std::unique_ptr<VoiceController> m_voiceController;
+    std::unique_ptr<TouchController> m_touchController;
+    // Lighting.
+    std::unique_ptr<LightingController> m_lightingController;
+    // Firmware upgrade, wireless and gamepad.
+    std::unique_ptr<HandleController> m_handleController;
+    std::unique_ptr<SystemController> m_systemController;
+    std::unique_ptr<ThreeModeController> m_threeModeController;
 };
 
 std::vector<HidFilter> supportedDeviceFilters();

@@ -34,12 +34,15 @@ void EventBus::unsubscribe(const std::string& name, SubscriptionId id) {
     if (it == m_events.end())
         return;
     auto& list = it->second;
-    list.erase(std::remove_if(list.begin(), list.end(), [id](const Entry& e) { return e.id == id; }),
-               list.end());
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [id](const Entry& e) { return e.id == id; }),
+        list.end());
     if (list.empty())
         m_events.erase(it);
 }
 
-void EventBus::clear() { m_events.clear(); }
+void EventBus::clear() {
+    m_events.clear();
+}
 
 } // namespace vantrel

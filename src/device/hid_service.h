@@ -6,8 +6,8 @@
 #include "device/input_report_manager.h"
 #include "device/transport/hid_transport.h"
 
-#include <QString>
 #include <QCoro/QCoroTask>
+#include <QString>
 
 #include <functional>
 #include <map>
@@ -86,14 +86,14 @@ public:
     int deviceUsagePage() const;
 
     // The sending surface (all throw Error("InputReportManager未初始化") with no open device).
-    QCoro::Task<std::optional<Bytes>> sendReportAndWaitResponse(Frame report,
-                                                                std::optional<qint64> sendTime,
-                                                                qint64 timeout = 1000);
-    QCoro::Task<std::optional<Bytes>> sendMultipleReportsAndWaitResponse(
-        std::vector<Frame> reports, std::optional<qint64> sendTime, qint64 timeout = 1000);
-    QCoro::Task<std::vector<Bytes>> sendReportAndWaitMultipleResponses(
-        Frame report, int expectedResponses, std::optional<qint64> sendTime,
-        qint64 timeout = 1000);
+    QCoro::Task<std::optional<Bytes>>
+    sendReportAndWaitResponse(Frame report, std::optional<qint64> sendTime, qint64 timeout = 1000);
+    QCoro::Task<std::optional<Bytes>>
+    sendMultipleReportsAndWaitResponse(std::vector<Frame> reports, std::optional<qint64> sendTime,
+                                       qint64 timeout = 1000);
+    QCoro::Task<std::vector<Bytes>>
+    sendReportAndWaitMultipleResponses(Frame report, int expectedResponses,
+                                       std::optional<qint64> sendTime, qint64 timeout = 1000);
     QCoro::Task<void> sendDataNoResponse(Frame report);
 
     HidDevicePtr device() const { return m_device; }

@@ -20,7 +20,9 @@ InputReportManager::InputReportManager(HidDevicePtr device, Clock& clock, FrameT
                                     });
 }
 
-InputReportManager::~InputReportManager() { QObject::disconnect(m_connection); }
+InputReportManager::~InputReportManager() {
+    QObject::disconnect(m_connection);
+}
 
 void InputReportManager::detach() {
     QObject::disconnect(m_connection);
@@ -77,8 +79,8 @@ void InputReportManager::discardStale(std::optional<qint64> notBefore) {
     }
 }
 
-QCoro::Task<std::optional<Bytes>> InputReportManager::waitForResponse(
-    qint64 timeout, std::optional<qint64> notBefore) {
+QCoro::Task<std::optional<Bytes>>
+InputReportManager::waitForResponse(qint64 timeout, std::optional<qint64> notBefore) {
     auto self = shared_from_this();
     discardStale(notBefore);
     if (!m_responseQueue.empty()) {
@@ -100,8 +102,8 @@ QCoro::Task<std::optional<Bytes>> InputReportManager::waitForResponse(
     co_return co_await waiter->completion;
 }
 
-QCoro::Task<std::vector<Bytes>> InputReportManager::waitForResponses(
-    std::optional<qint64> notBefore, int count, qint64 timeout) {
+QCoro::Task<std::vector<Bytes>>
+InputReportManager::waitForResponses(std::optional<qint64> notBefore, int count, qint64 timeout) {
     auto self = shared_from_this();
     const qint64 start = m_clock.nowMs();
     // All waits are created at once and share one deadline.

@@ -7,8 +7,8 @@
 #include "device/transport/hid_transport.h"
 #include "protocol/frame.h"
 
-#include <QMetaObject>
 #include <QCoro/QCoroTask>
+#include <QMetaObject>
 
 #include <deque>
 #include <memory>
@@ -37,7 +37,8 @@ struct SendOptions {
 //
 // Held by shared_ptr: a running exchange keeps its manager alive after the device link has
 // discarded it, so its waits can still run out.
-class InputReportManager : public EventBus, public std::enable_shared_from_this<InputReportManager> {
+class InputReportManager : public EventBus,
+                           public std::enable_shared_from_this<InputReportManager> {
 public:
     static constexpr int MAX_RETRIES = 3;
     static constexpr const char* INPUT_REPORT = "inputReport";

@@ -37,7 +37,9 @@ std::uint32_t fromLe32(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, std::u
            (static_cast<std::uint32_t>(b2) << 16) | (static_cast<std::uint32_t>(b3) << 24);
 }
 
-Bytes toBytes(const Frame& frame) { return Bytes(frame.begin(), frame.end()); }
+Bytes toBytes(const Frame& frame) {
+    return Bytes(frame.begin(), frame.end());
+}
 
 void requireLength(const Bytes& answer, std::size_t needed) {
     if (answer.size() < needed)

@@ -20,7 +20,9 @@ using Bytes = std::vector<std::uint8_t>;
 Frame buildFrame(const std::vector<long long>& values);
 Frame buildFrame(std::initializer_list<long long> values);
 
-constexpr std::uint8_t lowByte(long long value) { return static_cast<std::uint8_t>(value & 0xFF); }
+constexpr std::uint8_t lowByte(long long value) {
+    return static_cast<std::uint8_t>(value & 0xFF);
+}
 constexpr std::uint8_t highByte(long long value) {
     return static_cast<std::uint8_t>((value >> 8) & 0xFF);
 }

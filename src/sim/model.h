@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vantrel::sim {
@@ -78,12 +79,82 @@ struct FeatureBytes {
     std::uint8_t extendedFunctions = 0;
 };
 
+// Keys, travel and global settings: what the firmware offers for them.
+struct KeyFacts {
+    std::string layoutStyle; // layout name in layouts.cpp ("ansi75-knob", "iso108")
+    std::vector<int> reportRates;       // `ReportRateCode` values the keyboard lists
+    int defaultReportRate = 3;          // R1KHz
+    std::vector<std::uint16_t> axisIds; // the axis library; empty when the keyboard lists none
+    int defaultAxis = 0;
+    int macroSlotCount = 0;    // number of macro slots
+    int macroActionBudget = 0; // actions all macro slots may hold together
+    int rtPrecisionUm = 10;    // finest rapid-trigger step in micrometres
+    int sleepMinutes = 10;     // lighting sleep time at the factory
+    bool doubleLighting = false;
+    int specialLighting = 1; // LEDs under the space bar: 1, 3 or 5
+    std::vector<std::array<int, 4>> lightingAreas; // index, effect count, rows, cols
+    std::array<std::uint8_t, 3> shellColor{};      // R, G, B
+    // Positions (row, col) whose calibration is missing when the keyboard leaves the factory.
+    std::vector<std::pair<int, int>> uncalibratedKeys;
+};
+
+// Wireless power and gamepad mode: what the firmware offers for them.
+struct WirelessFacts {
+    bool threeMode = false;   // answers the wireless messages at all
+    int connectionMode = 0;   // `ConnectionMode` reported (0 = USB cable)
+    int batteryPercent = 100; // level at power-on
+    bool onChargingCable = false;    // charges until full, then rests
+    int drainMinutesPerPercent = 5;  // off the cable
+    int chargeMinutesPerPercent = 1; // on the cable
+    std::uint32_t shallowSleepMinutes = 5;
+    std::uint32_t deepSleepMinutes = 30;
+};
+struct GamepadFacts {
+    bool xboxSupported = false;
+    bool classicSupported = false;
+    int xVid = 0, xPid = 0; // USB ids presented in "Xbox" style
+    int nVid = 0, nPid = 0; // USB ids presented in classic style
+};
+
+// Screen, speakers and haptic motors: what the firmware offers for them. A model without one
+// leaves its facts at the defaults (no screen, no speakers, no motors).
+struct ScreenFacts {
+    bool present = false;
+    int displayType = 0; // selects the screen size: 0 320 x 172, 1 240 x 135, 2 296 x 240
+    int imageSlots = 0;
+};
+struct VoiceFacts {
+    int speakerCount = 0; // 0: no speakers
+    int sampleRate = 0;   // samples per second the clips are played at
+    int bitDepth = 0;
+    int maxKeyCount = 0;   // key mappings the keyboard can hold
+    int maxVoiceIndex = 0; // highest clip number
+    int playDepth = 0;
+    std::uint32_t spaceBytes = 0;          // clip storage
+    std::array<int, 4> speakerPositions{}; // row1, col1, row2, col2
+};
+struct HapticFacts {
+    int drvType = 0;
+    int samplingRate = 0;
+    int f0Pre = 0;
+    int version = 0;
+    std::vector<std::pair<int, int>> motorPositions; // (row, col) of each motor; empty: none
+};
+
 struct Model {
     std::string name; // short name used on command lines ("vantrel75")
     Descriptor descriptor;
     VersionBytes protocolVersion{};
     Identity identity;
     FeatureBytes features;
+    KeyFacts keys;
+    // Wireless power and gamepad mode.
+    WirelessFacts wireless;
+    GamepadFacts gamepad;
+    // Screen, voice and haptics.
+    ScreenFacts screen;
+    VoiceFacts voice;
+    HapticFacts haptics;
 };
 
 // The model of that name; throws vantrel::Error for an unknown name.

@@ -1,6 +1,25 @@
 #include "sim/virtual_keyboard.h"
 
 #include "sim/device_part.h"
+// Screen, voice and haptics.
+#include "sim/display_part.h"
+#include "sim/touch_part.h"
+#include "sim/voice_part.h"
+// Lighting.
+#include "sim/lighting_part.h"
+// Firmware upgrade, wireless power and gamepad mode.
+#include "sim/boot_loader_part.h"
+#include "sim/handle_part.h"
+#include "sim/three_mode_part.h"
+// Advanced keys and macros.
+#include "sim/higher_key_part.h"
+#include "sim/macro_part.h"
+// Keys, travel and global settings.
+#include "protocol/enums.h"
+#include "protocol/error.h"
+#include "sim/global_part.h"
+#include "sim/key_part.h"
+#include "sim/performance_part.h"
 
 #include <algorithm>
 
@@ -21,6 +40,24 @@ Frame toFrame(const Bytes& data) {
 
 VirtualKeyboard::VirtualKeyboard(const Model& model) : m_state(model), m_context(*this) {
     addPart(std::make_unique<DevicePart>());
+    // Screen, voice and haptics.
+    addPart(std::make_unique<DisplayPart>(model.screen));
+    addPart(std::make_unique<VoicePart>(model.voice));
+    addPart(std::make_unique<TouchPart>(model.haptics));
+    // Lighting.
+    addPart(std::make_unique<LightingPart>(m_state));
+    // Firmware upgrade, wireless power and gamepad mode.
+    addPart(std::make_unique<BootLoaderPart>());
+    addPart(std::make_unique<ThreeModePart>(model.wireless));
+    addPart(std::make_unique<HandlePart>(model.gamepad));
+    // Advanced keys and macros.
+    addPart(std::make_unique<HigherKeyPart>(m_state));
+    addPart(std::make_unique<MacroPart>(m_state));
+    // Keys, travel and global settings.
+    addPart(std::make_unique<KeyPart>(m_state));
+    addPart(std::make_unique<PerformancePart>(m_state));
+    addPart(std::make_unique<GlobalPart>(m_state));
+    addPart(std::make_unique<ShellColorPart>(m_state));
 }
 
 VirtualKeyboard::~VirtualKeyboard() = default;
@@ -94,6 +131,25 @@ void VirtualKeyboard::answerLate(std::int64_t extraMs, int requests) {
 
 void VirtualKeyboard::sendUnsolicited(const Bytes& report, std::int64_t delayMs) {
     send(toFrame(report), delayMs, /*unsolicited=*/true);
+}
+
+// Keys, travel and global settings: what the keyboard reports when its own keys change the
+// profile (2, 3, 1, slot: the bytes of a current-profile answer) or the mode (10, 1, 1, mode).
+void VirtualKeyboard::switchProfileOnKeyboard(int slot) {
+    if (slot < 0 || slot >= kProfileCount)
+        throw Error("profile slot " + std::to_string(slot) + " is outside 0 to " +
+                    std::to_string(kProfileCount - 1));
+    m_state.profileSlot = slot;
+    sendUnsolicited({lowByte(enums::CommandClass.at("Global")),
+                     lowByte(enums::GlobalCommand.at("ConfigSwitch")),
+                     lowByte(enums::ListReadWrite.at("Read")), lowByte(slot)});
+}
+
+void VirtualKeyboard::sendModeNotice(int mode) {
+    constexpr std::uint8_t kNoticeCommand = 1;
+    constexpr std::uint8_t kNoticeSelector = 1;
+    sendUnsolicited(
+        {lowByte(enums::kShellColorClass), kNoticeCommand, kNoticeSelector, lowByte(mode)});
 }
 
 void VirtualKeyboard::unplug() {

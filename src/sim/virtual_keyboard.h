@@ -46,6 +46,11 @@ public:
     void answerLate(std::int64_t extraMs, int requests = 1);
     // A report the keyboard sends of its own accord (id 0, zero-filled to a frame).
     void sendUnsolicited(const Bytes& report, std::int64_t delayMs = 0);
+    // Keys, travel and global settings: the user switches the profile with the keyboard's own
+    // keys (slot 0-3, throws vantrel::Error otherwise) and the keyboard reports it; the
+    // keyboard reports a mode switch of its own (10, 1, 1, mode).
+    void switchProfileOnKeyboard(int slot);
+    void sendModeNotice(int mode);
     void unplug();
     // Leaves the bus now and comes back `afterMs` later on the host's timeline.
     void replug(std::int64_t afterMs);

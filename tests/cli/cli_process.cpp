@@ -30,9 +30,16 @@ CliRun runVantrelctl(const QStringList& arguments) {
 
 SimServer::SimServer(const QStringList& extraArguments) {
     m_socketPath = m_dir.filePath(QStringLiteral("kb.sock"));
+    start(QStringList{QStringLiteral("--socket"), m_socketPath} + extraArguments);
+}
+
+SimServer::SimServer(InDirectory, const QStringList& extraArguments) {
+    start(QStringList{QStringLiteral("--dir"), m_dir.path()} + extraArguments);
+}
+
+void SimServer::start(const QStringList& arguments) {
     m_process = std::make_unique<QProcess>();
-    m_process->start(binaryPath(QStringLiteral("vantrel-sim")),
-                     QStringList{QStringLiteral("--socket"), m_socketPath} + extraArguments);
+    m_process->start(binaryPath(QStringLiteral("vantrel-sim")), arguments);
     QDeadlineTimer deadline(15000);
     QByteArray seen;
     while (!deadline.hasExpired() && m_process->state() != QProcess::NotRunning) {

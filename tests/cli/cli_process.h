@@ -26,13 +26,20 @@ CliRun runVantrelctl(const QStringList& arguments);
 class SimServer {
 public:
     explicit SimServer(const QStringList& extraArguments = {});
+    // Directory mode (--dir): the keyboard serves on a new socket name in directory() every time
+    // it comes back, the way a real keyboard comes back as a new device.
+    struct InDirectory {};
+    explicit SimServer(InDirectory, const QStringList& extraArguments = {});
     ~SimServer();
+    QString directory() const { return m_dir.path(); }
     bool started() const { return m_started; }
     QString socketPath() const { return m_socketPath; }
     // Sends a control line (e.g. "unplug") to the server's standard input.
     void control(const QString& line);
 
 private:
+    void start(const QStringList& arguments);
+
     QTemporaryDir m_dir;
     QString m_socketPath;
     std::unique_ptr<QProcess> m_process;

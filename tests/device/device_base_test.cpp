@@ -113,10 +113,10 @@ struct RouteCase {
 
 TEST_F(DeviceBaseTest, EventKeysAreRoutedByTheTable) {
     const std::vector<RouteCase> cases = {
-        {{2, 3, 1, 2}, "2-3-1"},   {{10, 1, 1, 3}, "10-1-1"},      {{5, 1, 3, 0}, "5-1-*-0"},
-        {{5, 1, 3, 1}, "5-1-*-1"}, {{5, 1, 3, 2}, ""},             {{5, 4, 0, 12}, "5-4-*-*"},
-        {{14, 10, 4}, "14-10-4"},  {{15, 6, 4}, "15-6-4"},         {{6, 2, 0, 0, 1}, ""},
-        {{2, 3, 0, 2}, ""},        {{5, 1, 10, 0}, "5-1-*-0"},     {{3, 1, 1}, ""},
+        {{2, 3, 1, 2}, "2-3-1"},   {{10, 1, 1, 3}, "10-1-1"},  {{5, 1, 3, 0}, "5-1-*-0"},
+        {{5, 1, 3, 1}, "5-1-*-1"}, {{5, 1, 3, 2}, ""},         {{5, 4, 0, 12}, "5-4-*-*"},
+        {{14, 10, 4}, "14-10-4"},  {{15, 6, 4}, "15-6-4"},     {{6, 2, 0, 0, 1}, ""},
+        {{2, 3, 0, 2}, ""},        {{5, 1, 10, 0}, "5-1-*-0"}, {{3, 1, 1}, ""},
     };
     for (const auto& c : cases) {
         Bytes report(64, 0);
@@ -131,9 +131,8 @@ TEST_F(DeviceBaseTest, EventKeysAreRoutedByTheTable) {
 TEST_F(DeviceBaseTest, ProfileSwitchReportEmitsSwitchConfigAndOffRemovesAllHandlers) {
     connect();
     std::vector<SwitchConfigEvent> seen;
-    sdk.on("switchConfig", [&](const EventPayload& p) {
-        seen.push_back(std::any_cast<SwitchConfigEvent>(p));
-    });
+    sdk.on("switchConfig",
+           [&](const EventPayload& p) { seen.push_back(std::any_cast<SwitchConfigEvent>(p)); });
     sdk.on("switchConfig", [&](const EventPayload&) {});
     keyboard->inject(bytesOf({2, 3, 1, 2}));
     clock.runDue();
@@ -163,9 +162,8 @@ TEST_F(DeviceBaseTest, FailingHandlerStopsLaterHandlersOfThatOccurrenceOnly) {
 TEST_F(DeviceBaseTest, DoubleLightingAnswerSetsTheLampKindForLaterDecoding) {
     connect();
     QString lampSeen;
-    base().setEventDecoder("lightingBase", [](const Bytes&, const QString& lamp) -> EventPayload {
-        return lamp;
-    });
+    base().setEventDecoder("lightingBase",
+                           [](const Bytes&, const QString& lamp) -> EventPayload { return lamp; });
     sdk.on("lightingBase", [&](const EventPayload& p) { lampSeen = std::any_cast<QString>(p); });
     EXPECT_EQ(base().lamp(), "SingleLighting");
     keyboard->inject(bytesOf({2, 10, 0, 1}));

@@ -36,8 +36,9 @@ bool FakeHidDevice::open() {
 void FakeHidDevice::inject(const Bytes& data, qint64 delayMs) {
     m_timers.push_back(m_clock.schedule(delayMs, [this, data] {
         if (m_open)
-            emit inputReport(0, QByteArray(reinterpret_cast<const char*>(data.data()),
-                                           static_cast<int>(data.size())),
+            emit inputReport(0,
+                             QByteArray(reinterpret_cast<const char*>(data.data()),
+                                        static_cast<int>(data.size())),
                              m_clock.nowMs());
     }));
 }

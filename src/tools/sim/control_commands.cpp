@@ -1,6 +1,8 @@
 #include "tools/sim/control_commands.h"
 
 #include "tools/sim/sim_server.h"
+// Lighting.
+#include "sim/lighting_part.h"
 
 #include <QRegularExpression>
 
@@ -63,6 +65,44 @@ ControlCommands::ControlCommands(SimServer& server) {
             if (args.size() != 1 || !parseCount(args[0], &ms))
                 return ControlReply::failure(QStringLiteral("usage: latency MS"));
             server.keyboard().setLatency(ms);
+            return ControlReply{};
+        });
+    // Keys, travel and global settings: the user's own keys switch the profile (counted from 1)
+    // or the mode, and the keyboard reports it.
+    add(QStringLiteral("profile"), QStringLiteral("profile N (1-4)"),
+        [&server](const QStringList& args) {
+            qint64 n = 0;
+            if (args.size() != 1 || !parseCount(args[0], &n) || n < 1 || n > kProfileCount)
+                return ControlReply::failure(QStringLiteral("usage: profile N (1-4)"));
+            server.keyboard().switchProfileOnKeyboard(static_cast<int>(n - 1));
+            return ControlReply{};
+        });
+    add(QStringLiteral("mode"), QStringLiteral("mode N (0-255)"),
+        [&server](const QStringList& args) {
+            qint64 n = 0;
+            if (args.size() != 1 || !parseCount(args[0], &n) || n > 255)
+                return ControlReply::failure(QStringLiteral("usage: mode N (0-255)"));
+            server.keyboard().sendModeNotice(static_cast<int>(n));
+            return ControlReply{};
+        });
+    // Lighting: the keyboard's own light keys change the main area's effect or switch it, and
+    // the keyboard reports the new base record.
+    add(QStringLiteral("light"), QStringLiteral("light MODE|on|off"),
+        [&server](const QStringList& args) {
+            const auto usage = QStringLiteral("usage: light MODE (0-255) | on | off");
+            if (args.size() != 1)
+                return ControlReply::failure(usage);
+            qint64 mode = 0;
+            bool changed = false;
+            const QString& word = args[0];
+            if (word == QLatin1String("on") || word == QLatin1String("off"))
+                changed = switchLightingOnKeyboard(server.keyboard(), word == QLatin1String("on"));
+            else if (parseCount(word, &mode) && mode <= 255)
+                changed = setLightingModeOnKeyboard(server.keyboard(), static_cast<int>(mode));
+            else
+                return ControlReply::failure(usage);
+            if (!changed)
+                return ControlReply::failure(QStringLiteral("this keyboard has no lighting"));
             return ControlReply{};
         });
     add(QStringLiteral("quit"), QStringLiteral("quit"), [](const QStringList&) {

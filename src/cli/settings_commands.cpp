@@ -1,0 +1,425 @@
+// Keyboard-wide settings: system, report rate, profiles, travel precision, calibration, factory
+// reset, lighting sleep time, lighting areas and the case colour.
+
+#include "cli/cli_errors.h"
+#include "cli/cli_parsing.h"
+#include "cli/cli_session.h"
+#include "cli/command_registry.h"
+#include "protocol/enums.h"
+#include "protocol/global_setting_protocol.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace vantrel::cli {
+
+namespace {
+
+constexpr int kAxisColumns = 21; // AxisData rows carry 30 values; only columns 0-20 are keys
+constexpr const char* kReportRatePrefix = "R";
+
+QString nameOf(const GlobalSettingValue& value) {
+    return value.key ? QString::fromStdString(*value.key) : QString::number(value.value);
+}
+
+QJsonObject valueJson(const GlobalSettingValue& value) {
+    return QJsonObject{{"key", value.key ? QJsonValue(QString::fromStdString(*value.key))
+                                         : QJsonValue(QJsonValue::Null)},
+                       {"value", value.value}};
+}
+
+template <std::size_t N> QStringList memberNames(const EnumTable<N>& table) {
+    QStringList names;
+    for (const auto& [key, value] : table.members)
+        names << QString::fromLatin1(key.data(), int(key.size()));
+    return names;
+}
+
+// A member name of `table` typed in any case.
+template <std::size_t N>
+std::optional<std::string> memberNamed(const EnumTable<N>& table, const QString& text) {
+    for (const QString& name : memberNames(table))
+        if (name.compare(text, Qt::CaseInsensitive) == 0)
+            return name.toStdString();
+    return std::nullopt;
+}
+
+void requireNoArguments(const CliContext& ctx) {
+    CommandArgs(ctx.args, {}).requireCount(0, 0);
+}
+
+// ---- system
+
+QString systemText(const GlobalSettingValue& value) {
+    return nameOf(value).toLower();
+}
+
+QCoro::Task<int> systemGet(CliContext& ctx) {
+    requireNoArguments(ctx);
+    co_await ctx.session.connect();
+    const GlobalSettingValue value = co_await ctx.session.sdk().getSystemType();
+    ctx.out.result(valueJson(value), systemText(value));
+    co_return kExitOk;
+}
+
+QCoro::Task<int> systemSet(CliContext& ctx) {
+    const CommandArgs args(ctx.args, {});
+    args.requireCount(1, 1);
+    const std::string type = parseSystem(args.at(0));
+    co_await ctx.session.connect();
+    const GlobalSettingValue value = co_await ctx.session.sdk().setSystemType(type);
+    ctx.out.result(valueJson(value), QStringLiteral("System set to %1").arg(systemText(value)));
+    co_return kExitOk;
+}
+
+// ---- report rate
+
+QString rateLabel(const GlobalSettingValue& value) {
+    const QString name = nameOf(value);
+    return value.key && name.startsWith(QLatin1String(kReportRatePrefix)) ? name.mid(1) : name;
+}
+
+// "1KHz" or "R1KHz" in any case, as the `ReportRateCode` name.
+std::string parseRate(const QString& text) {
+    if (auto name = memberNamed(enums::ReportRateCode, text))
+        return *name;
+    if (auto name = memberNamed(enums::ReportRateCode, QLatin1String(kReportRatePrefix) + text))
+        return *name;
+    QStringList labels;
+    for (const QString& name : memberNames(enums::ReportRateCode))
+        labels << name.mid(1);
+    throw UsageError("unknown report rate \"" + text.toStdString() + "\"; use one of " +
+                     labels.join(QStringLiteral(", ")).toStdString());
+}
+
+QCoro::Task<int> rateList(CliContext& ctx) {
+    requireNoArguments(ctx);
+    co_await ctx.session.connect();
+    const auto options =
+        globalSettingProtocol::reportRateOptions(co_await ctx.session.sdk().getRateOfReturnList());
+    if (ctx.out.json()) {
+        QJsonArray array;
+        for (const auto& option : options)
+            array.append(QJsonObject{{"label", QString::fromStdString(option.label)},
+                                     {"value", option.value},
+                                     {"key", QString::fromStdString(option.key)}});
+        ctx.out.json(array);
+        co_return kExitOk;
+    }
+    for (const auto& option : options)
+        ctx.out.line(QString::fromStdString(option.label));
+    co_return kExitOk;
+}
+
+QCoro::Task<int> rateGet(CliContext& ctx) {
+    requireNoArguments(ctx);
+    co_await ctx.session.connect();
+    const GlobalSettingValue value = co_await ctx.session.sdk().getRateOfReturn();
+    ctx.out.result(valueJson(value), rateLabel(value));
+    co_return kExitOk;
+}
+
+QCoro::Task<int> rateSet(CliContext& ctx) {
+    const CommandArgs args(ctx.args, {});
+    args.requireCount(1, 1);
+    const std::string rate = parseRate(args.at(0));
+    co_await ctx.session.connect();
+    const GlobalSettingValue value = co_await ctx.session.sdk().setRateOfReturn(rate);
+    ctx.out.result(valueJson(value), QStringLiteral("Report rate set to %1").arg(rateLabel(value)));
+    co_return kExitOk;
+}
+
+// ---- profiles
+
+QJsonObject profileJson(const GlobalSettingValue& value) {
+    QJsonObject json = valueJson(value);
+    json.insert(QStringLiteral("number"), profileNumber(value.value));
+    return json;
+}
+
+QString profileText(const GlobalSettingValue& value) {
+    return QStringLiteral("Profile %1 (%2)").arg(profileNumber(value.value)).arg(nameOf(value));
+}
+
+QCoro::Task<int> profileList(CliContext& ctx) {
+    requireNoArguments(ctx);
+    co_await ctx.session.connect();
+    auto& sdk = ctx.session.sdk();
+    const GlobalNameList profileSlots = co_await sdk.getConfigList();
+    const GlobalSettingValue current = co_await sdk.getConfig();
+    if (ctx.out.json()) {
+        QJsonArray profiles;
+        for (std::size_t i = 0; i < profileSlots.size(); ++i)
+            profiles.append(QJsonObject{
+                {"number", profileNumber(int(i))},
+                {"key", profileSlots[i] ? QJsonValue(QString::fromStdString(*profileSlots[i]))
+                                        : QJsonValue(QJsonValue::Null)}});
+        ctx.out.json(
+            QJsonObject{{"profiles", profiles}, {"current", profileNumber(current.value)}});
+        co_return kExitOk;
+    }
+    for (std::size_t i = 0; i < profileSlots.size(); ++i)
+        ctx.out.line(QStringLiteral("%1 %2  %3")
+                         .arg(int(i) == current.value ? QLatin1Char('*') : QLatin1Char(' '))
+                         .arg(profileNumber(int(i)))
+                         .arg(profileSlots[i] ? QString::fromStdString(*profileSlots[i])
+                                              : QStringLiteral("?")));
+    co_return kExitOk;
+}
+
+QCoro::Task<int> profileGet(CliContext& ctx) {
+    requireNoArguments(ctx);
+    co_await ctx.session.connect();
+    const GlobalSettingValue value = co_await ctx.session.sdk().getConfig();
+    ctx.out.result(profileJson(value), profileText(value));
+    co_return kExitOk;
+}
+
+QCoro::Task<int> profileSet(CliContext& ctx) {
+    const CommandArgs args(ctx.args, {});
+    args.requireCount(1, 1);
+    const std::string slot = parseProfile(args.at(0));
+    co_await ctx.session.connect();
+    const GlobalSettingValue value = co_await ctx.session.sdk().setConfig(slot);
+    ctx.out.result(profileJson(value), QStringLiteral("Switched to %1").arg(profileText(value)));
+    co_return kExitOk;
+}
+
+void printProfileName(CliOutput& out, int number, const std::string& name) {
+    const QString text = QString::fromStdString(name);
+    out.result(QJsonObject{{"number", number}, {"name", text}},
+               QStringLiteral("Profile %1: \"%2\"").arg(number).arg(text));
+}
+
+QCoro::Task<int> profileNameGet(CliContext& ctx) {
+    const CommandArgs args(ctx.args, {});
+    args.requireCount(1, 1);
+    const std::string slot = parseProfile(args.at(0));
+    co_await ctx.session.connect();
+    const std::string name = co_await ctx.session.sdk().getConfigName(slot);
+    printProfileName(ctx.out, profileNumber(enums::ConfigSlot.at(slot)), name);
+    co_return kExitOk;
+}
+
+QCoro::Task<int> profileNameSet(CliContext& ctx) {
+    const CommandArgs args(ctx.args, {});
+    args.requireCount(2, 2);
+    const std::string slot = parseProfile(args.at(0));
+    const std::string name = args.at(1).toStdString();
+    co_await ctx.session.connect();
+    // The keyboard's answer to the write says nothing; read the name back, which also shows
+    // where a name longer than 32 bytes was cut.
+    auto& sdk = ctx.session.sdk();
+    co_await sdk.setConfigName(slot, name);
+    const std::string stored = co_await sdk.getConfigName(slot);
+    printProfileName(ctx.out, profileNumber(enums::ConfigSlot.at(slot)), stored);
+    co_return kExitOk;
+}
+
+// ---- precision and calibration
+
+QCoro::Task<int> precision(CliContext& ctx) {
+    requireNoArguments(ctx);
+    co_await ctx.session.connect();
+    const RtPrecision precision = co_await ctx.session.sdk().getRtPrecision();
+    ctx.out.result(
+        QJsonObject{{"min", precision.min}},
+        QStringLiteral("Finest travel step: %1 mm").arg(formatMillimetres(precision.min)));
+    co_return kExitOk;
+}
+
+QCoro::Task<int> calibrateOn(CliContext& ctx) {
+    requireNoArguments(ctx);
+    co_await ctx.session.connect();
+    const GlobalSettingValue value = co_await ctx.session.sdk().calibrationStart();
+    ctx.out.result(valueJson(value),
+                   QStringLiteral("Calibration on: press every key fully down once, then run "
+                                  "\"vantrelctl calibrate off\"."));
+    co_return kExitOk;
+}
+
+QCoro::Task<int> calibrateOff(CliContext& ctx) {
+    requireNoArguments(ctx);
+    co_await ctx.session.connect();
+    const GlobalSettingValue value = co_await ctx.session.sdk().calibrationEnd();
+    ctx.out.result(valueJson(value), QStringLiteral("Calibration off."));
+    co_return kExitOk;
+}
+
+std::vector<int> keyColumns(const AxisDataRecord& record) {
+    std::vector<int> values;
+    for (std::size_t c = 0; c < record.values.size() && c < std::size_t(kAxisColumns); ++c)
+        values.push_back(record.values[c]);
+    return values;
+}
+
+QCoro::Task<int> calibrateSample(CliContext& ctx) {
+    requireNoArguments(ctx);
+    co_await ctx.session.connect();
+    auto& sdk = ctx.session.sdk();
+    std::vector<std::vector<int>> adc;
+    std::vector<std::vector<int>> travel;
+    std::vector<std::vector<int>> status;
+    for (int row = 0; row < kKeyGridRows; ++row) {
+        adc.push_back(keyColumns(co_await sdk.getADCSample(row)));
+        travel.push_back(keyColumns(co_await sdk.getRoute(row)));
+        status.push_back(keyColumns(co_await sdk.getCalibrationStatus(row)));
+    }
+    if (ctx.out.json()) {
+        ctx.out.json(QJsonObject{
+            {"adc", gridJson(adc)}, {"travel", gridJson(travel)}, {"status", gridJson(status)}});
+        co_return kExitOk;
+    }
+    const std::pair<QString, const std::vector<std::vector<int>>*> sections[] = {
+        {QStringLiteral("Raw sensor values (ADC)"), &adc},
+        {QStringLiteral("Travel (um)"), &travel},
+        {QStringLiteral("Calibration status (0 uncalibrated, 1 calibrated, 2 newly calibrated)"),
+         &status},
+    };
+    bool first = true;
+    for (const auto& [title, rows] : sections) {
+        if (!first)
+            ctx.out.line(QString());
+        first = false;
+        ctx.out.line(title);
+        for (const QString& line : formatGrid(*rows))
+            ctx.out.line(line);
+    }
+    co_return kExitOk;
+}
+
+// ---- factory reset and sleep time
+
+QCoro::Task<int> reset(CliContext& ctx) {
+    const CommandArgs args(ctx.args, {});
+    args.requireCount(0, 1);
+    std::string scope = "All";
+    if (args.count() == 1) {
+        const auto named = memberNamed(enums::RestoreScope, args.at(0));
+        if (!named)
+            throw UsageError(
+                "unknown reset scope \"" + args.at(0).toStdString() + "\"; use " +
+                memberNames(enums::RestoreScope).join(QStringLiteral(", ")).toStdString());
+        scope = *named;
+    }
+    co_await ctx.session.connect();
+    const GlobalSettingValue value = co_await ctx.session.sdk().GFSRestore(scope);
+    ctx.out.result(valueJson(value),
+                   QStringLiteral("Factory settings restored: %1").arg(nameOf(value)));
+    co_return kExitOk;
+}
+
+void printSleep(CliOutput& out, int minutes) {
+    out.result(QJsonObject{{"lightingSleepTime", minutes}},
+               QStringLiteral("Lighting sleep time: %1 min").arg(minutes));
+}
+
+QCoro::Task<int> sleepGet(CliContext& ctx) {
+    requireNoArguments(ctx);
+    co_await ctx.session.connect();
+    printSleep(ctx.out, co_await ctx.session.sdk().getLightingSleepTime());
+    co_return kExitOk;
+}
+
+QCoro::Task<int> sleepSet(CliContext& ctx) {
+    const CommandArgs args(ctx.args, {});
+    args.requireCount(1, 1);
+    const int minutes = parseInteger(args.at(0), QStringLiteral("minutes"), 0, kMaxWordValue);
+    co_await ctx.session.connect();
+    printSleep(ctx.out, co_await ctx.session.sdk().setLightingSleepTime(minutes));
+    co_return kExitOk;
+}
+
+// ---- lighting hardware and case colour
+
+QCoro::Task<int> lightingAreas(CliContext& ctx) {
+    requireNoArguments(ctx);
+    co_await ctx.session.connect();
+    auto& sdk = ctx.session.sdk();
+    const LightingAreas areas = co_await sdk.getLightingArea();
+    const int doubleLighting = co_await sdk.getDoubleLighting();
+    const int specialLighting = co_await sdk.getSpecialLighting();
+    if (ctx.out.json()) {
+        QJsonArray list;
+        for (const auto& area : areas.areas)
+            list.append(QJsonObject{{"index", area.index},
+                                    {"count", area.count},
+                                    {"rows", area.rows},
+                                    {"cols", area.cols}});
+        ctx.out.json(QJsonObject{{"total", areas.total},
+                                 {"areas", list},
+                                 {"doubleLighting", doubleLighting},
+                                 {"specialLighting", specialLighting}});
+        co_return kExitOk;
+    }
+    ctx.out.line(QStringLiteral("AREA  EFFECTS  ROWS  COLS"));
+    for (const auto& area : areas.areas)
+        ctx.out.line(QStringLiteral("%1 %2 %3 %4")
+                         .arg(area.index, 4)
+                         .arg(area.count, 8)
+                         .arg(area.rows, 5)
+                         .arg(area.cols, 5));
+    ctx.out.line(QStringLiteral("Double lighting: %1")
+                     .arg(doubleLighting ? QStringLiteral("yes") : QStringLiteral("no")));
+    ctx.out.line(QStringLiteral("Space bar LEDs:  %1").arg(specialLighting));
+    co_return kExitOk;
+}
+
+void printColor(CliOutput& out, const ShellColor& color) {
+    out.result(QJsonObject{{"R", color.R}, {"G", color.G}, {"B", color.B}}, formatColor(color));
+}
+
+QCoro::Task<int> shellColorGet(CliContext& ctx) {
+    requireNoArguments(ctx);
+    co_await ctx.session.connect();
+    printColor(ctx.out, co_await ctx.session.sdk().getDeviceShellColor());
+    co_return kExitOk;
+}
+
+QCoro::Task<int> shellColorSet(CliContext& ctx) {
+    const CommandArgs args(ctx.args, {});
+    args.requireCount(1, 1);
+    const ShellColor color = parseColor(args.at(0));
+    co_await ctx.session.connect();
+    printColor(ctx.out, co_await ctx.session.sdk().setDeviceShellColor(color));
+    co_return kExitOk;
+}
+
+} // namespace
+
+// The commands connect once their arguments are checked (needsKeyboard false), so bad input is
+// refused before anything reaches the keyboard.
+void registerSettingsCommands(CommandRegistry& registry) {
+    const auto add = [&registry](const char* name, const char* synopsis, const char* summary,
+                                 CommandHandler run) {
+        registry.add({QLatin1String(name), QLatin1String(synopsis), QString::fromUtf8(summary),
+                      false, std::move(run)});
+    };
+    add("system get", "", "Show the system the key maps are for (win or mac).", systemGet);
+    add("system set", "win|mac", "Switch the keyboard to the Windows or Mac key maps.", systemSet);
+    add("rate list", "", "List the report rates the keyboard offers.", rateList);
+    add("rate get", "", "Show the report rate.", rateGet);
+    add("rate set", "NAME", "Set the report rate (e.g. 1KHz, 500Hz).", rateSet);
+    add("profile list", "", "List the stored profiles; * marks the current one.", profileList);
+    add("profile get", "", "Show the current profile.", profileGet);
+    add("profile set", "N", "Switch to profile N (counted from 1).", profileSet);
+    add("profile name get", "N", "Show the name stored for profile N.", profileNameGet);
+    add("profile name set", "N TEXT", "Name profile N (at most 32 bytes are kept).",
+        profileNameSet);
+    add("precision", "", "Show the finest travel step the keyboard supports.", precision);
+    add("calibrate on", "", "Start calibrating the keys.", calibrateOn);
+    add("calibrate off", "", "End calibrating the keys.", calibrateOff);
+    add("calibrate sample", "", "Show every key's raw sensor value, travel and calibration status.",
+        calibrateSample);
+    add("reset", "[SCOPE]",
+        "Restore factory settings: All (default), Calibration, Performance, Lighting, Layout, "
+        "HigherKey, Macro or Axis.",
+        reset);
+    add("sleep get", "", "Show the lighting sleep time in minutes.", sleepGet);
+    add("sleep set", "MINUTES", "Set the lighting sleep time in minutes.", sleepSet);
+    add("lighting-areas", "", "Show the lighting areas and lighting hardware.", lightingAreas);
+    add("shell-color get", "", "Show the colour of the keyboard's case.", shellColorGet);
+    add("shell-color set", "RRGGBB", "Set the colour of the keyboard's case.", shellColorSet);
+}
+
+} // namespace vantrel::cli

@@ -1,0 +1,117 @@
+// flash: replaces the keyboard's application firmware with a .bin image through its boot loader.
+
+#include "cli/cli_errors.h"
+#include "cli/cli_parsing.h"
+#include "cli/cli_session.h"
+#include "cli/command_registry.h"
+#include "cli/progress_bar.h"
+#include "protocol/upgrade_records.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <string>
+
+namespace vantrel::cli {
+
+namespace {
+
+// Longest wait the delay options take: a minute is plenty for any keyboard to re-enumerate.
+constexpr int kMaxDelayOptionMs = 60000;
+
+// What each step of the upgrade is called on the progress line.
+QString stepText(const std::string& status) {
+    namespace s = upgradeStatus;
+    if (status == s::kBeforeToBoot || status == s::kAfterToBoot)
+        return QStringLiteral("switching to the boot loader");
+    if (status == s::kBeforeToBootDelay || status == s::kAfterToBootDelay)
+        return QStringLiteral("waiting for the boot loader");
+    if (status == s::kIsWriting)
+        return QStringLiteral("writing firmware");
+    if (status == s::kAfterWrite)
+        return QStringLiteral("image accepted");
+    if (status == s::kBeforeToApp || status == s::kAfterToApp)
+        return QStringLiteral("restarting the keyboard");
+    if (status == s::kBeforeToAppDelay || status == s::kAfterToAppDelay)
+        return QStringLiteral("waiting for the keyboard");
+    return QString::fromStdString(status);
+}
+
+Bytes readImage(const QString& path) {
+    if (!path.endsWith(QLatin1String(".bin"), Qt::CaseInsensitive))
+        throw UsageError("Please select a valid firmware file (.bin): " + path.toStdString());
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        throw UsageError("cannot read " + path.toStdString());
+    const QByteArray data = file.readAll();
+    if (data.isEmpty())
+        throw UsageError(path.toStdString() + " is empty");
+    return Bytes(data.begin(), data.end());
+}
+
+QCoro::Task<int> flashCommand(CliContext& ctx) {
+    const CommandArgs args(ctx.args, {"--boot-delay", "--return-delay"});
+    args.requireCount(1, 1);
+    UpgradeDelays delays;
+    if (auto value = args.value("--boot-delay"))
+        delays.toBootDelay =
+            parseMilliseconds(*value, QStringLiteral("--boot-delay"), kMaxDelayOptionMs);
+    if (auto value = args.value("--return-delay"))
+        delays.toAppDelay =
+            parseMilliseconds(*value, QStringLiteral("--return-delay"), kMaxDelayOptionMs);
+    const QString path = args.at(0);
+    const Bytes image = readImage(path);
+
+    co_await ctx.session.connect();
+    DeviceSdk& sdk = ctx.session.sdk();
+    QJsonArray statuses;
+    std::string lastStatus;
+    ProgressBar bar(ctx.err, ctx.out.json());
+    const auto result = co_await sdk.upgrade(
+        image,
+        [&](const UpgradeProgress& progress, const std::string& status) {
+            if (status != lastStatus)
+                statuses.append(QString::fromStdString(status));
+            lastStatus = status;
+            bar.update(stepText(status), progress.percentage);
+        },
+        delays);
+    bar.finish();
+
+    if (!result) {
+        const bool inBootLoader = lastStatus == upgradeStatus::kNoDevice;
+        throw NoDeviceError(inBootLoader
+                                ? "The keyboard did not come back in boot mode (noDevice). "
+                                  "Plug it in again and run flash once more."
+                                : "The keyboard did not come back after the update "
+                                  "(APPNoDevice). Plug it in again.");
+    }
+
+    // The keyboard is back as the application: say which firmware it runs now.
+    const DeviceIdentity identity = co_await sdk.getDevicesInfo();
+    ctx.out.result(QJsonObject{{"file", path},
+                               {"bytes", qint64(image.size())},
+                               {"statuses", statuses},
+                               {"appVersion", QString::fromStdString(identity.appVersion)}},
+                   QStringLiteral("Update successful: %1 bytes written, firmware %2.")
+                       .arg(image.size())
+                       .arg(QString::fromStdString(identity.appVersion)));
+    co_return kExitOk;
+}
+
+} // namespace
+
+void registerUpgradeCommands(CommandRegistry& registry) {
+    registry.add({QStringLiteral("flash"),
+                  QStringLiteral("FILE.bin [--boot-delay MS] [--return-delay MS]"),
+                  QStringLiteral("Replace the keyboard's firmware with FILE.bin through its boot "
+                                 "loader (waits 6000 ms for the boot loader and 3000 ms for the "
+                                 "keyboard's return unless told otherwise). With a directory of "
+                                 "virtual keyboards use --device-dir: the keyboard comes back "
+                                 "under a new socket."),
+                  false, flashCommand});
+}
+
+} // namespace vantrel::cli

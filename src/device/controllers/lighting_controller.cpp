@@ -1,0 +1,123 @@
+#include "device/controllers/lighting_controller.h"
+
+#include "device/device_base.h"
+#include "protocol/lighting_protocol.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace vantrel {
+
+namespace lp = lightingProtocol;
+
+// Reads go straight through sendData and are decoded here, with the link's default time-out.
+
+QCoro::Task<LightingBase> LightingController::getLightingBase(std::string area, std::string lamp) {
+    const Bytes answer = co_await m_base.sendData(lp::getLightingBaseProtocol(area));
+    co_return lp::lightingBaseData(answer, lamp);
+}
+
+QCoro::Task<LightingBase> LightingController::setLightingBase(LightingBase data, std::string lamp) {
+    // The decoder keeps a view of a constant, not a copy of `lamp`: GCC 12 destroys a decoder
+    // that owns a string twice when it is a coroutine argument.
+    const std::string_view decodeLamp =
+        lamp == lampKind::kDoubleLighting ? lampKind::kDoubleLighting : lampKind::kSingleLighting;
+    co_return co_await m_base.sendProtocol(
+        lp::setLightingBaseProtocol(data, lamp),
+        [decodeLamp](const Bytes& answer) { return lp::lightingBaseData(answer, decodeLamp); });
+}
+
+QCoro::Task<LightingPalette> LightingController::getLightingPalette(std::string area) {
+    const Bytes answer = co_await m_base.sendData(lp::getLightingPaletteProtocol(area));
+    co_return lp::lightingPaletteData(answer);
+}
+
+QCoro::Task<LightingPalette> LightingController::setLightingPalette(std::string area,
+                                                                    LightingPalette data) {
+    co_return co_await m_base.sendProtocol(lp::setLightingPaletteProtocol(area, data),
+                                           lp::lightingPaletteData);
+}
+
+QCoro::Task<ColorCorrection> LightingController::getLightingColorCorrection(std::string area) {
+    const Bytes answer = co_await m_base.sendData(lp::getLightingColorCorrectionProtocol(area));
+    co_return lp::lightingColorCorrectionData(answer);
+}
+
+QCoro::Task<ColorCorrection> LightingController::setLightingColorCorrection(std::string area,
+                                                                            ColorCorrection data) {
+    co_return co_await m_base.sendProtocol(lp::setLightingColorCorrectionProtocol(area, data),
+                                           lp::lightingColorCorrectionData);
+}
+
+QCoro::Task<LedGrid> LightingController::readPages(std::string area, int rows, int cols,
+                                                   int pages) {
+    std::vector<std::vector<LedColor>> read;
+    // One page after the other: the next read is queued only once the previous one answered.
+    for (int page = 0; page < pages; ++page) {
+        const Bytes answer = co_await m_base.sendData(lp::getLightingCustom(area, page));
+        read.push_back(lp::lightingCustomData(answer));
+    }
+    co_return lp::gridFromPages(read, rows, cols);
+}
+
+QCoro::Task<LedGrid> LightingController::getLightingCustom() {
+    return readPages("Keyboard", kMainLightingRows, kMainLightingCols, kMainLightingPages);
+}
+
+QCoro::Task<LedGrid> LightingController::getDecorate1Custom(int rows, int cols, std::string area) {
+    return readPages(std::move(area), rows, cols, lp::pageCount(rows * cols));
+}
+
+LightingController::PageWrites LightingController::queuePages(std::string_view area,
+                                                              std::string_view protocol,
+                                                              const LedGrid& data, int pages) {
+    // Building every frame first means a bad value queues nothing.
+    const std::vector<Frame> frames = lp::customPages(area, protocol, data, pages);
+    PageWrites writes;
+    for (const Frame& frame : frames)
+        writes.push_back(m_base.sendProtocol(frame, lp::lightingCustomData));
+    return writes;
+}
+
+LightingController::PageWrites
+LightingController::setLightingCustom(std::string area, const LedGrid& data, std::string protocol) {
+    return queuePages(area, protocol, data, kMainLightingPages);
+}
+
+LightingController::PageWrites LightingController::setDecorate1Custom(std::string area,
+                                                                      const LedGrid& data,
+                                                                      std::string protocol) {
+    return queuePages(area, protocol, data,
+                      lp::pageCount(static_cast<int>(lp::flatten(data).size())));
+}
+
+QCoro::Task<GridShape> LightingController::setLightingDirectDrive(std::string area, LedGrid data,
+                                                                  GridShape grid) {
+    const std::vector<LedColor> leds = lp::flatten(data);
+    std::vector<Frame> frames;
+    for (std::size_t first = 0, page = 0; first < leds.size(); first += kLedsPerPage, ++page) {
+        const std::size_t last = std::min(leds.size(), first + kLedsPerPage);
+        frames.push_back(lp::setLightingDirectDrive(
+            area,
+            std::vector<LedColor>(leds.begin() + static_cast<std::ptrdiff_t>(first),
+                                  leds.begin() + static_cast<std::ptrdiff_t>(last)),
+            static_cast<int>(page)));
+    }
+    for (const Frame& frame : frames)
+        co_await m_base.sendDataNoResponse(frame);
+    co_return grid;
+}
+
+void installLightingEventDecoders(DeviceBase& base) {
+    base.setEventDecoder(SdkEvent::LIGHTINGBASE, [](const Bytes& report, const QString& lamp) {
+        return EventPayload(lp::lightingBaseData(report, lamp.toStdString()));
+    });
+    base.setEventDecoder(SdkEvent::LIGHTINGPALETTE, [](const Bytes& report, const QString&) {
+        return EventPayload(lp::lightingPaletteData(report));
+    });
+    base.setEventDecoder(SdkEvent::LIGHTINGCUSTOM, [](const Bytes& report, const QString&) {
+        return EventPayload(lp::lightingCustomData(report));
+    });
+}
+
+} // namespace vantrel

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "features/media/audio_decoder.h"
+
+#include <cstddef>
+#include <span>
+#include <vector>
+
+namespace vantrel::media {
+
+// One channel: each frame becomes the mean of its channels.
+std::vector<float> mixToMono(const DecodedAudio& audio);
+
+// round(inputLength × toRate / fromRate), halves rounded up.
+std::size_t resampledLength(std::size_t inputLength, int fromRate, int toRate);
+
+// Resamples one channel; the result has exactly resampledLength() samples.
+// Throws vantrel::Error with the cause.
+std::vector<float> resample(std::span<const float> mono, int fromRate, int toRate);
+
+} // namespace vantrel::media

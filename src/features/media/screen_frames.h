@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+namespace vantrel::media {
+
+// A GIF may not exceed this in both width and height.
+inline constexpr int kMaxGifSide = 600;
+
+// At least the screen's size in both directions, and not larger than kMaxGifSide in both.
+bool gifSizeFits(int gifWidth, int gifHeight, int screenWidth, int screenHeight);
+QString gifResolutionErrorText(int gifWidth, int gifHeight, int screenWidth, int screenHeight);
+// Throws vantrel::Error with the resolution text when the size does not fit.
+void checkGifSize(int gifWidth, int gifHeight, int screenWidth, int screenHeight);
+
+// RGB565 of an 8-bit colour; alpha is ignored.
+std::uint16_t toRgb565(QRgb colour);
+
+// The picture scaled to exactly the screen's size (aspect ratio not kept), 2 bytes per pixel,
+// high byte first, column by column: pixel (x, y) at byte (x × height + y) × 2.
+QByteArray frameToKeyboardBytes(const QImage& frame, int screenWidth, int screenHeight);
+
+// Every frame of a GIF file as keyboard bytes for a screen of that size. Checks the size first;
+// a GIF without frames gives none. Failures are vantrel::Error.
+std::vector<QByteArray> readGifFrames(const QString& path, int screenWidth, int screenHeight);
+
+} // namespace vantrel::media

@@ -1,0 +1,72 @@
+#include "protocol/handle_protocol.h"
+
+#include "protocol/enums.h"
+
+#include <cstddef>
+
+namespace vantrel::handleProtocol {
+
+namespace {
+
+constexpr std::size_t kClassOffset = 0;
+constexpr std::size_t kCommandOffset = 1;
+constexpr std::size_t kStyleOffset = 2; // the setting request's style, 0 to switch off
+
+// Gamepad state answer.
+constexpr std::size_t kFlagsOffset = 2;
+constexpr std::uint8_t kXboxSupportedBit = 1U << 0;
+constexpr std::uint8_t kNormalSupportedBit = 1U << 1;
+constexpr std::uint8_t kEnabledBit = 1U << 7;
+constexpr std::size_t kModeOffset = 3;
+constexpr std::size_t kXVidOffset = 4; // each id 16 bits, little-endian
+constexpr std::size_t kXPidOffset = 6;
+constexpr std::size_t kNVidOffset = 8;
+constexpr std::size_t kNPidOffset = 10;
+constexpr std::size_t kStateLength = 12;
+
+Frame header(const char* command) {
+    Frame frame{};
+    frame[kClassOffset] = lowByte(enums::CommandClass.at("Handle"));
+    frame[kCommandOffset] = lowByte(enums::HandleCommand.at(command));
+    return frame;
+}
+
+std::uint16_t le16At(const Bytes& answer, std::size_t offset) {
+    return fromLe16(answer[offset], answer[offset + 1]);
+}
+
+} // namespace
+
+Frame getKeyboardMode() {
+    return header("Read");
+}
+
+HandleState getKeyboardModeData(const Bytes& answer) {
+    requireLength(answer, kStateLength);
+    const std::uint8_t flags = answer[kFlagsOffset];
+    HandleState state;
+    state.xboxSupported = (flags & kXboxSupportedBit) != 0;
+    state.normalSupported = (flags & kNormalSupportedBit) != 0;
+    state.handleEnabled = (flags & kEnabledBit) != 0;
+    state.mode = answer[kModeOffset];
+    state.xVid = le16At(answer, kXVidOffset);
+    state.xPid = le16At(answer, kXPidOffset);
+    state.nVid = le16At(answer, kNVidOffset);
+    state.nPid = le16At(answer, kNPidOffset);
+    return state;
+}
+
+Frame openHandleMode(int style) {
+    Frame frame = header("Setting");
+    const bool known = style == kHandleStyleXbox || style == kHandleStyleClassic;
+    frame[kStyleOffset] = lowByte(known ? style : enums::HandleSwitch.at("Close"));
+    return frame;
+}
+
+Frame closeHandleMode() {
+    Frame frame = header("Setting");
+    frame[kStyleOffset] = lowByte(enums::HandleSwitch.at("Close"));
+    return frame;
+}
+
+} // namespace vantrel::handleProtocol

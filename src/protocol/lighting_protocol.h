@@ -1,0 +1,60 @@
+#pragma once
+
+#include "protocol/frame.h"
+#include "protocol/lighting_records.h"
+
+#include <string_view>
+#include <vector>
+
+// Messages of the Lighting command class (class 5): the base record, palette and colour
+// correction of each area, per-LED custom colours in pages of fifteen, direct drive frames and
+// the decoders of the lighting reports. Areas are `LightingArea` names ("Keyboard",
+// "Decorate1" …), record kinds `LightingConfig` names; unknown names throw vantrel::Error.
+namespace vantrel::lightingProtocol {
+
+// Read of a record of kind `config` ("Base", "Palette" or "ColorCorrection").
+Frame getLightingBaseProtocol(std::string_view area, std::string_view config = "Base");
+// Base write of `data.area`; the state byte is encoded for `lamp`.
+Frame setLightingBaseProtocol(const LightingBase& data,
+                              std::string_view lamp = lampKind::kSingleLighting);
+Frame getLightingPaletteProtocol(std::string_view area);
+Frame setLightingPaletteProtocol(std::string_view area, const LightingPalette& data);
+Frame getLightingColorCorrectionProtocol(std::string_view area);
+Frame setLightingColorCorrectionProtocol(std::string_view area, const ColorCorrection& data);
+
+// `ReadBack` of one page of an area's per-LED grid.
+Frame getLightingCustom(std::string_view area, int page);
+// Per-LED write (`protocol` is a `LightingCommand` name, "Custom" for stored colours) of page
+// `page` of `data` flattened row by row; slots past the end of the grid stay zero.
+Frame getLightingCustomProtocol(std::string_view area, std::string_view protocol,
+                                const LedGrid& data, int page);
+// A `DirectDrive` frame of at most fifteen LEDs.
+Frame setLightingDirectDrive(std::string_view area, const std::vector<LedColor>& leds, int page);
+
+// Decoders of the answers (and of the same reports arriving unasked).
+// The base record; `lamp` decides how the main area's state byte reads.
+LightingBase lightingBaseData(const Bytes& answer,
+                              std::string_view lamp = lampKind::kSingleLighting);
+LightingPalette lightingPaletteData(const Bytes& answer);
+ColorCorrection lightingColorCorrectionData(const Bytes& answer);
+// The fifteen LEDs of a per-LED page.
+std::vector<LedColor> lightingCustomData(const Bytes& answer);
+
+// Pages a grid of `cells` LEDs takes: ceil(cells / 15).
+int pageCount(int cells);
+// The grid as the pages to write, page 0 first: `pages` frames (the main area always takes
+// nine whatever its size).
+std::vector<Frame> customPages(std::string_view area, std::string_view protocol,
+                               const LedGrid& data, int pages);
+// Fills `rows` rows of `cols` LEDs from pages read in order; slots left over are dropped and
+// LEDs missing from short input stay off.
+LedGrid gridFromPages(const std::vector<std::vector<LedColor>>& pages, int rows, int cols);
+std::vector<LedColor> flatten(const LedGrid& grid);
+
+// With three LEDs under the space bar the keyboard lights them from the cells next to the space
+// key, so the neighbours' colours are copied one further out: (row, col - 1) to (row, col - 2)
+// and (row, col + 1) to (row, col + 2). Other counts leave the grid as it is; copies that
+// would fall outside the grid are skipped.
+LedGrid copySpaceBarNeighbours(LedGrid grid, int specialLighting, int spaceRow, int spaceCol);
+
+} // namespace vantrel::lightingProtocol

@@ -1,0 +1,84 @@
+#include "protocol/upgrade_protocol.h"
+
+#include "protocol/enums.h"
+#include "protocol/error.h"
+
+#include <algorithm>
+#include <string>
+
+namespace vantrel::upgradeProtocol {
+
+namespace {
+
+constexpr std::size_t kClassOffset = 0;
+constexpr std::size_t kCommandOffset = 1;
+
+// Write chunk: where the bytes go in the image, how many there are, then the bytes.
+constexpr std::size_t kAddressOffset = 2; // 32 bits, little-endian
+constexpr std::size_t kLengthOffset = 6;  // 16 bits, little-endian
+constexpr std::size_t kDataOffset = 8;
+static_assert(kDataOffset + kChunkSize == kFrameSize);
+
+// Validation answer: 1 means the image is valid.
+constexpr std::size_t kValidOffset = 2;
+constexpr std::uint8_t kValid = 1;
+
+constexpr int kPercent = 100;
+
+Frame header(const char* command) {
+    Frame frame{};
+    frame[kClassOffset] = lowByte(enums::CommandClass.at("FirmwareUpgrade"));
+    frame[kCommandOffset] = lowByte(enums::UpgradeCommand.at(command));
+    return frame;
+}
+
+} // namespace
+
+Frame appToBoot() {
+    return header("AppToBoot");
+}
+
+Frame bootToApp() {
+    return header("BootToApp");
+}
+
+Frame getFlash(const FlashChunk& chunk) {
+    if (chunk.data.empty() || chunk.data.size() > kChunkSize)
+        throw Error("a firmware chunk holds 1 to " + std::to_string(kChunkSize) + " bytes, not " +
+                    std::to_string(chunk.data.size()));
+    Frame frame = header("Flash");
+    const auto address = toLe32(chunk.address);
+    std::copy(address.begin(), address.end(), frame.begin() + kAddressOffset);
+    const auto length = toLe16(static_cast<std::uint16_t>(chunk.data.size()));
+    std::copy(length.begin(), length.end(), frame.begin() + kLengthOffset);
+    std::copy(chunk.data.begin(), chunk.data.end(), frame.begin() + kDataOffset);
+    return frame;
+}
+
+Frame getValiDate() {
+    return header("ValiDate");
+}
+
+bool getValiDateData(const Bytes& answer) {
+    requireLength(answer, kValidOffset + 1);
+    return answer[kValidOffset] == kValid;
+}
+
+std::vector<FlashChunk> flashChunks(const Bytes& image) {
+    std::vector<FlashChunk> chunks;
+    chunks.reserve((image.size() + kChunkSize - 1) / kChunkSize);
+    for (std::size_t offset = 0; offset < image.size(); offset += kChunkSize) {
+        const std::size_t length = std::min(kChunkSize, image.size() - offset);
+        const auto first = image.begin() + static_cast<std::ptrdiff_t>(offset);
+        chunks.push_back(FlashChunk{static_cast<std::uint32_t>(offset),
+                                    Bytes(first, first + static_cast<std::ptrdiff_t>(length))});
+    }
+    return chunks;
+}
+
+UpgradeProgress writingProgress(std::size_t current, std::size_t total) {
+    const int percentage = total == 0 ? 0 : static_cast<int>(current * kPercent / total);
+    return UpgradeProgress{current, total, percentage};
+}
+
+} // namespace vantrel::upgradeProtocol

@@ -1,0 +1,31 @@
+#pragma once
+
+// Messages of the FirmwareUpgrade command class (class 8): switching between the application and
+// the boot loader, writing the image chunk by chunk and asking the boot loader to validate it.
+// Builders are named after the operations of `systemController`.
+
+#include "protocol/frame.h"
+#include "protocol/upgrade_records.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace vantrel::upgradeProtocol {
+
+// Image bytes carried by one write chunk: with 56 the frame is exactly full.
+inline constexpr std::size_t kChunkSize = 56;
+
+Frame appToBoot();
+Frame bootToApp();
+// One write chunk; throws Error when the chunk holds no bytes or more than kChunkSize.
+Frame getFlash(const FlashChunk& chunk);
+Frame getValiDate();
+// True when the boot loader accepted the image (byte 2 = 1).
+bool getValiDateData(const Bytes& answer);
+
+// The image cut into write chunks at offsets 0, 56, 112, … in order; the last may be shorter.
+std::vector<FlashChunk> flashChunks(const Bytes& image);
+// Progress once `current` of `total` bytes are written: percentage ⌊current × 100 / total⌋.
+UpgradeProgress writingProgress(std::size_t current, std::size_t total);
+
+} // namespace vantrel::upgradeProtocol

@@ -1,0 +1,122 @@
+#include "protocol/error.h"
+#include "protocol/hex.h"
+#include "protocol/upgrade_protocol.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <numeric>
+#include <string>
+#include <vector>
+
+namespace vantrel {
+namespace {
+
+namespace up = upgradeProtocol;
+
+std::string frameHex(std::string_view head) {
+    return toHex(hexFrame(head));
+}
+
+// An image whose byte i is i (mod 256), so a chunk's bytes show where they came from.
+Bytes countingImage(std::size_t size) {
+    Bytes image(size);
+    std::iota(image.begin(), image.end(), std::uint8_t{0});
+    return image;
+}
+
+struct BuilderRow {
+    const char* name;
+    std::function<Frame()> build;
+    std::string expected;
+};
+
+class UpgradeBuilders : public testing::TestWithParam<BuilderRow> {};
+
+TEST_P(UpgradeBuilders, BuildsExactFrame) {
+    EXPECT_EQ(toHex(toBytes(GetParam().build())), frameHex(GetParam().expected));
+}
+
+const BuilderRow kBuilderRows[] = {
+    {"AppToBoot", [] { return up::appToBoot(); }, "08 01"},
+    {"ValiDate", [] { return up::getValiDate(); }, "08 03"},
+    {"BootToApp", [] { return up::bootToApp(); }, "08 04"},
+    // The chunk at 74536 (0x12328): address little-endian at bytes 2-5.
+    {"ChunkAt74536",
+     [] {
+         return up::getFlash({74536, {0xAA, 0xBB}});
+     },
+     "08 02 28 23 01 00 02 00 AA BB"},
+    {"ShortChunkLeavesTheRestZero",
+     [] {
+         return up::getFlash({0, {0x01}});
+     },
+     "08 02 00 00 00 00 01 00 01"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Frames, UpgradeBuilders, testing::ValuesIn(kBuilderRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UpgradeProtocol, FullChunkFillsTheFrameExactly) {
+    const Bytes data(up::kChunkSize, 0xEE);
+    const Frame frame = up::getFlash({0x01020304, data});
+    EXPECT_EQ(toHex(Bytes(frame.begin(), frame.begin() + 8)), "08 02 04 03 02 01 38 00");
+    EXPECT_EQ(Bytes(frame.begin() + 8, frame.end()), data);
+}
+
+TEST(UpgradeProtocol, RefusesEmptyAndOversizedChunks) {
+    EXPECT_THROW(up::getFlash({0, {}}), Error);
+    EXPECT_THROW(up::getFlash({0, Bytes(up::kChunkSize + 1, 0)}), Error);
+}
+
+// A 120-byte image: chunks at 0, 56 and 112 of 56, 56 and 8 bytes, progress 46, 93 and 100 %.
+TEST(UpgradeProtocol, ImageOf120BytesIsWrittenInThreeChunks) {
+    struct Row {
+        std::uint32_t address;
+        std::size_t length;
+        int percentage;
+    };
+    const std::vector<Row> expected = {{0, 56, 46}, {56, 56, 93}, {112, 8, 100}};
+    const Bytes image = countingImage(120);
+    const auto chunks = up::flashChunks(image);
+    ASSERT_EQ(chunks.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(chunks[i].address, expected[i].address);
+        ASSERT_EQ(chunks[i].data.size(), expected[i].length);
+        EXPECT_EQ(chunks[i].data.front(), expected[i].address);
+        const auto progress =
+            up::writingProgress(chunks[i].address + chunks[i].data.size(), image.size());
+        EXPECT_EQ(progress, (UpgradeProgress{expected[i].address + expected[i].length, 120,
+                                             expected[i].percentage}));
+    }
+    // The last frame carries its 8 bytes and zeros after them.
+    EXPECT_EQ(toHex(toBytes(up::getFlash(chunks[2]))),
+              frameHex("08 02 70 00 00 00 08 00 70 71 72 73 74 75 76 77"));
+}
+
+TEST(UpgradeProtocol, ChunkingCoversEveryByteOnce) {
+    for (std::size_t size :
+         {std::size_t{0}, std::size_t{1}, std::size_t{56}, std::size_t{57}, std::size_t{65536}}) {
+        SCOPED_TRACE(size);
+        const Bytes image = countingImage(size);
+        Bytes joined;
+        for (const auto& chunk : up::flashChunks(image)) {
+            EXPECT_EQ(chunk.address, joined.size());
+            joined.insert(joined.end(), chunk.data.begin(), chunk.data.end());
+        }
+        EXPECT_EQ(joined, image);
+    }
+    // A 64 KiB image takes 1171 exchanges.
+    EXPECT_EQ(up::flashChunks(countingImage(65536)).size(), 1171u);
+}
+
+TEST(UpgradeProtocol, ValidationAnswer) {
+    EXPECT_TRUE(up::getValiDateData(hexFrame("08 03 01")));
+    EXPECT_FALSE(up::getValiDateData(hexFrame("08 03 00")));
+    EXPECT_FALSE(up::getValiDateData(hexFrame("08 03 02")));
+    EXPECT_THROW(up::getValiDateData(hex("08 03")), Error);
+}
+
+} // namespace
+} // namespace vantrel
