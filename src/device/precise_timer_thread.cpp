@@ -2,6 +2,10 @@
 
 #include <QMetaObject>
 
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+
 namespace vantrel {
 
 PreciseTimerThread::PreciseTimerThread() : m_thread([this] { run(); }) {}
@@ -34,7 +38,16 @@ void PreciseTimerThread::cancel(std::uint64_t id) {
     }
 }
 
+namespace {
+// Sleeping is only accurate to tens of microseconds; the last stretch before a timer is due is
+// spent yielding instead.
+constexpr auto kSpinWindow = std::chrono::microseconds(150);
+} // namespace
+
 void PreciseTimerThread::run() {
+#ifdef __linux__
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL); // no coalescing of this thread's wake-ups
+#endif
     std::unique_lock lock(m_mutex);
     while (!m_stop) {
         if (m_due.empty()) {
@@ -42,8 +55,14 @@ void PreciseTimerThread::run() {
             continue;
         }
         const auto due = m_due.begin()->first;
+        if (Clock::now() < due - kSpinWindow) {
+            m_wake.wait_until(lock, due - kSpinWindow);
+            continue;
+        }
         if (Clock::now() < due) {
-            m_wake.wait_until(lock, due);
+            lock.unlock();
+            std::this_thread::yield();
+            lock.lock();
             continue;
         }
         Entry entry = std::move(m_due.begin()->second);

@@ -13,7 +13,8 @@
 //
 // BootToApp after a successful validation answers, leaves the bus and comes back as the
 // application reporting the image's version. Messages that make no sense in the current run
-// mode are answered and otherwise ignored, as the real firmware does.
+// mode (a chunk written to the application, BootToApp without a valid image) are answered and
+// otherwise ignored.
 
 #include "protocol/frame.h"
 #include "sim/command_part.h"

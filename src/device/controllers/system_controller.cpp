@@ -12,8 +12,8 @@ namespace up = upgradeProtocol;
 
 namespace {
 
-// What the progress shows once the image is written and accepted; the count stays at 100 the
-// way the upgrade page has always been fed.
+// Once the image is accepted the progress reports `current` 100 rather than a byte count; the
+// upgrade page reads it that way.
 constexpr std::size_t kWrittenCurrent = 100;
 constexpr int kWrittenPercentage = 100;
 
