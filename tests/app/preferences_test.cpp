@@ -1,0 +1,71 @@
+#include "app/preferences.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace vantrel {
+namespace {
+
+TEST(PreferencesTest, SettingsFileKeepsExactlyTheKeysWritten) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("Vantrel.ini"));
+    {
+        SettingsPreferenceStore store(file);
+        Preferences preferences(store);
+        EXPECT_EQ(preferences.heartbeat(), std::nullopt);
+        preferences.setHeartbeat(1'760'000'000'123);
+        preferences.setDeviceState(
+            QStringLiteral(R"({"currentDevice":{"vendorId":13652,"productId":13571}})"));
+        preferences.setLocale(QStringLiteral("en_US"));
+        preferences.setMacroDefaultDelay(25);
+    }
+    // A later run (a fresh store on the same file) reads everything back.
+    SettingsPreferenceStore store(file);
+    Preferences preferences(store);
+    EXPECT_EQ(preferences.heartbeat(), 1'760'000'000'123);
+    EXPECT_EQ(preferences.deviceState(),
+              QStringLiteral(R"({"currentDevice":{"vendorId":13652,"productId":13571}})"));
+    EXPECT_EQ(preferences.locale(), QStringLiteral("en_US"));
+    EXPECT_EQ(preferences.macroDefaultDelay(), 25);
+    preferences.clearHeartbeat();
+
+    QSettings raw(file, QSettings::IniFormat);
+    QStringList keys = raw.allKeys();
+    keys.sort();
+    EXPECT_EQ(keys,
+              (QStringList{QStringLiteral("device"), QStringLiteral("macroBatchEditTimeValue"),
+                           QStringLiteral("zendra-starter-locale")}));
+}
+
+TEST(PreferencesTest, MacroDefaultDelayFallsBackToTenOutsideItsRange) {
+    const struct {
+        const char* stored;
+        int delay;
+    } rows[] = {{nullptr, 10}, {"1", 1},   {"32767", 32767}, {"0", 10},
+                {"32768", 10}, {"-5", 10}, {"abc", 10},      {"", 10}};
+    for (const auto& row : rows) {
+        MemoryPreferenceStore store;
+        if (row.stored)
+            store.writeText(prefkeys::kMacroDefaultDelay, QString::fromLatin1(row.stored));
+        EXPECT_EQ(Preferences(store).macroDefaultDelay(), row.delay)
+            << (row.stored ? row.stored : "(none)");
+    }
+}
+
+TEST(PreferencesTest, AnalyticsStaysOffUntilTurnedOn) {
+    MemoryPreferenceStore store;
+    Preferences preferences(store);
+    EXPECT_FALSE(preferences.analyticsEnabled());
+    EXPECT_EQ(preferences.analyticsMeasurementId(), QString());
+    store.writeText(prefkeys::kAnalyticsEnabled, QStringLiteral("yes"));
+    EXPECT_FALSE(preferences.analyticsEnabled()) << "only an explicit true turns it on";
+    preferences.setAnalyticsEnabled(true);
+    EXPECT_TRUE(preferences.analyticsEnabled());
+    preferences.setAnalyticsEnabled(false);
+    EXPECT_FALSE(preferences.analyticsEnabled());
+}
+
+} // namespace
+} // namespace vantrel
