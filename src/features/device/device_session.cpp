@@ -1,0 +1,361 @@
+#include "features/device/device_session.h"
+
+#include "device/sdk_events.h"
+#include "protocol/version.h"
+
+#include <array>
+#include <exception>
+
+namespace vantrel {
+
+namespace {
+
+constexpr const char* kMainArea = "Keyboard";
+constexpr const char* kUpdateMenu = "update";
+constexpr int kMainAreaIndex = 0;
+
+// Toasts of the mode switches the one keyboard with mode reports makes, by mode.
+const std::array<const char*, 5> kModeToasts = {
+    "切换为：办公模式",           "切换为：CSGO玩家模式",
+    "切换为：无畏契约AD玩家模式", "切换为：无畏契约松手玩家模式",
+    "切换为：用户自定义模式",
+};
+
+QString failureText(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown failure");
+    }
+}
+
+} // namespace
+
+DeviceSession::DeviceSession(DeviceSdk& sdk, Clock& clock, QObject* parent)
+    : QObject(parent), m_sdk(sdk), m_clock(clock), m_device(sdk), m_global(sdk), m_keyboard(sdk),
+      m_performance(sdk), m_highLevelKey(sdk), m_macro(sdk), m_lighting(sdk), m_displayer(sdk),
+      m_voice(sdk), m_handle(sdk), m_threeMode(sdk) {
+    connect(&m_device, &DeviceStore::disconnected, this, &DeviceSession::onDisconnected);
+}
+
+DeviceSession::~DeviceSession() {
+    detachPage();
+    cancelTimers();
+}
+
+MenuGates DeviceSession::menuGates() const {
+    MenuGates gates;
+    gates.protocolVersion = m_device.versionText();
+    gates.xboxSupported = m_handle.state().xboxSupported;
+    gates.normalSupported = m_handle.state().normalSupported;
+    gates.hasDisplay = m_displayer.displayerInfo().hasDisplay;
+    gates.trumpetCount = m_voice.voiceParams().trumpetCount;
+    return gates;
+}
+
+QCoro::Task<void> DeviceSession::optionalRead(QString what, QCoro::Task<void> read) {
+    std::exception_ptr error;
+    try {
+        co_await read;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (error)
+        emit readFailed(what, failureText(error));
+}
+
+QCoro::Task<std::optional<QStringList>> DeviceSession::loadDeviceData(LoadOptions options) {
+    m_loading = true;
+    emit loadingStarted();
+    std::exception_ptr error;
+    try {
+        co_await runLoad(options);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    m_loading = false;
+    if (error) {
+        emit loadFailed(failureText(error));
+        emit loadingFinished(false);
+        co_return std::nullopt;
+    }
+    emit loadingFinished(true);
+    // A copy: QCoro moves from any lvalue handed to co_return, members included.
+    QStringList names = m_configNames;
+    co_return names;
+}
+
+QCoro::Task<void> DeviceSession::runLoad(LoadOptions options) {
+    emit loadingProgress(QStringLiteral("identity"));
+    co_await m_device.readProtocolVersion();
+    co_await m_device.getDeviceInfo();
+    co_await m_global.getSystem();
+    co_await m_global.getRtPrecision();
+    // Keyboards without a gamepad or speakers need not answer these; the menu then hides them.
+    co_await optionalRead(QStringLiteral("handle"), m_handle.getKeyboardMode());
+    co_await optionalRead(QStringLiteral("voice"), m_voice.getVoiceParams());
+
+    if (!m_device.isBootLoader())
+        co_await loadKeysAndLighting();
+
+    emit loadingProgress(QStringLiteral("settings"));
+    // The screen information is not waited for: its answer lands in the store when it comes.
+    optionalRead(QStringLiteral("screen"), m_displayer.getDisplayerInfo());
+    co_await m_global.getLightingSleepTime();
+    if (!options.noConfig) {
+        co_await m_global.getConfigList();
+        co_await m_global.getCurrentConfig();
+    }
+    QStringList names;
+    for (int i = 0; i < m_global.state().configList.size(); ++i)
+        names << m_configDefault + QString::number(i + 1);
+    m_configNames = names;
+    m_global.setConfigNames(names);
+    m_keyboard.clearSelection();
+
+    const bool fetchAxis = m_performance.axisList().isEmpty() || options.noConfig;
+    const bool readDefaults =
+        !m_device.isBootLoader() && m_device.isCheckVersion(kGateDefaultLayout);
+    if (m_device.isthreeDevice()) {
+        emit loadingProgress(QStringLiteral("wireless"));
+        co_await m_threeMode.getThreeModeBasicInfo();
+        co_await m_threeMode.getThreeModeSleepTime();
+    }
+    if (m_deferredTimer)
+        m_clock.cancel(*m_deferredTimer);
+    // The idle-time reads start once the load's own reads are done.
+    m_deferredTimer = m_clock.schedule(0, [this, fetchAxis, readDefaults] {
+        m_deferredTimer.reset();
+        runDeferredReads(fetchAxis, readDefaults);
+    });
+    updateCalibration();
+}
+
+QCoro::Task<void> DeviceSession::loadKeysAndLighting() {
+    emit loadingProgress(QStringLiteral("keys"));
+    m_keyboard.checkFnLayer(0);
+    co_await m_keyboard.getKeyLayoutStyle();
+    co_await m_keyboard.getKeyLayout(0, &m_highLevelKey);
+
+    emit loadingProgress(QStringLiteral("performance"));
+    const std::vector<KeyRecord> keys = m_keyboard.allKeys();
+    m_keyboard.mergePerformance(co_await m_performance.getPerformance(keys), keys);
+
+    emit loadingProgress(QStringLiteral("macros"));
+    if (m_device.isCheckVersion(kGateMacroSpaceQuery))
+        co_await m_global.getMacroSpaceInfo();
+    co_await m_macro.getMacroAllData(m_global.state().macroCount);
+
+    emit loadingProgress(QStringLiteral("lighting"));
+    co_await m_global.getLightingArea();
+    co_await m_global.getDoubleLighting();
+    co_await m_global.getSpecialLighting();
+    co_await loadLightingWorkingCopy();
+}
+
+QCoro::Task<void> DeviceSession::loadLightingWorkingCopy() {
+    m_lighting.setArea(QString::fromLatin1(kMainArea), kMainAreaIndex);
+    const QString lamp = m_global.state().isDoubleLighting
+                             ? QString::fromLatin1(Lamp::DoubleLighting)
+                             : QString::fromLatin1(Lamp::SingleLighting);
+    co_await m_lighting.getLightingBase(lamp);
+    co_await m_lighting.getLightingPalette();
+    co_await m_lighting.getLightingColorCorrection();
+}
+
+QCoro::Task<void> DeviceSession::runDeferredReads(bool fetchAxis, bool readDefaults) {
+    if (fetchAxis)
+        emit switchListRequested();
+    if (readDefaults)
+        co_await optionalRead(QStringLiteral("defaultKeyLayout"), m_keyboard.getDefaultKeyLayout());
+}
+
+QCoro::Task<std::optional<QStringList>> DeviceSession::openPage() {
+    attachPage();
+    const std::optional<QStringList> names = co_await loadDeviceData();
+    if (m_device.isBootLoader())
+        m_config.setActiveMenuAndDisableOthers(QString::fromLatin1(kUpdateMenu));
+    co_return names;
+}
+
+void DeviceSession::attachPage() {
+    if (m_attached)
+        return;
+    m_attached = true;
+    m_firstSwitchSeen = false;
+    m_switchSub = m_sdk.on(SdkEvent::SWITCHCONFIG,
+                           [this](const std::any& payload) { onSwitchConfig(payload); });
+    m_customSub = m_sdk.on(SdkEvent::CUSTOMCOMMAND,
+                           [this](const std::any& payload) { onCustomCommand(payload); });
+}
+
+void DeviceSession::detachPage() {
+    if (!m_attached)
+        return;
+    m_attached = false;
+    if (m_switchSub)
+        m_sdk.off(SdkEvent::SWITCHCONFIG, *m_switchSub);
+    if (m_customSub)
+        m_sdk.off(SdkEvent::CUSTOMCOMMAND, *m_customSub);
+    m_switchSub.reset();
+    m_customSub.reset();
+    cancelTimers();
+    m_config.restoreActiveMenu();
+}
+
+void DeviceSession::cancelTimers() {
+    for (std::optional<TimerId>* timer : {&m_switchTimer, &m_customTimer, &m_deferredTimer}) {
+        if (*timer)
+            m_clock.cancel(**timer);
+        timer->reset();
+    }
+}
+
+void DeviceSession::onSwitchConfig(const std::any& payload) {
+    const auto* event = std::any_cast<SwitchConfigEvent>(&payload);
+    if (!event)
+        return;
+    m_pendingSlot = event->key;
+    if (m_switchTimer)
+        m_clock.cancel(*m_switchTimer);
+    m_switchTimer = m_clock.schedule(kSwitchDebounceMs, [this] {
+        m_switchTimer.reset();
+        handleSwitchConfig(m_pendingSlot);
+    });
+}
+
+void DeviceSession::handleSwitchConfig(QString slot) {
+    if (!m_firstSwitchSeen) {
+        // The answer to the load's own profile read.
+        m_firstSwitchSeen = true;
+        return;
+    }
+    if (slot != m_global.state().currentConfig) {
+        const int index = m_global.state().configList.indexOf(slot);
+        const QString name =
+            index >= 0 && index < m_configNames.size() ? m_configNames[index] : slot;
+        emit toastRequested(QStringLiteral("success"), m_configSwitchText + name);
+    }
+    m_global.updateCurrentConfig(slot);
+    refreshAfterSwitch();
+}
+
+void DeviceSession::onCustomCommand(const std::any& payload) {
+    const auto* event = std::any_cast<CustomCommandEvent>(&payload);
+    if (!event)
+        return;
+    m_pendingMode = event->mode;
+    if (m_customTimer)
+        m_clock.cancel(*m_customTimer);
+    m_customTimer = m_clock.schedule(kSwitchDebounceMs, [this] {
+        m_customTimer.reset();
+        handleCustomCommand(m_pendingMode);
+    });
+}
+
+void DeviceSession::handleCustomCommand(int mode) {
+    const auto& info = m_device.info();
+    if (!info || info->boardId != kModeToastBoardId)
+        return;
+    if (mode < 0 || mode >= int(kModeToasts.size()))
+        return;
+    emit toastRequested(QStringLiteral("success"), QString::fromUtf8(kModeToasts[mode]));
+    refreshAfterSwitch();
+}
+
+QCoro::Task<void> DeviceSession::refreshAfterSwitch() {
+    if (m_refreshing)
+        co_return;
+    m_refreshing = true;
+    std::exception_ptr error;
+    try {
+        co_await runRefresh();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    m_refreshing = false;
+    if (error)
+        emit loadFailed(failureText(error));
+    emit refreshFinished();
+}
+
+QCoro::Task<void> DeviceSession::runRefresh() {
+    co_await m_global.getSystem();
+    m_keyboard.clearSelection();
+    m_keyboard.checkFnLayer(0);
+    co_await m_keyboard.getKeyLayoutStyle();
+    co_await m_keyboard.getKeyLayout(0, &m_highLevelKey);
+    const std::vector<KeyRecord> keys = m_keyboard.allKeys();
+    m_keyboard.mergePerformance(co_await m_performance.getPerformance(keys), keys);
+    co_await loadLightingWorkingCopy();
+    co_await m_global.getLightingArea();
+    co_await m_global.getDoubleLighting();
+    updateCalibration();
+}
+
+QCoro::Task<bool> DeviceSession::switchDevice(QString id) {
+    m_device.setChangeDeviceOver(false);
+    const bool opened = co_await m_device.selectDevice(id);
+    m_performance.clearAxisList();
+    m_device.setChangeDevice(true);
+    const std::optional<QStringList> names = co_await loadDeviceData();
+    m_device.setChangeDevice(false);
+    if (names)
+        emit toastRequested(QStringLiteral("success"), QStringLiteral("切换设备成功"));
+    if (m_device.isBootLoader())
+        m_config.setActiveMenuAndDisableOthers(QString::fromLatin1(kUpdateMenu));
+    m_device.setChangeDeviceOver(true);
+    co_return opened&& names.has_value();
+}
+
+bool DeviceSession::needsCalibration() const {
+    for (const auto& row : m_keyboard.keyboardLayout())
+        for (const KeyRecord& key : row)
+            if (key.keyValue != 0 && key.performance.calibrate == 0)
+                return true;
+    return false;
+}
+
+void DeviceSession::updateCalibration() {
+    if (m_keyboard.keyboardLayout().empty())
+        return;
+    const bool needed = needsCalibration();
+    if (m_needsCalibration == needed)
+        return;
+    m_needsCalibration = needed;
+    const QString active = m_config.activeMenu();
+    if (active == QLatin1String("customKey") || active == QLatin1String("macro"))
+        return;
+    emit calibrationChanged(needed);
+    if (needed)
+        m_config.setCalibrationDialog(true);
+}
+
+void DeviceSession::onDisconnected(bool isUpdate) {
+    if (isUpdate)
+        return;
+    resetAll();
+    emit returnToConnect();
+}
+
+void DeviceSession::resetAll() {
+    detachPage();
+    cancelTimers();
+    m_device.reset();
+    m_config.reset();
+    m_global.reset();
+    m_keyboard.reset();
+    m_performance.reset();
+    m_macro.reset();
+    m_lighting.reset();
+    m_displayer.reset();
+    m_voice.reset();
+    m_handle.reset();
+    m_threeMode.reset();
+    m_configNames.clear();
+    m_needsCalibration.reset();
+}
+
+} // namespace vantrel

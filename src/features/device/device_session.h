@@ -1,0 +1,165 @@
+#pragma once
+
+// Every store of the device page together, the device data load and the reactions to what the
+// keyboard reports on its own (profile switches, mode switches, plugging).
+
+#include "device/clock.h"
+#include "device/device_sdk.h"
+#include "features/device/config_store.h"
+#include "features/device/device_store.h"
+#include "features/device/feature_stores.h"
+#include "features/device/global_store.h"
+#include "features/device/keyboard_store.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+namespace vantrel {
+
+struct LoadOptions {
+    bool noConfig = false;
+};
+
+// One per program run: reads it starts may still be waiting for the keyboard when a page closes,
+// so it must outlive the facade's traffic (create it after the DeviceSdk, destroy it first, with
+// no reads in flight).
+class DeviceSession : public QObject {
+    Q_OBJECT
+public:
+    // Quiet time after the last profile/mode report before reacting.
+    static constexpr qint64 kSwitchDebounceMs = 500;
+    // Board whose mode-switch reports are shown.
+    static constexpr std::uint32_t kModeToastBoardId = 3670017;
+
+    DeviceSession(DeviceSdk& sdk, Clock& clock, QObject* parent = nullptr);
+    ~DeviceSession() override;
+
+    DeviceStore& device() { return m_device; }
+    const DeviceStore& device() const { return m_device; }
+    ConfigStore& config() { return m_config; }
+    const ConfigStore& config() const { return m_config; }
+    GlobalStore& global() { return m_global; }
+    const GlobalStore& global() const { return m_global; }
+    KeyboardStore& keyboard() { return m_keyboard; }
+    const KeyboardStore& keyboard() const { return m_keyboard; }
+    PerformanceStore& performance() { return m_performance; }
+    const PerformanceStore& performance() const { return m_performance; }
+    HighLevelKeyStore& highLevelKey() { return m_highLevelKey; }
+    const HighLevelKeyStore& highLevelKey() const { return m_highLevelKey; }
+    MacroStore& macro() { return m_macro; }
+    const MacroStore& macro() const { return m_macro; }
+    LightingStore& lighting() { return m_lighting; }
+    const LightingStore& lighting() const { return m_lighting; }
+    DisplayerStore& displayer() { return m_displayer; }
+    const DisplayerStore& displayer() const { return m_displayer; }
+    VoiceStore& voice() { return m_voice; }
+    const VoiceStore& voice() const { return m_voice; }
+    HandleStore& handle() { return m_handle; }
+    const HandleStore& handle() const { return m_handle; }
+    ThreeModeStore& threeMode() { return m_threeMode; }
+    const ThreeModeStore& threeMode() const { return m_threeMode; }
+
+    // What the menu's show rules need, from the stores as they are now.
+    MenuGates menuGates() const;
+    std::vector<MenuEntry> visibleMenu() const { return ConfigStore::visibleMenu(menuGates()); }
+
+    // Reads everything after a connect; yields the profile display names, none when a read
+    // failed (`loadFailed` carries the failure text; earlier stores keep what they read).
+    QCoro::Task<std::optional<QStringList>> loadDeviceData(LoadOptions options = {});
+    bool isLoading() const { return m_loading; }
+    QStringList configNames() const { return m_configNames; }
+    // Translated texts the stores put together: the profile name prefix ("Profil") and the
+    // profile switch toast prefix ("Switched to: ").
+    void setConfigDefaultText(const QString& text) { m_configDefault = text; }
+    void setConfigSwitchText(const QString& text) { m_configSwitchText = text; }
+
+    // The device page opened: reacts to "switchConfig"/"customCommand" from now on, loads, and
+    // in boot-loader mode leaves only "update" enabled. Yields the load's profile names.
+    QCoro::Task<std::optional<QStringList>> openPage();
+    // The device page opened / closed: starts and stops reacting to "switchConfig" and
+    // "customCommand" (openPage attaches by itself).
+    void attachPage();
+    void detachPage();
+    // Whether any key with a code reports itself uncalibrated.
+    bool needsCalibration() const;
+    // Re-reads what a profile switch on the keyboard changes.
+    QCoro::Task<void> refreshAfterSwitch();
+    // Device switcher: close, open the other keyboard, load.
+    QCoro::Task<bool> switchDevice(QString id);
+    // Everything back to a fresh start (after the keyboard left).
+    void resetAll();
+
+signals:
+    void loadingStarted();
+    // Step name ("identity", "keys", …) as each group of reads begins.
+    void loadingProgress(const QString& step);
+    void loadingFinished(bool ok);
+    void loadFailed(const QString& failure);
+    // A toast the page should show: kind "success", "error", …; the text is ready to show (a
+    // profile switch gives the configured prefix followed by the profile's name).
+    void toastRequested(const QString& kind, const QString& text);
+    // The selected keyboard was unplugged: back to the connect page with a fresh state.
+    void returnToConnect();
+    void refreshFinished();
+    // A read the load does not depend on failed (gamepad mode, voice, screen, …); the load went
+    // on with the store's previous state.
+    void readFailed(const QString& what, const QString& failure);
+    // The switch (axis) list should be fetched from the vendor service now (idle-time step).
+    void switchListRequested();
+    // "isCalibration": whether the keyboard needs calibration changed.
+    void calibrationChanged(bool needed);
+
+private:
+    QCoro::Task<void> runLoad(LoadOptions options);
+    QCoro::Task<void> loadKeysAndLighting();
+    QCoro::Task<void> loadLightingWorkingCopy();
+    void onSwitchConfig(const std::any& payload);
+    void onCustomCommand(const std::any& payload);
+    void handleSwitchConfig(QString slot);
+    void handleCustomCommand(int mode);
+    QCoro::Task<void> runRefresh();
+    QCoro::Task<void> runDeferredReads(bool fetchAxis, bool readDefaults);
+    QCoro::Task<void> optionalRead(QString what, QCoro::Task<void> read);
+    void updateCalibration();
+    void onDisconnected(bool isUpdate);
+    void cancelTimers();
+
+    DeviceSdk& m_sdk;
+    Clock& m_clock;
+    DeviceStore m_device;
+    ConfigStore m_config;
+    GlobalStore m_global;
+    KeyboardStore m_keyboard;
+    PerformanceStore m_performance;
+    HighLevelKeyStore m_highLevelKey;
+    MacroStore m_macro;
+    LightingStore m_lighting;
+    DisplayerStore m_displayer;
+    VoiceStore m_voice;
+    HandleStore m_handle;
+    ThreeModeStore m_threeMode;
+
+    bool m_loading = false;
+    bool m_refreshing = false;
+    QStringList m_configNames;
+    QString m_configDefault = QStringLiteral("Profil");
+    QString m_configSwitchText = QStringLiteral("Switched to: ");
+    std::optional<bool> m_needsCalibration;
+
+    bool m_attached = false;
+    bool m_firstSwitchSeen = false;
+    std::optional<SubscriptionId> m_switchSub;
+    std::optional<SubscriptionId> m_customSub;
+    std::optional<TimerId> m_switchTimer;
+    std::optional<TimerId> m_customTimer;
+    std::optional<TimerId> m_deferredTimer;
+    QString m_pendingSlot;
+    int m_pendingMode = 0;
+};
+
+} // namespace vantrel

@@ -1,0 +1,98 @@
+#include "features/device/global_store.h"
+
+namespace vantrel {
+
+GlobalStore::GlobalStore(DeviceSdk& sdk, QObject* parent) : QObject(parent), m_sdk(sdk) {}
+
+void GlobalStore::commit(GlobalState next) {
+    m_state = std::move(next);
+    emit changed();
+}
+
+QCoro::Task<void> GlobalStore::getSystem() {
+    const GlobalSettingValue value = co_await m_sdk.getSystemType();
+    GlobalState next = m_state;
+    next.system = QString::fromStdString(value.key.value_or("WIN"));
+    commit(std::move(next));
+}
+
+QCoro::Task<double> GlobalStore::getRtPrecision() {
+    const RtPrecision precision = co_await m_sdk.getRtPrecision();
+    GlobalState next = m_state;
+    next.rtPrecision = precision.min;
+    commit(std::move(next));
+    co_return precision.min;
+}
+
+QCoro::Task<void> GlobalStore::getMacroSpaceInfo() {
+    const MacroSpaceInfo info = co_await m_sdk.getMacroSpaceInfo();
+    GlobalState next = m_state;
+    next.macroCount = info.macroCount;
+    next.macroNumber = info.macroNumber;
+    commit(std::move(next));
+}
+
+QCoro::Task<void> GlobalStore::getLightingArea() {
+    const LightingAreas areas = co_await m_sdk.getLightingArea();
+    GlobalState next = m_state;
+    next.islightingArea = true;
+    next.lightingAreaTotal = areas.total;
+    next.lightingArea = areas.areas;
+    commit(std::move(next));
+}
+
+QCoro::Task<void> GlobalStore::getDoubleLighting() {
+    const int doubleLighting = co_await m_sdk.getDoubleLighting();
+    GlobalState next = m_state;
+    next.isDoubleLighting = doubleLighting != 0;
+    commit(std::move(next));
+}
+
+QCoro::Task<void> GlobalStore::getSpecialLighting() {
+    const int special = co_await m_sdk.getSpecialLighting();
+    GlobalState next = m_state;
+    next.specialLighting = special;
+    commit(std::move(next));
+}
+
+QCoro::Task<void> GlobalStore::getLightingSleepTime() {
+    const int minutes = co_await m_sdk.getLightingSleepTime();
+    GlobalState next = m_state;
+    next.lightingSleepTime = minutes;
+    commit(std::move(next));
+}
+
+QCoro::Task<void> GlobalStore::getConfigList() {
+    const GlobalNameList names = co_await m_sdk.getConfigList();
+    GlobalState next = m_state;
+    next.configList.clear();
+    for (const auto& name : names)
+        next.configList << QString::fromStdString(name.value_or(std::string()));
+    commit(std::move(next));
+}
+
+QCoro::Task<void> GlobalStore::getCurrentConfig() {
+    const GlobalSettingValue value = co_await m_sdk.getConfig();
+    GlobalState next = m_state;
+    next.currentConfig = QString::fromStdString(value.key.value_or(std::string()));
+    commit(std::move(next));
+}
+
+void GlobalStore::updateCurrentConfig(const QString& name) {
+    GlobalState next = m_state;
+    next.currentConfig = name;
+    commit(std::move(next));
+}
+
+void GlobalStore::setConfigNames(const QStringList& names) {
+    GlobalState next = m_state;
+    next.configNames = names;
+    next.isNoConfigRename = true;
+    commit(std::move(next));
+}
+
+void GlobalStore::reset() {
+    commit(GlobalState{});
+}
+
+} // namespace vantrel

@@ -1,0 +1,66 @@
+#pragma once
+
+// The `global` store: keyboard-wide settings that every page reads.
+
+#include "device/device_sdk.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+namespace vantrel {
+
+struct GlobalState {
+    QString system = QStringLiteral("WIN");
+    QStringList configList;
+    QString currentConfig; // "Config1" …, empty = none
+    QStringList configNames;
+    bool isNoConfigRename = true;
+    double rtPrecision = 1;
+    int lightingSleepTime = 0;
+    bool islightingArea = false;
+    std::optional<int> lightingAreaTotal;
+    std::vector<LightingAreaInfo> lightingArea;
+    bool isDoubleLighting = false;
+    int specialLighting = 1;
+    int macroCount = 16;
+    int macroNumber = 960;
+};
+
+class GlobalStore : public QObject {
+    Q_OBJECT
+public:
+    GlobalStore(DeviceSdk& sdk, QObject* parent = nullptr);
+
+    const GlobalState& state() const { return m_state; }
+
+    // Reads; each stores its result on success and leaves the store as it was on failure.
+    QCoro::Task<void> getSystem();
+    QCoro::Task<double> getRtPrecision();
+    QCoro::Task<void> getMacroSpaceInfo();
+    QCoro::Task<void> getLightingArea();
+    QCoro::Task<void> getDoubleLighting();
+    QCoro::Task<void> getSpecialLighting();
+    QCoro::Task<void> getLightingSleepTime();
+    QCoro::Task<void> getConfigList();
+    QCoro::Task<void> getCurrentConfig();
+
+    void updateCurrentConfig(const QString& name);
+    void setConfigNames(const QStringList& names);
+    void reset();
+
+signals:
+    void changed();
+
+private:
+    void commit(GlobalState next);
+
+    DeviceSdk& m_sdk;
+    GlobalState m_state;
+};
+
+} // namespace vantrel

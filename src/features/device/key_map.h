@@ -1,0 +1,47 @@
+#pragma once
+
+// The in-memory key map: one record per grid position with the data other features attach.
+
+#include "protocol/higher_key_records.h"
+#include "protocol/key_records.h"
+#include "protocol/lighting_records.h"
+#include "protocol/performance_records.h"
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace vantrel {
+
+inline constexpr int kKeyRows = 6;
+inline constexpr int kKeyCols = 21;
+inline constexpr int kKeyLayers = 4;
+inline constexpr int kUnknownKeyCode = -1;
+
+// The codes one position holds on one layer of one system.
+struct CustomKeyEntry {
+    int bindKeyValue = kUnknownKeyCode;
+    int defaultKeycode = kUnknownKeyCode;
+    int keyValue = kUnknownKeyCode; // always -1, kept for the export format
+    bool operator==(const CustomKeyEntry&) const = default;
+};
+
+// Index 0 = "win", 1 = "mac"; then layers fn0 to fn3.
+using CustomKeys = std::array<std::array<CustomKeyEntry, kKeyLayers>, kKeySystemCount>;
+
+struct KeyRecord {
+    int row = -1;
+    int col = -1;
+    int keyValue = kUnknownKeyCode;
+    LedColor customLight;
+    TravelRecord performance;
+    // The advanced key bound here, none when the position has none.
+    std::optional<HigherKeyRecord> advancedKeys;
+    CustomKeys customKeys;
+    bool operator==(const KeyRecord&) const = default;
+};
+
+using KeyboardLayout = std::vector<std::vector<KeyRecord>>;
+using KeyLayoutStyle = std::vector<std::vector<KeyLayoutStyleEntry>>;
+
+} // namespace vantrel

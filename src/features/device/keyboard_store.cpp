@@ -1,0 +1,147 @@
+#include "features/device/keyboard_store.h"
+
+#include "features/device/feature_stores.h"
+
+namespace vantrel {
+
+KeyboardStore::KeyboardStore(DeviceSdk& sdk, QObject* parent) : QObject(parent), m_sdk(sdk) {}
+
+std::vector<KeyRecord> KeyboardStore::allKeys() const {
+    std::vector<KeyRecord> keys;
+    for (const auto& row : m_keyboardLayout)
+        keys.insert(keys.end(), row.begin(), row.end());
+    return keys;
+}
+
+void KeyboardStore::checkFnLayer(int layer) {
+    m_fnLayer = layer;
+    emit changed();
+}
+
+QCoro::Task<void> KeyboardStore::getKeyLayoutStyle() {
+    KeyLayoutStyle style;
+    for (int row = 0; row < kKeyRows; ++row)
+        style.push_back(co_await m_sdk.getKeyLayoutStyle(row));
+    m_keyLayoutStyle = std::move(style);
+    emit changed();
+}
+
+namespace {
+
+// The default a position had in the previous map, so reloads keep the defaults read once.
+CustomKeys freshCustomKeys(const KeyboardLayout& previous, int row, int col, int code) {
+    CustomKeys keys;
+    const bool known = row < int(previous.size()) && col < int(previous[row].size());
+    for (int system = 0; system < kKeySystemCount; ++system)
+        for (int layer = 0; layer < kKeyLayers; ++layer) {
+            keys[system][layer].bindKeyValue = code;
+            if (known)
+                keys[system][layer].defaultKeycode =
+                    previous[row][col].customKeys[system][layer].defaultKeycode;
+        }
+    return keys;
+}
+
+} // namespace
+
+QCoro::Task<KeyboardLayout> KeyboardStore::getKeyLayout(int layer,
+                                                        HighLevelKeyStore* advancedKeys) {
+    std::vector<std::vector<int>> codes;
+    for (int row = 0; row < kKeyRows; ++row)
+        codes.push_back((co_await m_sdk.getKeyLayout(layer, row)).keyboardLayout);
+
+    PerformanceStore travel(m_sdk);
+    KeyboardLayout layout;
+    for (int row = 0; row < kKeyRows; ++row) {
+        std::vector<KeyRecord> records;
+        for (int col = 0; col < kKeyCols; ++col) {
+            KeyRecord record;
+            record.row = row;
+            record.col = col;
+            record.keyValue = col < int(codes[row].size()) ? codes[row][col] : 0;
+            record.customKeys = freshCustomKeys(m_keyboardLayout, row, col, record.keyValue);
+            for (int n = 0; n < kKeyLayers; ++n) {
+                // A code that cannot be read keeps the layer's code; the load goes on.
+                std::optional<KeyCodeRecord> answer;
+                try {
+                    answer = co_await m_sdk.getKeyCode(n, row, col);
+                } catch (...) {
+                    answer.reset();
+                }
+                if (answer)
+                    for (int system = 0; system < kKeySystemCount; ++system)
+                        record.customKeys[system][n].bindKeyValue = answer->keycode;
+            }
+            records.push_back(std::move(record));
+        }
+        const std::vector<TravelRecord> travels = co_await travel.getPerformance(records);
+        std::size_t next = 0;
+        for (KeyRecord& record : records)
+            if (record.keyValue > 0 && next < travels.size())
+                record.performance = travels[next++];
+        layout.push_back(std::move(records));
+    }
+    setKeyboardLayout(layout);
+    if (advancedKeys) {
+        layout = co_await advancedKeys->getHighLevelKeys(std::move(layout));
+        setKeyboardLayout(layout);
+    }
+    co_return layout;
+}
+
+QCoro::Task<void> KeyboardStore::getDefaultKeyLayout() {
+    std::vector<KeyLayoutDefaultRow> rows;
+    for (int system = 0; system < kKeySystemCount; ++system)
+        for (int layer = 0; layer < kKeyLayers; ++layer)
+            for (int row = 0; row < kKeyRows; ++row)
+                rows.push_back(co_await m_sdk.getDefaultKeyLayout(system, layer, row));
+    KeyboardLayout layout = m_keyboardLayout;
+    for (const KeyLayoutDefaultRow& answer : rows) {
+        if (answer.row < 0 || answer.row >= int(layout.size()) || answer.system < 0 ||
+            answer.system >= kKeySystemCount || answer.fn < 0 || answer.fn >= kKeyLayers)
+            continue;
+        auto& records = layout[answer.row];
+        for (std::size_t col = 0; col < records.size() && col < answer.keyCodes.size(); ++col)
+            records[col].customKeys[answer.system][answer.fn].defaultKeycode = answer.keyCodes[col];
+    }
+    setKeyboardLayout(std::move(layout));
+}
+
+void KeyboardStore::mergePerformance(const std::vector<TravelRecord>& records,
+                                     const std::vector<KeyRecord>& keys) {
+    std::size_t next = 0;
+    for (const KeyRecord& key : keys) {
+        if (key.keyValue == 0 || next >= records.size())
+            continue;
+        if (key.row >= 0 && key.row < int(m_keyboardLayout.size()) && key.col >= 0 &&
+            key.col < int(m_keyboardLayout[key.row].size()))
+            m_keyboardLayout[key.row][key.col].performance = records[next];
+        ++next;
+    }
+    emit changed();
+}
+
+void KeyboardStore::setKeyboardLayout(KeyboardLayout layout) {
+    m_keyboardLayout = std::move(layout);
+    emit changed();
+}
+
+void KeyboardStore::clearSelection() {
+    m_activeKeys.clear();
+    emit changed();
+}
+
+void KeyboardStore::setActiveKeys(const QStringList& keys) {
+    m_activeKeys = keys;
+    emit changed();
+}
+
+void KeyboardStore::reset() {
+    m_fnLayer = 0;
+    m_keyLayoutStyle.clear();
+    m_keyboardLayout.clear();
+    m_activeKeys.clear();
+    emit changed();
+}
+
+} // namespace vantrel
