@@ -1,0 +1,182 @@
+#include "ui/device_page.h"
+
+#include "ui/device_menu.h"
+#include "ui/device_panel.h"
+#include "ui/device_top_bar.h"
+#include "ui/dialogs.h"
+#include "ui/profile_switcher.h"
+#include "ui/window_context.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace vantrel::ui {
+
+namespace {
+// The side pane is 340 design pixels wide, never narrower than its contents need.
+constexpr int kSideDesignWidth = 340;
+constexpr int kSideMinWidth = 260;
+// Room around the product picture: pane and panel margins and the scroll bar.
+constexpr int kPictureInset = 2 * 12 + 2 * 14 + 12;
+const QString kUpdateKey = QStringLiteral("update");
+const QString kPerformanceKey = QStringLiteral("performance");
+} // namespace
+
+DevicePage::DevicePage(UiContext& context, QWidget* parent) : QWidget(parent), m_context(context) {
+    setObjectName(QStringLiteral("devicePage"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* side = new QScrollArea(this);
+    m_side = side;
+    side->setObjectName(QStringLiteral("leftColumn"));
+    side->setWidgetResizable(true);
+    side->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* sideBody = new QWidget;
+    auto* sideLayout = new QVBoxLayout(sideBody);
+    sideLayout->setContentsMargins(12, 14, 12, 14);
+    sideLayout->setSpacing(12);
+    m_panel = new DevicePanel(context, sideBody);
+    m_profiles = new ProfileSwitcher(context, sideBody);
+    m_menu = new DeviceMenu(context, sideBody);
+    sideLayout->addWidget(m_panel);
+    sideLayout->addWidget(m_profiles);
+    sideLayout->addSpacing(4);
+    sideLayout->addWidget(m_menu);
+    sideLayout->addStretch(1);
+    side->setWidget(sideBody);
+    layout->addWidget(side);
+
+    auto* right = new QWidget(this);
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->setSpacing(0);
+    m_topBar = new DeviceTopBar(context, right);
+    rightLayout->addWidget(m_topBar);
+    auto* scroll = new QScrollArea(right);
+    scroll->setWidgetResizable(true);
+    m_pages = new QStackedWidget;
+    m_pages->setVisible(false);
+    scroll->setWidget(m_pages);
+    rightLayout->addWidget(scroll, 1);
+    layout->addWidget(right, 1);
+
+    connect(&context.session.config(), &ConfigStore::changed, this, &DevicePage::onConfigChanged);
+    connect(&context.catalogue, &i18n::MessageCatalogue::localeChanged, this,
+            &DevicePage::retranslate);
+    m_menuClickSub =
+        context.appEvents.subscribe(appevent::kMenuClick, [this](const EventPayload& payload) {
+            if (const auto* key = std::any_cast<QString>(&payload)) {
+                m_context.session.lighting().setArea(QStringLiteral("Keyboard"), 0);
+                showPage(*key);
+            }
+        });
+    setScale(1.0);
+}
+
+void DevicePage::setScale(double factor) {
+    const int width = std::max(kSideMinWidth, int(kSideDesignWidth * factor));
+    m_side->setFixedWidth(width);
+    m_panel->setPictureWidth(width - kPictureInset);
+}
+
+DevicePage::~DevicePage() {
+    *m_alive = false;
+    if (m_menuClickSub)
+        m_context.appEvents.unsubscribe(appevent::kMenuClick, *m_menuClickSub);
+    if (m_calibrationDialog)
+        m_calibrationDialog->deleteLater();
+}
+
+QCoro::Task<void> DevicePage::open() {
+    auto alive = m_alive;
+    UiContext& context = m_context;
+    m_loaded = false;
+    m_pages->setVisible(false);
+    context.session.attachPage();
+    std::optional<QStringList> names;
+    try {
+        names = co_await context.session.loadDeviceData({});
+    } catch (...) {
+    }
+    if (!*alive)
+        co_return;
+    m_loaded = true;
+    m_menu->rebuild();
+    if (context.session.device().isBootLoader())
+        context.session.config().setActiveMenuAndDisableOthers(kUpdateKey);
+    m_pages->setVisible(true);
+    m_panel->refresh();
+    m_profiles->refresh();
+    m_topBar->startRefresh();
+    m_menu->announceActive();
+    showPage(context.session.config().activeMenu());
+    onConfigChanged();
+    emit opened(names.has_value());
+}
+
+void DevicePage::leave() {
+    m_context.session.detachPage();
+    m_context.session.config().setActiveMenu(kPerformanceKey);
+    m_loaded = false;
+}
+
+QWidget* DevicePage::pageFor(const QString& key) {
+    if (auto* page = m_pageByKey.value(key))
+        return page;
+    // The feature pages arrive one by one; until then an entry shows its frame and title.
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("framePage"));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(28, 22, 28, 22);
+    layout->setSpacing(12);
+    auto* title = new QLabel(page);
+    title->setObjectName(QStringLiteral("pageTitle"));
+    layout->addWidget(title);
+    layout->addStretch(1);
+    m_pages->addWidget(page);
+    m_pageByKey.insert(key, page);
+    m_titleByKey.insert(key, title);
+    retranslate();
+    return page;
+}
+
+void DevicePage::showPage(const QString& key) {
+    m_shownKey = key;
+    m_pages->setCurrentWidget(pageFor(key));
+}
+
+void DevicePage::onConfigChanged() {
+    auto& config = m_context.session.config();
+    if (config.activeMenu() != m_shownKey && m_loaded)
+        showPage(config.activeMenu());
+    if (!m_loaded || !config.isCalibrationDialog() || m_calibrationDialog)
+        return;
+    auto* dialog = new MessageDialog(MessageDialog::Kind::Warning, this);
+    m_calibrationDialog = dialog;
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setTexts(m_context.tr(QStringLiteral("messages.calibrationDialogTitle")),
+                     m_context.tr(QStringLiteral("messages.calibrationDialogBody")),
+                     m_context.tr(QStringLiteral("common.confirm")),
+                     m_context.tr(QStringLiteral("common.cancel")));
+    connect(dialog, &QDialog::accepted, this, [this] {
+        auto& cfg = m_context.session.config();
+        cfg.setCalibrationDialog(false);
+        cfg.setActiveMenu(kPerformanceKey);
+    });
+    connect(dialog, &QDialog::rejected, this,
+            [this] { m_context.session.config().setCalibrationDialog(false); });
+    dialog->open();
+}
+
+void DevicePage::retranslate() {
+    for (const auto& item : ConfigStore::appMenu())
+        if (auto* title = m_titleByKey.value(item.key))
+            title->setText(m_context.tr(item.labelKey));
+}
+
+} // namespace vantrel::ui

@@ -1,0 +1,72 @@
+#pragma once
+
+// The device page frame: the side pane (device panel, profile switcher, menu), the top bar and
+// the page of the active menu entry.
+
+#include "device/event_bus.h"
+
+#include <QCoro/QCoroTask>
+#include <QMap>
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QStackedWidget;
+
+namespace vantrel::ui {
+
+struct UiContext;
+class DeviceMenu;
+class DevicePanel;
+class DeviceTopBar;
+class MessageDialog;
+class ProfileSwitcher;
+
+class DevicePage : public QWidget {
+    Q_OBJECT
+public:
+    DevicePage(UiContext& context, QWidget* parent = nullptr);
+    ~DevicePage() override;
+
+    // The page became visible: read everything from the keyboard and show the menu.
+    QCoro::Task<void> open();
+    // The page is left: stop reacting to the keyboard's own reports.
+    void leave();
+
+    // Sizes the side pane for the root text size (design sizes × pixels ÷ 16).
+    void setScale(double factor);
+
+    bool isLoaded() const { return m_loaded; }
+    DeviceMenu* menu() const { return m_menu; }
+    DeviceTopBar* topBar() const { return m_topBar; }
+    // The menu key whose page shows now.
+    QString shownPage() const { return m_shownKey; }
+    // The calibration prompt while it is open, else null.
+    MessageDialog* calibrationDialog() const { return m_calibrationDialog; }
+
+signals:
+    void opened(bool loaded);
+
+private:
+    QWidget* pageFor(const QString& key);
+    void showPage(const QString& key);
+    void onConfigChanged();
+    void retranslate();
+
+    UiContext& m_context;
+    DevicePanel* m_panel;
+    ProfileSwitcher* m_profiles;
+    DeviceMenu* m_menu;
+    DeviceTopBar* m_topBar;
+    QWidget* m_side;
+    QStackedWidget* m_pages;
+    QMap<QString, QWidget*> m_pageByKey;
+    QMap<QString, QLabel*> m_titleByKey;
+    QString m_shownKey;
+    QPointer<MessageDialog> m_calibrationDialog;
+    std::optional<SubscriptionId> m_menuClickSub;
+    bool m_loaded = false;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+} // namespace vantrel::ui

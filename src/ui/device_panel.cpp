@@ -1,0 +1,160 @@
+#include "ui/device_panel.h"
+
+#include "ui/theme.h"
+#include "ui/toast.h"
+#include "ui/window_context.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QStandardItemModel>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace vantrel::ui {
+
+namespace {
+constexpr int kPictureWidth = 190;
+// Height to width of the product picture.
+constexpr double kPictureAspect = 0.4375;
+const QString kAddDeviceData = QStringLiteral("\x01add");
+} // namespace
+
+DevicePanel::DevicePanel(UiContext& context, QWidget* parent)
+    : QWidget(parent), m_context(context) {
+    setObjectName(QStringLiteral("devicePanel"));
+    setAttribute(Qt::WA_StyledBackground);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(14, 14, 14, 14);
+    layout->setSpacing(6);
+
+    m_picture = new QLabel(this);
+    layout->addWidget(m_picture, 0, Qt::AlignHCenter);
+    setPictureWidth(kPictureWidth);
+    layout->addSpacing(4);
+    m_name = new QLabel(this);
+    m_name->setObjectName(QStringLiteral("deviceName"));
+    m_name->setWordWrap(true);
+    layout->addWidget(m_name);
+    m_status = new QLabel(this);
+    layout->addWidget(m_status);
+    m_sn = new QLabel(this);
+    m_sn->setObjectName(QStringLiteral("deviceSn"));
+    m_sn->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(m_sn);
+    layout->addSpacing(6);
+    m_switchLabel = new QLabel(this);
+    m_switchLabel->setObjectName(QStringLiteral("fieldLabel"));
+    layout->addWidget(m_switchLabel);
+    m_switcher = new QComboBox(this);
+    m_switcher->setObjectName(QStringLiteral("deviceSwitcher"));
+    m_switcher->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_switcher->setMinimumContentsLength(10);
+    layout->addWidget(m_switcher);
+
+    auto& device = context.session.device();
+    connect(&device, &DeviceStore::changed, this, &DevicePanel::refresh);
+    connect(&device, &DeviceStore::devicesChanged, this, &DevicePanel::refresh);
+    connect(&context.session.config(), &ConfigStore::changed, this, &DevicePanel::refresh);
+    connect(&context.catalogue, &i18n::MessageCatalogue::localeChanged, this,
+            &DevicePanel::retranslate);
+    connect(m_switcher, &QComboBox::activated, this, &DevicePanel::onSwitcherChosen);
+    retranslate();
+}
+
+void DevicePanel::setPictureWidth(int width) {
+    const QSize size(width, int(width * kPictureAspect));
+    m_picture->setPixmap(
+        renderSvg(QString::fromLatin1(kProductPicture), size, devicePixelRatioF()));
+}
+
+void DevicePanel::retranslate() {
+    m_switchLabel->setText(m_context.tr(QStringLiteral("messages.switchDevice")) +
+                           QStringLiteral(":"));
+    refresh();
+}
+
+void DevicePanel::refresh() {
+    const auto& device = m_context.session.device();
+    const auto& record = device.device();
+    m_name->setText(record ? record->productName : QString());
+    const bool on = device.connectDeviceStatus();
+    m_status->setObjectName(on ? QStringLiteral("deviceStatusOn")
+                               : QStringLiteral("deviceStatusOff"));
+    m_status->setText(QStringLiteral("● ") +
+                      m_context.tr(on ? QStringLiteral("messages.deviceConnected")
+                                      : QStringLiteral("messages.deviceDisconnected")));
+    m_status->style()->unpolish(m_status);
+    m_status->style()->polish(m_status);
+    const QString sn = device.info() ? QString::fromStdString(device.info()->sn) : QString();
+    m_sn->setText(QStringLiteral("sn: ") + sn);
+    m_switcher->setEnabled(!m_context.session.config().disableConfig());
+    fillSwitcher();
+}
+
+void DevicePanel::fillSwitcher() {
+    m_filling = true;
+    m_switcher->clear();
+    const auto& device = m_context.session.device();
+    const QString selected = device.selectedId();
+    for (const auto& record : device.devices()) {
+        m_switcher->addItem(themeIcon(QStringLiteral("keyboard")), record.productName, record.id);
+        if (record.usagePage == kReceiverUsagePage) {
+            // A receiver cannot be chosen here: its keyboard is reached wired first.
+            auto* model = qobject_cast<QStandardItemModel*>(m_switcher->model());
+            if (auto* item = model ? model->item(m_switcher->count() - 1) : nullptr)
+                item->setEnabled(false);
+        }
+        if (record.id == selected)
+            m_switcher->setCurrentIndex(m_switcher->count() - 1);
+    }
+    m_switcher->addItem(m_context.tr(QStringLiteral("messages.addDevice")), kAddDeviceData);
+    m_filling = false;
+}
+
+void DevicePanel::onSwitcherChosen(int index) {
+    if (m_filling || index < 0)
+        return;
+    const QString data = m_switcher->itemData(index).toString();
+    if (data == kAddDeviceData) {
+        addDevice();
+        return;
+    }
+    if (data != m_context.session.device().selectedId())
+        switchTo(data);
+}
+
+QCoro::Task<void> DevicePanel::addDevice() {
+    auto alive = m_alive;
+    UiContext& context = m_context;
+    bool added = false;
+    try {
+        auto device = co_await context.sdk.deviceBase().hidService().requestDevice();
+        added = device != nullptr;
+    } catch (...) {
+        // The user closed the chooser or the platform refused: nothing to tell.
+    }
+    if (!*alive)
+        co_return;
+    if (added && context.toasts)
+        context.toasts->show(ToastKind::Success, QString::fromUtf8(kDeviceAddedText));
+    DeviceStore& device = context.session.device();
+    try {
+        co_await device.refreshDevices();
+    } catch (...) {
+    }
+    if (*alive)
+        refresh();
+}
+
+QCoro::Task<void> DevicePanel::switchTo(QString id) {
+    auto alive = m_alive;
+    UiContext& context = m_context;
+    try {
+        co_await context.session.switchDevice(id);
+    } catch (...) {
+    }
+    if (*alive)
+        refresh();
+}
+
+} // namespace vantrel::ui

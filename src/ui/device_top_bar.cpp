@@ -1,0 +1,138 @@
+#include "ui/device_top_bar.h"
+
+#include "ui/language_switcher.h"
+#include "ui/theme.h"
+#include "ui/window_context.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+
+namespace vantrel::ui {
+
+namespace {
+constexpr int kBarIconSize = 18;
+
+// `ConnectionMode`: 0 cable, 1 2.4 GHz receiver, 2-4 Bluetooth hosts.
+constexpr int kModeUsb = 0;
+constexpr int kMode24G = 1;
+
+QString modeIconName(int mode) {
+    if (mode == kModeUsb)
+        return QStringLiteral("usb");
+    if (mode == kMode24G)
+        return QStringLiteral("wireless");
+    return QStringLiteral("bluetooth");
+}
+} // namespace
+
+DeviceTopBar::DeviceTopBar(UiContext& context, QWidget* parent)
+    : QWidget(parent), m_context(context) {
+    setObjectName(QStringLiteral("topBar"));
+    setAttribute(Qt::WA_StyledBackground);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(20, 8, 20, 8);
+    layout->setSpacing(12);
+    layout->addStretch(1);
+
+    m_threeMode = new QWidget(this);
+    m_threeMode->setObjectName(QStringLiteral("modeBadge"));
+    m_threeMode->setAttribute(Qt::WA_StyledBackground);
+    auto* badge = new QHBoxLayout(m_threeMode);
+    badge->setContentsMargins(10, 3, 10, 3);
+    badge->setSpacing(6);
+    m_modeIcon = new QLabel(m_threeMode);
+    m_mode = new QLabel(m_threeMode);
+    auto* batteryIcon = new QLabel(m_threeMode);
+    batteryIcon->setPixmap(themeIcon(QStringLiteral("battery")).pixmap(kBarIconSize, kBarIconSize));
+    m_battery = new QLabel(m_threeMode);
+    badge->addWidget(m_modeIcon);
+    badge->addWidget(m_mode);
+    badge->addSpacing(6);
+    badge->addWidget(batteryIcon);
+    badge->addWidget(m_battery);
+    layout->addWidget(m_threeMode);
+
+    m_fullScreen = new QToolButton(this);
+    m_fullScreen->setObjectName(QStringLiteral("iconButton"));
+    m_fullScreen->setIcon(themeIcon(QStringLiteral("fullscreen")));
+    m_fullScreen->setIconSize(QSize(kBarIconSize, kBarIconSize));
+    m_fullScreen->setCursor(Qt::PointingHandCursor);
+    layout->addWidget(m_fullScreen);
+    layout->addWidget(new LanguageSwitcher(context, this));
+
+    connect(m_fullScreen, &QToolButton::clicked, this, &DeviceTopBar::toggleFullScreen);
+    connect(&context.session.threeMode(), &ThreeModeStore::changed, this, &DeviceTopBar::refresh);
+    connect(&context.session.device(), &DeviceStore::changed, this, &DeviceTopBar::refresh);
+    connect(&context.catalogue, &i18n::MessageCatalogue::localeChanged, this,
+            &DeviceTopBar::refresh);
+    refresh();
+}
+
+DeviceTopBar::~DeviceTopBar() {
+    *m_alive = false;
+    m_context.clock.cancel(m_timer);
+}
+
+QString DeviceTopBar::modeText() const {
+    return m_mode->text();
+}
+
+void DeviceTopBar::refresh() {
+    const auto& info = m_context.session.threeMode().threeModeInfo();
+    const bool shown = m_context.session.device().isthreeDevice() && info.has_value();
+    m_threeMode->setVisible(shown);
+    if (!shown)
+        return;
+    m_modeIcon->setPixmap(themeIcon(modeIconName(info->mode)).pixmap(kBarIconSize, kBarIconSize));
+    QString mode;
+    if (info->mode == kModeUsb)
+        mode = QStringLiteral("USB");
+    else if (info->mode == kMode24G)
+        mode = QStringLiteral("2.4G");
+    else
+        mode = QStringLiteral("BT%1").arg(info->mode - 1);
+    m_mode->setText(mode);
+    m_battery->setText(QStringLiteral("%1%%2")
+                           .arg(info->battery)
+                           .arg(info->charge ? QStringLiteral(" ⚡") : QString()));
+}
+
+void DeviceTopBar::toggleFullScreen() {
+    QWidget* top = window();
+    if (top->isFullScreen())
+        top->showNormal();
+    else
+        top->showFullScreen();
+    m_fullScreen->setIcon(themeIcon(top->isFullScreen() ? QStringLiteral("fullscreen-exit")
+                                                        : QStringLiteral("fullscreen")));
+}
+
+void DeviceTopBar::startRefresh() {
+    refresh();
+    scheduleRefresh();
+}
+
+void DeviceTopBar::scheduleRefresh() {
+    m_context.clock.cancel(m_timer);
+    m_timer = m_context.clock.schedule(kBatteryRefreshMs, [this, alive = m_alive] {
+        if (*alive)
+            readBattery();
+    });
+}
+
+QCoro::Task<void> DeviceTopBar::readBattery() {
+    auto alive = m_alive;
+    UiContext& context = m_context;
+    if (context.session.device().isthreeDevice() && !context.session.isLoading()) {
+        try {
+            co_await context.session.threeMode().getThreeModeBasicInfo();
+        } catch (...) {
+            // A missed reading keeps the last one shown.
+        }
+    }
+    if (*alive)
+        scheduleRefresh();
+}
+
+} // namespace vantrel::ui

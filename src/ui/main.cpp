@@ -1,0 +1,151 @@
+// The desktop program.
+
+#include "app/single_instance_guard.h"
+#include "device/inprocess/in_process_backend.h"
+#include "device/transport/composite_backend.h"
+#include "device/transport/hidapi_backend.h"
+#include "sim/model.h"
+#include "ui/connect_page.h"
+#include "ui/desktop_program.h"
+#include "ui/device_page.h"
+#include "ui/main_window.h"
+#include "ui/toast.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFontDatabase>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+constexpr auto kDemoModel = "vantrel75";
+// Time for the window to settle (pictures, layout, scaling) before a screenshot is taken.
+constexpr int kScreenshotSettleMs = 800;
+
+struct Options {
+    bool demo = false;
+    QString screenshot;
+    QString page = QStringLiteral("connect");
+    QString lang;
+    QSize size{vantrel::ui::MainWindow::kStartWidth, vantrel::ui::MainWindow::kStartHeight};
+};
+
+Options parseOptions(const QApplication& app) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Configures Vantrel analog keyboards."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption demo(QStringLiteral("demo"),
+                                  QStringLiteral("Offer the built-in virtual keyboard too."));
+    const QCommandLineOption screenshot(
+        QStringLiteral("screenshot"),
+        QStringLiteral("Save a picture of the window to PATH and quit (development)."),
+        QStringLiteral("PATH"));
+    const QCommandLineOption page(QStringLiteral("page"),
+                                  QStringLiteral("Page for --screenshot: connect or device."),
+                                  QStringLiteral("PAGE"), QStringLiteral("connect"));
+    const QCommandLineOption lang(QStringLiteral("lang"),
+                                  QStringLiteral("Interface language for this run (cs, en)."),
+                                  QStringLiteral("CODE"));
+    const QCommandLineOption size(QStringLiteral("size"),
+                                  QStringLiteral("Window size WIDTHxHEIGHT for this run."),
+                                  QStringLiteral("SIZE"));
+    parser.addOptions({demo, screenshot, page, lang, size});
+    parser.process(app);
+    Options options;
+    options.demo = parser.isSet(demo);
+    options.screenshot = parser.value(screenshot);
+    options.page = parser.value(page);
+    options.lang = parser.value(lang);
+    const QStringList parts = parser.value(size).split(QLatin1Char('x'));
+    if (parts.size() == 2 && parts[0].toInt() > 0 && parts[1].toInt() > 0)
+        options.size = QSize(parts[0].toInt(), parts[1].toInt());
+    return options;
+}
+
+void takeScreenshot(vantrel::ui::MainWindow& window, const QString& path) {
+    QTimer::singleShot(kScreenshotSettleMs, &window, [&window, path] {
+        const bool saved = window.grab().save(path);
+        QCoreApplication::exit(saved ? 0 : 1);
+    });
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vantrel"));
+    QApplication::setOrganizationName(QStringLiteral("Vantrel"));
+    QApplication::setOrganizationDomain(QStringLiteral("com.Vantrel.dev"));
+    QApplication::setApplicationVersion(QStringLiteral("0.1.0"));
+    QApplication::setDesktopFileName(QStringLiteral("com.Vantrel.dev"));
+    const Options options = parseOptions(app);
+    const bool screenshotRun = !options.screenshot.isEmpty();
+
+    vantrel::SystemClock clock;
+    vantrel::HidapiBackend hid(clock);
+    vantrel::InProcessBackend virtualKeyboards(clock);
+    std::vector<vantrel::HidBackend*> parts{&hid};
+    if (options.demo || screenshotRun) {
+        virtualKeyboards.addKeyboard(vantrel::sim::modelByName(kDemoModel));
+        parts.push_back(&virtualKeyboards);
+    }
+    // A screenshot shows the virtual keyboard only, so pictures do not depend on the desk.
+    if (screenshotRun)
+        parts.erase(parts.begin());
+    vantrel::CompositeBackend backend(parts);
+
+    // Screenshots keep their preferences in memory: they must not disturb a running copy.
+    std::unique_ptr<vantrel::PreferenceStore> store;
+    if (screenshotRun)
+        store = std::make_unique<vantrel::MemoryPreferenceStore>();
+    else
+        store = std::make_unique<vantrel::SettingsPreferenceStore>();
+
+    vantrel::ui::DesktopProgram program(backend, clock, *store, options.lang);
+    auto& window = program.window();
+
+    std::unique_ptr<vantrel::SingleInstanceGuard> guard;
+    if (!screenshotRun) {
+        auto* settings = static_cast<vantrel::SettingsPreferenceStore*>(store.get());
+        guard = std::make_unique<vantrel::SingleInstanceGuard>(
+            program.preferences(), clock,
+            vantrel::SingleInstanceGuard::lockFileBeside(settings->fileName()));
+        QObject::connect(guard.get(), &vantrel::SingleInstanceGuard::closeRequested, &window,
+                         &QWidget::close);
+        QObject::connect(&app, &QCoreApplication::aboutToQuit, guard.get(),
+                         [&guard] { guard->stop(); });
+        if (!guard->start()) {
+            // Another window is alive: only the notice, until this window closes.
+            window.show();
+            window.context().toasts->lasting(vantrel::ui::ToastKind::Warning,
+                                             QString::fromUtf8(vantrel::kAlreadyRunningText));
+            window.setPagesVisible(false);
+            return QApplication::exec();
+        }
+    }
+
+    window.resize(options.size);
+    program.show();
+    if (screenshotRun) {
+        if (options.page == QLatin1String("device")) {
+            auto hooked = std::make_shared<bool>(false);
+            QObject::connect(&program.startup().router(), &vantrel::Router::routeChanged, &window,
+                             [&window, hooked, path = options.screenshot] {
+                                 auto* page = window.devicePage();
+                                 if (!page || *hooked)
+                                     return;
+                                 *hooked = true;
+                                 QObject::connect(
+                                     page, &vantrel::ui::DevicePage::opened, &window,
+                                     [&window, path] { takeScreenshot(window, path); });
+                             });
+            program.startup().router().navigate(QStringLiteral("/device"));
+        } else {
+            takeScreenshot(window, options.screenshot);
+        }
+    }
+    return QApplication::exec();
+}

@@ -1,0 +1,159 @@
+#include "ui/main_window.h"
+
+#include "app/text_scaling.h"
+#include "ui/connect_page.h"
+#include "ui/device_chooser.h"
+#include "ui/device_page.h"
+#include "ui/dialogs.h"
+#include "ui/loading_indicator.h"
+#include "ui/theme.h"
+#include "ui/toast.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace vantrel::ui {
+
+MainWindow::MainWindow(UiContext context, TextScaling& scaling, QWidget* parent)
+    : QMainWindow(parent), m_context(context), m_scaling(scaling) {
+    setWindowTitle(QStringLiteral("Vantrel"));
+    setWindowIcon(QIcon(QString::fromLatin1(kProductPicture)));
+    auto* root = new QWidget(this);
+    root->setObjectName(QStringLiteral("appRoot"));
+    root->setAttribute(Qt::WA_StyledBackground);
+    auto* layout = new QVBoxLayout(root);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_stack = new QStackedWidget(root);
+    layout->addWidget(m_stack);
+    setCentralWidget(root);
+
+    m_context.toasts = new ToastHost(root);
+    m_context.loading = new LoadingIndicator(root);
+    m_connectPage = new ConnectPage(m_context, m_stack);
+    m_stack->addWidget(m_connectPage);
+    m_notFoundPage = makeNotFoundPage();
+    m_stack->addWidget(m_notFoundPage);
+    installDeviceChooser(m_context, this);
+
+    auto& session = m_context.session;
+    auto& device = session.device();
+    connect(&m_context.router, &Router::routeChanged, this, &MainWindow::showRoute);
+    connect(&device, &DeviceStore::wiredWirelessConflict, this, &MainWindow::showConflictDialog);
+    connect(&device, &DeviceStore::navigateToDevice, this, [this] {
+        if (m_stack->currentWidget() == m_connectPage)
+            m_context.router.navigate(QString::fromLatin1(routes::kDevicePath));
+    });
+    connect(&session, &DeviceSession::returnToConnect, this, &MainWindow::returnToConnect);
+    connect(&session.config(), &ConfigStore::menuClick, this,
+            [this](const QString& key) { m_context.appEvents.publish(appevent::kMenuClick, key); });
+    connect(&session, &DeviceSession::loadingStarted, this, [this] {
+        m_context.loading->start(m_context.tr(QStringLiteral("messages.loadingData")));
+    });
+    connect(&session, &DeviceSession::loadingFinished, this, [this] { m_context.loading->stop(); });
+    connect(&session, &DeviceSession::loadFailed, this,
+            [this](const QString& failure) { m_context.toasts->show(ToastKind::Error, failure); });
+    connect(
+        &session, &DeviceSession::toastRequested, this,
+        [this](const QString& kind, const QString& text) { m_context.toasts->show(kind, text); });
+    connect(&session, &DeviceSession::calibrationChanged, this,
+            [this](bool needed) { m_context.appEvents.publish(appevent::kIsCalibration, needed); });
+    connect(&scaling, &TextScaling::rootFontSizeChanged, this, [this](double pixels) {
+        applyTheme(*this, pixels);
+        if (m_devicePage)
+            m_devicePage->setScale(pixels / TextScaling::kBaseFontSize);
+    });
+    applyTheme(*this, TextScaling::rootFontSizeFor(kStartWidth));
+    resize(kStartWidth, kStartHeight);
+}
+
+MainWindow::~MainWindow() = default;
+
+QWidget* MainWindow::currentPage() const {
+    return m_stack->currentWidget();
+}
+
+void MainWindow::setPagesVisible(bool visible) {
+    m_stack->setVisible(visible);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    m_scaling.setWindowWidth(event->size().width());
+}
+
+void MainWindow::showRoute(const QString& path, const QString& name) {
+    Q_UNUSED(path);
+    const bool toDevice = name == QLatin1String(routes::kDeviceName);
+    if (!toDevice && m_devicePage && m_stack->currentWidget() == m_devicePage)
+        m_devicePage->leave();
+    if (toDevice) {
+        if (!m_devicePage) {
+            m_devicePage = new DevicePage(m_context, m_stack);
+            m_devicePage->setScale(m_scaling.rootFontSize() / TextScaling::kBaseFontSize);
+            m_stack->addWidget(m_devicePage);
+        }
+        if (m_stack->currentWidget() != m_devicePage) {
+            m_stack->setCurrentWidget(m_devicePage);
+            m_devicePage->open();
+        }
+        return;
+    }
+    m_stack->setCurrentWidget(name == QLatin1String(routes::kConnectName) ? m_connectPage
+                                                                          : m_notFoundPage);
+}
+
+void MainWindow::showConflictDialog() {
+    if (m_conflictDialog)
+        return;
+    auto* dialog = new MessageDialog(MessageDialog::Kind::Confirm, this);
+    m_conflictDialog = dialog;
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setTexts(m_context.tr(QStringLiteral("messages.wiredWirelessConflict")),
+                     m_context.tr(QStringLiteral("messages.wiredWirelessConflictDesc")),
+                     m_context.tr(QStringLiteral("common.confirm")),
+                     m_context.tr(QStringLiteral("common.cancel")));
+    connect(dialog, &QDialog::accepted, this,
+            [this] { m_context.session.device().confirmWiredDevice(); });
+    connect(dialog, &QDialog::rejected, this,
+            [this] { m_context.session.device().dismissConflict(); });
+    dialog->open();
+}
+
+void MainWindow::returnToConnect() {
+    // A fresh start of the interface: the device page and everything it learnt go.
+    if (m_devicePage) {
+        m_devicePage->leave();
+        m_stack->setCurrentWidget(m_connectPage);
+        m_devicePage->deleteLater();
+        m_devicePage = nullptr;
+    }
+    m_context.loading->stop();
+    m_context.session.resetAll();
+    m_context.router.replace(QString::fromLatin1(routes::kRootPath));
+}
+
+QWidget* MainWindow::makeNotFoundPage() {
+    auto* page = new QWidget(m_stack);
+    auto* layout = new QVBoxLayout(page);
+    layout->addStretch(1);
+    auto* title = new QLabel(QStringLiteral("404"), page);
+    title->setObjectName(QStringLiteral("connectHeading"));
+    title->setAlignment(Qt::AlignCenter);
+    layout->addWidget(title);
+    auto* back = new QPushButton(page);
+    back->setObjectName(QStringLiteral("primaryButton"));
+    layout->addWidget(back, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    auto retranslate = [this, back] {
+        back->setText(m_context.trOr(QStringLiteral("messages.backHome"), QStringLiteral("←")));
+    };
+    retranslate();
+    connect(&m_context.catalogue, &i18n::MessageCatalogue::localeChanged, page, retranslate);
+    connect(back, &QPushButton::clicked, this, [this] { m_context.router.back(); });
+    return page;
+}
+
+} // namespace vantrel::ui

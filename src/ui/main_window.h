@@ -1,0 +1,61 @@
+#pragma once
+
+// The program's one window: the connect page, the device page and the not-found view, the shared
+// notices, and the reactions that span pages (conflict dialog, unplugging, scaling).
+
+#include "ui/device_page.h"
+#include "ui/dialogs.h"
+#include "ui/window_context.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+class QStackedWidget;
+
+namespace vantrel {
+class TextScaling;
+}
+
+namespace vantrel::ui {
+
+class ConnectPage;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr int kStartWidth = 800;
+    static constexpr int kStartHeight = 600;
+
+    MainWindow(UiContext context, TextScaling& scaling, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    UiContext& context() { return m_context; }
+    ConnectPage* connectPage() const { return m_connectPage; }
+    // Null until the device page was first opened.
+    DevicePage* devicePage() const { return m_devicePage; }
+    QWidget* currentPage() const;
+    // The wired/receiver conflict dialog while it is open, else null.
+    MessageDialog* conflictDialog() const { return m_conflictDialog; }
+    // A refused second start shows only its notice.
+    void setPagesVisible(bool visible);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void showRoute(const QString& path, const QString& name);
+    void showConflictDialog();
+    void returnToConnect();
+    QWidget* makeNotFoundPage();
+
+    UiContext m_context;
+    TextScaling& m_scaling;
+    QStackedWidget* m_stack;
+    ConnectPage* m_connectPage;
+    QPointer<DevicePage> m_devicePage;
+    QWidget* m_notFoundPage;
+    QPointer<MessageDialog> m_conflictDialog;
+    std::optional<SubscriptionId> m_disconnectSub;
+};
+
+} // namespace vantrel::ui

@@ -1,0 +1,90 @@
+#include "ui/profile_switcher.h"
+
+#include "ui/theme.h"
+#include "ui/toast.h"
+#include "ui/window_context.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vantrel::ui {
+
+namespace {
+QString slotName(int index) {
+    return QStringLiteral("Config%1").arg(index + 1);
+}
+} // namespace
+
+ProfileSwitcher::ProfileSwitcher(UiContext& context, QWidget* parent)
+    : QWidget(parent), m_context(context) {
+    setObjectName(QStringLiteral("profilePanel"));
+    setAttribute(Qt::WA_StyledBackground);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(14, 12, 14, 12);
+    layout->setSpacing(6);
+    m_title = new QLabel(this);
+    m_title->setObjectName(QStringLiteral("fieldLabel"));
+    layout->addWidget(m_title);
+    m_current = new QPushButton(this);
+    m_current->setObjectName(QStringLiteral("profileCurrent"));
+    m_current->setIcon(themeIcon(QStringLiteral("keyboard")));
+    layout->addWidget(m_current);
+    connect(m_current, &QPushButton::clicked, this, &ProfileSwitcher::openList);
+    connect(&context.session.global(), &GlobalStore::changed, this, &ProfileSwitcher::refresh);
+    connect(&context.session.config(), &ConfigStore::changed, this, &ProfileSwitcher::refresh);
+    connect(&context.catalogue, &i18n::MessageCatalogue::localeChanged, this,
+            &ProfileSwitcher::refresh);
+    refresh();
+}
+
+void ProfileSwitcher::refresh() {
+    const auto& state = m_context.session.global().state();
+    const QStringList names = m_context.session.configNames();
+    // Only a keyboard with several profiles offers a choice.
+    setVisible(names.size() > 1);
+    m_title->setText(m_context.tr(QStringLiteral("messages.configSwitch")));
+    const int current =
+        state.currentConfig.isEmpty() ? -1 : state.currentConfig.right(1).toInt() - 1;
+    m_current->setText((current >= 0 && current < names.size() ? names[current] : QString()) +
+                       QStringLiteral("   ▾"));
+    m_current->setEnabled(!m_context.session.config().disableConfig());
+}
+
+void ProfileSwitcher::openList() {
+    const QStringList names = m_context.session.configNames();
+    const QString current = m_context.session.global().state().currentConfig;
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (int i = 0; i < names.size(); ++i) {
+        QAction* action = menu->addAction(themeIcon(QStringLiteral("keyboard")), names[i]);
+        action->setCheckable(true);
+        action->setChecked(slotName(i) == current);
+        connect(action, &QAction::triggered, this, [this, i] { choose(i); });
+    }
+    menu->popup(m_current->mapToGlobal(QPoint(m_current->width() + 4, 0)));
+}
+
+QCoro::Task<void> ProfileSwitcher::choose(int slotIndex) {
+    auto alive = m_alive;
+    UiContext& context = m_context;
+    const QString slot = slotName(slotIndex);
+    const QStringList names = context.session.configNames();
+    context.session.global().updateCurrentConfig(slot);
+    // Started, not waited for: the load below queues behind it.
+    context.sdk.setConfig(slot.toStdString());
+    std::optional<QStringList> loaded;
+    try {
+        loaded = co_await context.session.loadDeviceData({});
+    } catch (...) {
+    }
+    if (!*alive || !loaded)
+        co_return;
+    if (context.toasts && slotIndex < names.size())
+        context.toasts->show(ToastKind::Success,
+                             context.tr(QStringLiteral("messages.configSwitchSuccess")) +
+                                 names[slotIndex]);
+}
+
+} // namespace vantrel::ui
