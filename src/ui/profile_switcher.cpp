@@ -4,6 +4,7 @@
 #include "ui/toast.h"
 #include "ui/window_context.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -30,6 +31,14 @@ ProfileSwitcher::ProfileSwitcher(UiContext& context, QWidget* parent)
     m_current = new QPushButton(this);
     m_current->setObjectName(QStringLiteral("profileCurrent"));
     m_current->setIcon(themeIcon(QStringLiteral("keyboard")));
+    // The same chevron as the device switcher's drop-down, at the button's right edge.
+    auto* chevronRow = new QHBoxLayout(m_current);
+    chevronRow->setContentsMargins(0, 0, 10, 0);
+    chevronRow->addStretch();
+    auto* chevron = new QLabel(m_current);
+    chevron->setPixmap(themeIcon(QStringLiteral("chevron-down")).pixmap(14, 14));
+    chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
+    chevronRow->addWidget(chevron);
     layout->addWidget(m_current);
     connect(m_current, &QPushButton::clicked, this, &ProfileSwitcher::openList);
     connect(&context.session.global(), &GlobalStore::changed, this, &ProfileSwitcher::refresh);
@@ -47,8 +56,7 @@ void ProfileSwitcher::refresh() {
     m_title->setText(m_context.tr(QStringLiteral("messages.configSwitch")));
     const int current =
         state.currentConfig.isEmpty() ? -1 : state.currentConfig.right(1).toInt() - 1;
-    m_current->setText((current >= 0 && current < names.size() ? names[current] : QString()) +
-                       QStringLiteral("   ▾"));
+    m_current->setText(current >= 0 && current < names.size() ? names[current] : QString());
     m_current->setEnabled(!m_context.session.config().disableConfig());
 }
 
