@@ -19,10 +19,6 @@ namespace {
 constexpr int kTravelDecimals = 3;
 constexpr int kColorDigits = 6;
 
-[[noreturn]] void refuse(const QString& text) {
-    throw UsageError(text.toStdString());
-}
-
 QString quoted(const QString& text) {
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
@@ -50,6 +46,10 @@ int profileCount() {
 }
 
 } // namespace
+
+void refuse(const QString& text) {
+    throw UsageError(text.toStdString());
+}
 
 CommandArgs::CommandArgs(const QStringList& args, const std::vector<const char*>& options) {
     for (int i = 0; i < args.size(); ++i) {

@@ -21,6 +21,9 @@ namespace vantrel::cli {
 inline constexpr int kMaxDelayMs = 32767;
 inline constexpr int kMaxWordValue = 0xFFFF;
 
+// Throws UsageError with `text`.
+[[noreturn]] void refuse(const QString& text);
+
 // A command's own arguments: positional words and "--name VALUE" options. Only words starting
 // with "--" are options, so "-1" stays a (refused) value rather than an unknown option.
 class CommandArgs {

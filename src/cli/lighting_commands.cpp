@@ -5,6 +5,7 @@
 #include "cli/cli_parsing.h"
 #include "cli/cli_session.h"
 #include "cli/command_registry.h"
+#include "cli/enum_names.h"
 #include "protocol/enums.h"
 #include "protocol/lighting_protocol.h"
 
@@ -29,28 +30,8 @@ constexpr int kMaxMode = 255;
 constexpr int kMaxPaletteEntry = static_cast<int>(kPaletteSize) - 1;
 constexpr const char* kMainArea = "Keyboard";
 
-[[noreturn]] void refuse(const QString& text) {
-    throw UsageError(text.toStdString());
-}
-
 QString qs(const std::string& text) {
     return QString::fromStdString(text);
-}
-
-template <std::size_t N> QStringList memberNames(const EnumTable<N>& table) {
-    QStringList names;
-    for (const auto& [key, value] : table.members)
-        names << QString::fromLatin1(key.data(), int(key.size()));
-    return names;
-}
-
-// A member name of `table` typed in any case.
-template <std::size_t N>
-std::optional<std::string> memberNamed(const EnumTable<N>& table, const QString& text) {
-    for (const QString& name : memberNames(table))
-        if (name.compare(text, Qt::CaseInsensitive) == 0)
-            return name.toStdString();
-    return std::nullopt;
 }
 
 // Options that take no value are taken out before the rest is parsed; each may appear once.
@@ -126,6 +107,21 @@ std::string lampFor(const LightingHardware& hardware, const std::string& area) {
                                                                : lampKind::kSingleLighting);
 }
 
+// A lighting area as the connected keyboard reports it, with the lights it sits in.
+struct KeyboardArea {
+    LightingHardware hardware;
+    LightingAreaInfo info;
+};
+
+// Connects and makes sure the keyboard has `area` before a command reads or writes it.
+QCoro::Task<KeyboardArea> connectToArea(CliContext& ctx, const std::string& area) {
+    co_await ctx.session.connect();
+    KeyboardArea result;
+    result.hardware = co_await readHardware(ctx.session.sdk());
+    result.info = requireArea(result.hardware, area);
+    co_return result;
+}
+
 // The per-LED grid's shape: the main area is always read as 6 x 21.
 GridShape shapeOf(const LightingAreaInfo& info, const std::string& area) {
     if (area == kMainArea)
@@ -176,11 +172,9 @@ QCoro::Task<int> lightingGet(CliContext& ctx) {
     const CommandArgs args(ctx.args, {"--area"});
     args.requireCount(0, 0);
     const std::string area = parseArea(args.value("--area"));
-    co_await ctx.session.connect();
+    const KeyboardArea target = co_await connectToArea(ctx, area);
     DeviceSdk& sdk = ctx.session.sdk();
-    const LightingHardware hardware = co_await readHardware(sdk);
-    requireArea(hardware, area);
-    const std::string lamp = lampFor(hardware, area);
+    const std::string lamp = lampFor(target.hardware, area);
     printBase(ctx.out, co_await sdk.getLightingBase(area, lamp), lamp);
     co_return kExitOk;
 }
@@ -253,11 +247,10 @@ QCoro::Task<int> lightingSet(CliContext& ctx) {
     const std::string area = parseArea(args.value("--area"));
     const BaseChanges changes = parseBaseChanges(flags, args);
 
-    co_await ctx.session.connect();
+    const KeyboardArea target = co_await connectToArea(ctx, area);
+    const LightingAreaInfo& info = target.info;
     DeviceSdk& sdk = ctx.session.sdk();
-    const LightingHardware hardware = co_await readHardware(sdk);
-    const LightingAreaInfo info = requireArea(hardware, area);
-    const std::string lamp = lampFor(hardware, area);
+    const std::string lamp = lampFor(target.hardware, area);
     // What only the keyboard's hardware decides is checked before anything is written.
     if (changes.open && lamp == lampKind::kSingleLighting && *changes.open != "Open" &&
         *changes.open != "Close")
@@ -298,9 +291,8 @@ QCoro::Task<int> paletteGet(CliContext& ctx) {
     const CommandArgs args(ctx.args, {"--area"});
     args.requireCount(0, 0);
     const std::string area = parseArea(args.value("--area"));
-    co_await ctx.session.connect();
+    co_await connectToArea(ctx, area);
     DeviceSdk& sdk = ctx.session.sdk();
-    requireArea(co_await readHardware(sdk), area);
     printPalette(ctx.out, area, co_await sdk.getLightingPalette(area));
     co_return kExitOk;
 }
@@ -317,9 +309,8 @@ QCoro::Task<int> paletteSet(CliContext& ctx) {
         const ShellColor color = parseColor(args.at(int(i)));
         palette.staticColors[i] = {color.R, color.G, color.B, 0};
     }
-    co_await ctx.session.connect();
+    co_await connectToArea(ctx, area);
     DeviceSdk& sdk = ctx.session.sdk();
-    requireArea(co_await readHardware(sdk), area);
     printPalette(ctx.out, area, co_await sdk.setLightingPalette(area, palette));
     co_return kExitOk;
 }
@@ -335,9 +326,8 @@ QCoro::Task<int> correctionGet(CliContext& ctx) {
     const CommandArgs args(ctx.args, {"--area"});
     args.requireCount(0, 0);
     const std::string area = parseArea(args.value("--area"));
-    co_await ctx.session.connect();
+    co_await connectToArea(ctx, area);
     DeviceSdk& sdk = ctx.session.sdk();
-    requireArea(co_await readHardware(sdk), area);
     printCorrection(ctx.out, area, co_await sdk.getLightingColorCorrection(area));
     co_return kExitOk;
 }
@@ -349,9 +339,8 @@ QCoro::Task<int> correctionSet(CliContext& ctx) {
     const ColorCorrection correction{parseInteger(args.at(0), QStringLiteral("R"), 0, kMaxLevel),
                                      parseInteger(args.at(1), QStringLiteral("G"), 0, kMaxLevel),
                                      parseInteger(args.at(2), QStringLiteral("B"), 0, kMaxLevel)};
-    co_await ctx.session.connect();
+    co_await connectToArea(ctx, area);
     DeviceSdk& sdk = ctx.session.sdk();
-    requireArea(co_await readHardware(sdk), area);
     printCorrection(ctx.out, area, co_await sdk.setLightingColorCorrection(area, correction));
     co_return kExitOk;
 }
@@ -414,9 +403,9 @@ QCoro::Task<int> customGet(CliContext& ctx) {
     const CommandArgs args(ctx.args, {"--area"});
     args.requireCount(0, 0);
     const std::string area = parseArea(args.value("--area"));
-    co_await ctx.session.connect();
+    const KeyboardArea target = co_await connectToArea(ctx, area);
+    const LightingAreaInfo& info = target.info;
     DeviceSdk& sdk = ctx.session.sdk();
-    const LightingAreaInfo info = requireArea(co_await readHardware(sdk), area);
     printGrid(ctx.out, area, co_await readGrid(sdk, area, shapeOf(info, area)));
     co_return kExitOk;
 }
@@ -434,9 +423,9 @@ QCoro::Task<int> customSet(CliContext& ctx) {
     for (int i = 0; i < args.count(); ++i)
         assignments.push_back(parseAssignment(args.at(i)));
 
-    co_await ctx.session.connect();
+    const KeyboardArea target = co_await connectToArea(ctx, area);
+    const LightingAreaInfo& info = target.info;
     DeviceSdk& sdk = ctx.session.sdk();
-    const LightingAreaInfo info = requireArea(co_await readHardware(sdk), area);
     const GridShape shape = shapeOf(info, area);
     for (const auto& a : assignments)
         if (a.row >= shape.rows || a.col >= shape.cols)

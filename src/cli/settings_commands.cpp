@@ -5,6 +5,7 @@
 #include "cli/cli_parsing.h"
 #include "cli/cli_session.h"
 #include "cli/command_registry.h"
+#include "cli/enum_names.h"
 #include "protocol/enums.h"
 #include "protocol/global_setting_protocol.h"
 
@@ -26,22 +27,6 @@ QJsonObject valueJson(const GlobalSettingValue& value) {
     return QJsonObject{{"key", value.key ? QJsonValue(QString::fromStdString(*value.key))
                                          : QJsonValue(QJsonValue::Null)},
                        {"value", value.value}};
-}
-
-template <std::size_t N> QStringList memberNames(const EnumTable<N>& table) {
-    QStringList names;
-    for (const auto& [key, value] : table.members)
-        names << QString::fromLatin1(key.data(), int(key.size()));
-    return names;
-}
-
-// A member name of `table` typed in any case.
-template <std::size_t N>
-std::optional<std::string> memberNamed(const EnumTable<N>& table, const QString& text) {
-    for (const QString& name : memberNames(table))
-        if (name.compare(text, Qt::CaseInsensitive) == 0)
-            return name.toStdString();
-    return std::nullopt;
 }
 
 void requireNoArguments(const CliContext& ctx) {

@@ -12,6 +12,8 @@ namespace {
 
 using mediaFields::put;
 
+constexpr const char* kCodec = "displayer";
+
 constexpr std::size_t kClassOffset = 0;
 constexpr std::size_t kSubCommandOffset = 1;
 
@@ -67,7 +69,7 @@ const ScreenRow* screenRow(int displayerType) {
 }
 
 std::uint8_t byteField(int value, const char* what) {
-    return lowByte(mediaFields::checked(value, 0, 0xFF, "displayer", what));
+    return mediaFields::byteField(value, kCodec, what);
 }
 
 Frame head(const char* command) {
@@ -103,9 +105,7 @@ Frame displayerFlash(const DisplayerFlashChunk& chunk) {
     const int size = chunk.size != 0 ? chunk.size : static_cast<int>(chunk.data.size());
     Frame frame = head("UpgradeFlash");
     put(frame, kAddressOffset, toLe32(chunk.address));
-    put(frame, kSizeOffset,
-        toLe16(static_cast<std::uint16_t>(
-            mediaFields::checked(size, 0, 0xFFFF, "displayer", "size"))));
+    put(frame, kSizeOffset, mediaFields::wordField(size, kCodec, "size"));
     std::fill(frame.begin() + kDataOffset, frame.end(), kPadByte);
     std::copy(chunk.data.begin(), chunk.data.end(), frame.begin() + kDataOffset);
     return frame;

@@ -1,5 +1,6 @@
 #include "protocol/handle_protocol.h"
 
+#include "protocol/answer_words.h"
 #include "protocol/enums.h"
 
 #include <cstddef>
@@ -29,10 +30,6 @@ Frame header(const char* command) {
     frame[kClassOffset] = lowByte(enums::CommandClass.at("Handle"));
     frame[kCommandOffset] = lowByte(enums::HandleCommand.at(command));
     return frame;
-}
-
-std::uint16_t le16At(const Bytes& answer, std::size_t offset) {
-    return fromLe16(answer[offset], answer[offset + 1]);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "protocol/higher_key_protocol.h"
 
+#include "protocol/answer_words.h"
 #include "protocol/decimal.h"
 #include "protocol/enums.h"
 #include "protocol/error.h"
@@ -209,21 +210,17 @@ Frame head(int subCommand, int row, int col, int type) {
     return frame;
 }
 
-int wordAt(const Bytes& answer, std::size_t offset) {
-    return fromLe16(answer[offset], answer[offset + 1]);
-}
-
 template <std::size_t N> std::array<int, N> wordsAt(const Bytes& answer, std::size_t offset) {
     std::array<int, N> words{};
     for (std::size_t i = 0; i < N; ++i)
-        words[i] = wordAt(answer, offset + i * kWord);
+        words[i] = le16At(answer, offset + i * kWord);
     return words;
 }
 
 template <std::size_t N> std::array<double, N> travelsAt(const Bytes& answer, std::size_t offset) {
     std::array<double, N> travels{};
     for (std::size_t i = 0; i < N; ++i)
-        travels[i] = decimalOp("divide", static_cast<double>(wordAt(answer, offset + i * kWord)),
+        travels[i] = decimalOp("divide", static_cast<double>(le16At(answer, offset + i * kWord)),
                                static_cast<double>(kMicrometresPerMm), kTravelDigits);
     return travels;
 }
@@ -239,7 +236,7 @@ template <typename Pair> Pair pairAt(const Bytes& answer) {
     pair.row2 = answer[kPairRowOffset];
     pair.col2 = answer[kPairColOffset];
     pair.kcs = wordsAt<2>(answer, kPairCodesOffset);
-    pair.delay = wordAt(answer, kPairDelayOffset);
+    pair.delay = le16At(answer, kPairDelayOffset);
     return pair;
 }
 
@@ -318,20 +315,20 @@ HigherKeyRecord higherKeyMPTData(const Bytes& answer) {
 
 HigherKeyRecord higherKeyMTData(const Bytes& answer) {
     HigherKeyRecord record = positionOf(answer, kMtEnd);
-    record.data = HigherKeyMt{wordsAt<2>(answer, kMtCodesOffset), wordAt(answer, kMtTimeOffset)};
+    record.data = HigherKeyMt{wordsAt<2>(answer, kMtCodesOffset), le16At(answer, kMtTimeOffset)};
     return record;
 }
 
 HigherKeyRecord higherKeyTGLData(const Bytes& answer) {
     HigherKeyRecord record = positionOf(answer, kTglEnd);
-    record.data = HigherKeyTgl{wordAt(answer, kTglCodeOffset), wordAt(answer, kTglTimeOffset)};
+    record.data = HigherKeyTgl{le16At(answer, kTglCodeOffset), le16At(answer, kTglTimeOffset)};
     return record;
 }
 
 HigherKeyRecord higherKeyENDData(const Bytes& answer) {
     HigherKeyRecord record = positionOf(answer, kEndEnd);
     record.data =
-        HigherKeyEnd{wordsAt<2>(answer, kEndCodesOffset), wordAt(answer, kEndDelayOffset)};
+        HigherKeyEnd{wordsAt<2>(answer, kEndCodesOffset), le16At(answer, kEndDelayOffset)};
     return record;
 }
 

@@ -1,5 +1,6 @@
 #include "protocol/performance_protocol.h"
 
+#include "protocol/answer_words.h"
 #include "protocol/decimal.h"
 #include "protocol/enums.h"
 #include "protocol/error.h"
@@ -77,10 +78,6 @@ void putWord(Frame& frame, std::size_t offset, std::uint16_t value) {
     const auto bytes = toLe16(value);
     frame[offset] = bytes[0];
     frame[offset + 1] = bytes[1];
-}
-
-std::uint16_t wordAt(const Bytes& answer, std::size_t offset) {
-    return fromLe16(answer[offset], answer[offset + 1]);
 }
 
 Frame request(std::string_view command) {
@@ -163,11 +160,11 @@ TravelRecord getPerformanceData(const Bytes& answer) {
     TravelRecord record;
     record.mode = answer[kModeOffset];
     for (const TravelField& field : kTravelFields)
-        record.*field.member = toMillimetres(wordAt(answer, field.offset));
+        record.*field.member = toMillimetres(le16At(answer, field.offset));
     record.axis = answer[kAxisOffset];
     record.calibrate = answer[kCalibrateOffset];
     for (const WordField& field : kWordFields)
-        record.*field.member = wordAt(answer, field.offset);
+        record.*field.member = le16At(answer, field.offset);
     return record;
 }
 

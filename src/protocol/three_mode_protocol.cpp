@@ -1,5 +1,6 @@
 #include "protocol/three_mode_protocol.h"
 
+#include "protocol/answer_words.h"
 #include "protocol/enums.h"
 #include "protocol/error.h"
 
@@ -45,10 +46,6 @@ void requireAnswer(const Bytes& answer, std::size_t needed) {
 void putLe32(Frame& frame, std::size_t offset, std::uint32_t value) {
     const auto bytes = toLe32(value);
     std::copy(bytes.begin(), bytes.end(), frame.begin() + static_cast<std::ptrdiff_t>(offset));
-}
-
-std::uint32_t le32At(const Bytes& answer, std::size_t offset) {
-    return fromLe32(answer[offset], answer[offset + 1], answer[offset + 2], answer[offset + 3]);
 }
 
 } // namespace

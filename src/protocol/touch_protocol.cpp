@@ -39,8 +39,6 @@ constexpr std::size_t kWordAnswerEnd = kAnswerWordOffset + 2;
 // Real-time stream.
 constexpr std::size_t kControlOffset = 2;
 constexpr std::size_t kIndexOffset = 3;
-constexpr std::size_t kAnswerIndexOffset = 3;
-constexpr std::size_t kRealTimeEnd = kAnswerIndexOffset + 1;
 
 // Play function.
 constexpr std::size_t kPlayCodeOffset = 2;
@@ -56,11 +54,11 @@ constexpr std::size_t kPattern20Bytes = 20;
 constexpr std::size_t kPattern40Bytes = 40;
 
 std::uint8_t byteField(int value, const char* what) {
-    return lowByte(mediaFields::checked(value, 0, 0xFF, kCodec, what));
+    return mediaFields::byteField(value, kCodec, what);
 }
 
 std::array<std::uint8_t, 2> wordField(int value, const char* what) {
-    return toLe16(static_cast<std::uint16_t>(mediaFields::checked(value, 0, 0xFFFF, kCodec, what)));
+    return mediaFields::wordField(value, kCodec, what);
 }
 
 Frame head(const char* command) {
@@ -140,16 +138,10 @@ Frame sendHapticData(int offset, const Bytes& data) {
 std::vector<voiceProtocol::FilePiece> sendHapticDataPieces(const Bytes& waveform) {
     mediaFields::checked(static_cast<long long>(waveform.size()), 0, kMaxWaveformBytes, kCodec,
                          "waveform size");
-    std::vector<voiceProtocol::FilePiece> pieces;
-    for (std::size_t offset = 0; offset < waveform.size(); offset += kUploadChunkBytes) {
-        const std::size_t end = std::min(waveform.size(), offset + kUploadChunkBytes);
-        pieces.push_back(
-            {sendHapticData(static_cast<int>(offset),
-                            Bytes(waveform.begin() + static_cast<std::ptrdiff_t>(offset),
-                                  waveform.begin() + static_cast<std::ptrdiff_t>(end))),
-             static_cast<std::uint32_t>(end)});
-    }
-    return pieces;
+    return mediaFields::filePieces<voiceProtocol::FilePiece>(
+        waveform, 0, kUploadChunkBytes, [](std::size_t offset, const Bytes& data) {
+            return sendHapticData(static_cast<int>(offset), data);
+        });
 }
 
 Frame stopHapticUpdate(int size) {
@@ -181,10 +173,7 @@ Frame hapticRealTime(int control, int index, const Bytes& data) {
 }
 
 RealTimeAnswer hapticRealTimeData(const Bytes& answer) {
-    requireLength(answer, kRealTimeEnd);
-    auto result = withStatus<RealTimeAnswer>(answer);
-    result.index = answer[kAnswerIndexOffset];
-    return result;
+    return mediaFields::realTimeData(answer, hapticStatusText);
 }
 
 Frame hapticFunction(const HapticFunction& function) {

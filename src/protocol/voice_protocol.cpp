@@ -64,13 +64,11 @@ constexpr std::size_t kReadOffsetOffset = 4;
 constexpr std::size_t kReadDataOffset = 8;
 static_assert(kReadDataOffset + kReadChunkBytes == kFrameSize, "a piece fills the frame");
 
-// PlayVoiceRealTime request and answer.
+// PlayVoiceRealTime request.
 constexpr std::size_t kControlOffset = 2;
 constexpr std::size_t kStreamIndexOffset = 3;
 constexpr std::size_t kStreamDataOffset = 4;
 static_assert(kStreamDataOffset + kStreamChunkBytes == kFrameSize, "a piece fills the frame");
-constexpr std::size_t kAnswerIndexOffset = 3;
-constexpr std::size_t kRealTimeEnd = kAnswerIndexOffset + 1;
 
 // PlayVoice request.
 constexpr std::size_t kPlayControlOffset = 2;
@@ -113,11 +111,11 @@ const std::map<int, const char*>& statusTexts() {
 }
 
 std::uint8_t byteField(int value, const char* what) {
-    return lowByte(mediaFields::checked(value, 0, 0xFF, kCodec, what));
+    return mediaFields::byteField(value, kCodec, what);
 }
 
 std::array<std::uint8_t, 2> wordField(int value, const char* what) {
-    return toLe16(static_cast<std::uint16_t>(mediaFields::checked(value, 0, 0xFFFF, kCodec, what)));
+    return mediaFields::wordField(value, kCodec, what);
 }
 
 Frame head(const char* command) {
@@ -217,15 +215,10 @@ Frame sendVoiceFile(std::uint32_t offset, const Bytes& data) {
 }
 
 std::vector<FilePiece> sendVoiceFilePieces(const Bytes& file) {
-    std::vector<FilePiece> pieces;
-    for (std::size_t offset = kWavHeaderBytes; offset < file.size(); offset += kUploadChunkBytes) {
-        const std::size_t end = std::min(file.size(), offset + kUploadChunkBytes);
-        pieces.push_back({sendVoiceFile(static_cast<std::uint32_t>(offset),
-                                        Bytes(file.begin() + static_cast<std::ptrdiff_t>(offset),
-                                              file.begin() + static_cast<std::ptrdiff_t>(end))),
-                          static_cast<std::uint32_t>(end)});
-    }
-    return pieces;
+    return mediaFields::filePieces<FilePiece>(
+        file, kWavHeaderBytes, kUploadChunkBytes, [](std::size_t offset, const Bytes& data) {
+            return sendVoiceFile(static_cast<std::uint32_t>(offset), data);
+        });
 }
 
 VoiceFileAnswer voiceFileData(const Bytes& answer) {
@@ -292,10 +285,7 @@ Frame playVoiceRealTime(int control, int index, const Bytes& data) {
 }
 
 RealTimeAnswer voiceRealTimeData(const Bytes& answer) {
-    requireLength(answer, kRealTimeEnd);
-    auto result = withStatus<RealTimeAnswer>(answer);
-    result.index = answer[kAnswerIndexOffset];
-    return result;
+    return mediaFields::realTimeData(answer, voiceStatusText);
 }
 
 Frame playVoice(int control, int value) {

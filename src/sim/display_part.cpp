@@ -39,10 +39,6 @@ constexpr std::size_t kChunkEchoBytes = kDataOffset;
 
 constexpr std::size_t kBootEchoBytes = 3;
 
-std::uint32_t le32At(const Frame& f, std::size_t at) {
-    return fromLe32(f[at], f[at + 1], f[at + 2], f[at + 3]);
-}
-
 } // namespace
 
 DisplayPart::DisplayPart(const ScreenFacts& facts)

@@ -1,6 +1,7 @@
 #include "sim/handle_part.h"
 
 #include "protocol/enums.h"
+#include "sim/answer_frames.h"
 #include "sim/keyboard_context.h"
 #include "sim/rejoin.h"
 
@@ -30,11 +31,6 @@ constexpr std::size_t kXVidOffset = 4; // each id 16 bits, little-endian
 constexpr std::size_t kXPidOffset = 6;
 constexpr std::size_t kNVidOffset = 8;
 constexpr std::size_t kNPidOffset = 10;
-
-void putLe16(Frame& frame, std::size_t offset, int value) {
-    const auto bytes = toLe16(static_cast<std::uint16_t>(value));
-    std::copy(bytes.begin(), bytes.end(), frame.begin() + static_cast<std::ptrdiff_t>(offset));
-}
 
 } // namespace
 
@@ -70,10 +66,10 @@ std::vector<Frame> HandlePart::state(const Frame& request) const {
         flags |= kEnabledBit;
     answer[kFlagsOffset] = flags;
     answer[kModeOffset] = static_cast<std::uint8_t>(m_mode);
-    putLe16(answer, kXVidOffset, m_facts.xVid);
-    putLe16(answer, kXPidOffset, m_facts.xPid);
-    putLe16(answer, kNVidOffset, m_facts.nVid);
-    putLe16(answer, kNPidOffset, m_facts.nPid);
+    putWord(answer, kXVidOffset, static_cast<std::uint16_t>(m_facts.xVid));
+    putWord(answer, kXPidOffset, static_cast<std::uint16_t>(m_facts.xPid));
+    putWord(answer, kNVidOffset, static_cast<std::uint16_t>(m_facts.nVid));
+    putWord(answer, kNPidOffset, static_cast<std::uint16_t>(m_facts.nPid));
     return {answer};
 }
 

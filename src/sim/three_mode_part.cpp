@@ -1,6 +1,7 @@
 #include "sim/three_mode_part.h"
 
 #include "protocol/enums.h"
+#include "sim/answer_frames.h"
 #include "sim/keyboard_context.h"
 
 #include <algorithm>
@@ -21,15 +22,6 @@ constexpr std::size_t kBatteryOffset = 4;
 // Sleep times in the set request and both answers: 32-bit little-endian minutes.
 constexpr std::size_t kShallowOffset = 2;
 constexpr std::size_t kDeepOffset = 6;
-
-std::uint32_t le32At(const Frame& frame, std::size_t offset) {
-    return fromLe32(frame[offset], frame[offset + 1], frame[offset + 2], frame[offset + 3]);
-}
-
-void putLe32(Frame& frame, std::size_t offset, std::uint32_t value) {
-    const auto bytes = toLe32(value);
-    std::copy(bytes.begin(), bytes.end(), frame.begin() + static_cast<std::ptrdiff_t>(offset));
-}
 
 } // namespace
 

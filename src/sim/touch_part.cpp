@@ -47,14 +47,8 @@ constexpr std::size_t kIndexOffset = 3;
 constexpr std::size_t kPlayCodeOffset = 2;
 constexpr std::size_t kMotorOffset = 3;
 
-Frame answer(const Frame& request, int code) {
-    Frame frame = echoHeader(request, 2);
-    frame[kStatusOffset] = lowByte(code);
-    return frame;
-}
-
 Frame wordAnswer(const Frame& request, int code, int word) {
-    Frame frame = answer(request, code);
+    Frame frame = statusAnswer(request, code);
     putWord(frame, kAnswerWordOffset, static_cast<std::uint16_t>(word));
     return frame;
 }
@@ -76,7 +70,7 @@ std::vector<Frame> TouchPart::handle(const Frame& request, KeyboardContext&) {
     if (sub == command("getHapticParams"))
         return {params(request)};
     if (m_facts.motorPositions.empty())
-        return {answer(request, kRejected)};
+        return {statusAnswer(request, kRejected)};
     switch (sub) {
     case command("getHapticListAndPosition"):
         return {positions(request)};
@@ -91,7 +85,7 @@ std::vector<Frame> TouchPart::handle(const Frame& request, KeyboardContext&) {
     case command("hapticFunction"):
         return {function(request)};
     default:
-        return {answer(request, kRejected)};
+        return {statusAnswer(request, kRejected)};
     }
 }
 
@@ -152,7 +146,7 @@ Frame TouchPart::stopUpdate(const Frame& request) {
 }
 
 Frame TouchPart::realTime(const Frame& request) {
-    Frame frame = answer(request, kSuccess);
+    Frame frame = statusAnswer(request, kSuccess);
     frame[kIndexOffset] = request[kIndexOffset];
     switch (request[kControlOffset]) {
     case kStreamStart:
@@ -177,9 +171,9 @@ Frame TouchPart::realTime(const Frame& request) {
 
 Frame TouchPart::function(const Frame& request) {
     if (request[kMotorOffset] >= m_facts.motorPositions.size())
-        return answer(request, kNoMotor);
+        return statusAnswer(request, kNoMotor);
     m_lastFunction = Bytes(request.begin() + kPlayCodeOffset, request.end());
-    return answer(request, kSuccess);
+    return statusAnswer(request, kSuccess);
 }
 
 } // namespace vantrel::sim

@@ -80,27 +80,12 @@ constexpr std::uint8_t kErased = 0xFF;
 constexpr int kBitsPerByte = 8;
 constexpr int kMsPerSecond = 1000;
 
-std::uint32_t le32At(const Frame& f, std::size_t at) {
-    return fromLe32(f[at], f[at + 1], f[at + 2], f[at + 3]);
-}
-
-void put32(Frame& frame, std::size_t offset, std::uint32_t value) {
-    const auto bytes = toLe32(value);
-    std::copy(bytes.begin(), bytes.end(), frame.begin() + static_cast<std::ptrdiff_t>(offset));
-}
-
-Frame answer(const Frame& request, int code) {
-    Frame frame = echoHeader(request, 2);
-    frame[kStatusOffset] = lowByte(code);
-    return frame;
-}
-
 // Number, size and name, as every clip answer carries them.
 Frame clipAnswer(const Frame& request, int code, int number, std::uint32_t size,
                  const std::string& name) {
-    Frame frame = answer(request, code);
+    Frame frame = statusAnswer(request, code);
     frame[kAnswerNumberOffset] = lowByte(number);
-    put32(frame, kAnswerSizeOffset, size);
+    putLe32(frame, kAnswerSizeOffset, size);
     const Bytes field = vp::fileNameBytes(name);
     std::copy(field.begin(), field.end(), frame.begin() + kAnswerNameOffset);
     return frame;
@@ -124,7 +109,7 @@ std::vector<Frame> VoicePart::handle(const Frame& request, KeyboardContext& ctx)
     if (sub == command("GetVoiceParams"))
         return {params(request)};
     if (m_facts.speakerCount == 0)
-        return {answer(request, kRejected)};
+        return {statusAnswer(request, kRejected)};
     switch (sub) {
     case command("GetTrumpetListAndPosition"):
         return {speakers(request)};
@@ -155,7 +140,7 @@ std::vector<Frame> VoicePart::handle(const Frame& request, KeyboardContext& ctx)
     case command("ReadKeyVoiceByPosition"):
         return {readKeyByPosition(request)};
     default:
-        return {answer(request, kRejected)};
+        return {statusAnswer(request, kRejected)};
     }
 }
 
@@ -207,15 +192,15 @@ Frame VoicePart::startUpdate(const Frame& request) {
 
 Frame VoicePart::sendFile(const Frame& request) {
     const std::uint32_t offset = le32At(request, kFileOffsetOffset);
-    Frame frame = answer(request, kSuccess);
-    put32(frame, kAnswerOffsetOffset, offset);
+    Frame frame = statusAnswer(request, kSuccess);
+    putLe32(frame, kAnswerOffsetOffset, offset);
     if (!m_upload) {
         frame[kStatusOffset] = lowByte(kRejected);
         return frame;
     }
     if (!m_upload->write(offset, request.data() + kFileDataOffset, vp::kUploadChunkBytes))
         frame[kStatusOffset] = lowByte(kParameterError);
-    put32(frame, kReceivedOffset, m_upload->received());
+    putLe32(frame, kReceivedOffset, m_upload->received());
     return frame;
 }
 
@@ -261,11 +246,11 @@ Frame VoicePart::startRead(const Frame& request) {
 Frame VoicePart::readFile(const Frame& request) const {
     const std::uint32_t offset = le32At(request, kFileOffsetOffset);
     if (!m_reading)
-        return answer(request, kRejected);
+        return statusAnswer(request, kRejected);
     const Bytes& data = m_clips.at(*m_reading).data;
-    Frame frame = answer(request, kSuccess);
+    Frame frame = statusAnswer(request, kSuccess);
     frame[kAnswerNumberOffset] = lowByte(*m_reading);
-    put32(frame, kReadOffsetOffset, offset);
+    putLe32(frame, kReadOffsetOffset, offset);
     for (std::size_t i = 0; i < vp::kReadChunkBytes && offset + i < data.size(); ++i)
         frame[kReadDataOffset + i] = data[offset + i];
     return frame;
@@ -273,7 +258,7 @@ Frame VoicePart::readFile(const Frame& request) const {
 
 Frame VoicePart::stopRead(const Frame& request) {
     m_reading.reset();
-    return answer(request, kSuccess);
+    return statusAnswer(request, kSuccess);
 }
 
 int VoicePart::streamStatus(std::int64_t nowMs) {
@@ -295,7 +280,7 @@ int VoicePart::streamStatus(std::int64_t nowMs) {
 
 Frame VoicePart::realTime(const Frame& request, KeyboardContext& ctx) {
     const int control = request[kControlOffset];
-    Frame frame = answer(request, kSuccess);
+    Frame frame = statusAnswer(request, kSuccess);
     frame[kAnswerIndexOffset] = request[kStreamIndexOffset];
     const auto restart = [&] {
         m_streaming = true;
@@ -350,7 +335,7 @@ Frame VoicePart::play(const Frame& request) {
     } else {
         code = kParameterError;
     }
-    return answer(request, code);
+    return statusAnswer(request, code);
 }
 
 Frame VoicePart::space(const Frame& request) {
@@ -394,7 +379,7 @@ Frame VoicePart::space(const Frame& request) {
         code = kParameterError;
         break;
     }
-    return answer(request, code);
+    return statusAnswer(request, code);
 }
 
 Frame VoicePart::writeKey(const Frame& request) {
@@ -402,19 +387,19 @@ Frame VoicePart::writeKey(const Frame& request) {
     const int volume = request[kKeyVolumeOffset];
     const int number = request[kKeyClipOffset];
     if (!m_clips.count(number))
-        return answer(request, kNotFound);
+        return statusAnswer(request, kNotFound);
     if (keyCode == 0 || volume > vp::kMaxVolume)
-        return answer(request, kParameterError);
+        return statusAnswer(request, kParameterError);
     const auto it = std::find_if(m_mappings.begin(), m_mappings.end(),
                                  [keyCode](const KeyVoice& m) { return m.keyCode == keyCode; });
     if (it != m_mappings.end()) {
         *it = KeyVoice{keyCode, volume, number};
-        return answer(request, kSuccess);
+        return statusAnswer(request, kSuccess);
     }
     if (static_cast<int>(m_mappings.size()) >= m_facts.maxKeyCount)
-        return answer(request, kNoSpace);
+        return statusAnswer(request, kNoSpace);
     m_mappings.push_back(KeyVoice{keyCode, volume, number});
-    return answer(request, kSuccess);
+    return statusAnswer(request, kSuccess);
 }
 
 Frame VoicePart::readKey(const Frame& request) const {
@@ -422,9 +407,9 @@ Frame VoicePart::readKey(const Frame& request) const {
     const auto it = std::find_if(m_mappings.begin(), m_mappings.end(),
                                  [keyCode](const KeyVoice& m) { return m.keyCode == keyCode; });
     if (it == m_mappings.end())
-        return answer(request, kNotFound);
-    Frame frame = answer(request, kSuccess);
-    put32(frame, kReadKeyCodeOffset, static_cast<std::uint32_t>(keyCode));
+        return statusAnswer(request, kNotFound);
+    Frame frame = statusAnswer(request, kSuccess);
+    putLe32(frame, kReadKeyCodeOffset, static_cast<std::uint32_t>(keyCode));
     frame[kReadKeyClipOffset] = lowByte(it->number);
     return frame;
 }
@@ -432,9 +417,9 @@ Frame VoicePart::readKey(const Frame& request) const {
 Frame VoicePart::readKeyByPosition(const Frame& request) const {
     const std::size_t index = fromLe16(request[kKeyCodeOffset], request[kKeyCodeOffset + 1]);
     if (index >= m_mappings.size())
-        return answer(request, kNotFound);
+        return statusAnswer(request, kNotFound);
     const KeyVoice& mapping = m_mappings[index];
-    Frame frame = answer(request, kSuccess);
+    Frame frame = statusAnswer(request, kSuccess);
     putWord(frame, kByPositionKeyOffset, static_cast<std::uint16_t>(mapping.keyCode));
     frame[kByPositionVolumeOffset] = lowByte(mapping.volume);
     frame[kByPositionClipOffset] = lowByte(mapping.number);

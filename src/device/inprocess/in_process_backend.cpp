@@ -130,33 +130,16 @@ void InProcessBackend::startWatching() {
 
 InProcessHidDevice::InProcessHidDevice(HidDeviceInfo info,
                                        std::weak_ptr<sim::VirtualKeyboard> keyboard)
-    : m_info(std::move(info)), m_keyboard(std::move(keyboard)) {}
-
-bool InProcessHidDevice::open() {
-    if (!m_present)
-        return false;
-    m_open = true;
-    return true;
-}
+    : PluggedHidDevice(std::move(info)), m_keyboard(std::move(keyboard)) {}
 
 QString InProcessHidDevice::openError() const {
-    return m_present ? QString() : QStringLiteral("%1 was unplugged").arg(m_info.path);
-}
-
-void InProcessHidDevice::markUnplugged() {
-    m_present = false;
-    m_open = false;
-}
-
-void InProcessHidDevice::receive(quint8 reportId, const QByteArray& data, qint64 timeMs) {
-    if (m_open)
-        emit inputReport(reportId, data, timeMs);
+    return isPresent() ? QString() : QStringLiteral("%1 was unplugged").arg(m_info.path);
 }
 
 QCoro::Task<void> InProcessHidDevice::sendReport(quint8 reportId, QByteArray data) {
-    if (!m_present)
+    if (!isPresent())
         throw Error(m_info.path.toStdString() + ": device was unplugged");
-    if (!m_open)
+    if (!isOpen())
         throw Error(m_info.path.toStdString() + ": device is not open");
     auto keyboard = m_keyboard.lock();
     if (!keyboard)

@@ -6,6 +6,7 @@
 
 #include "device/clock.h"
 #include "device/transport/hid_transport.h"
+#include "device/transport/plugged_hid_device.h"
 #include "sim/model.h"
 #include "sim/virtual_keyboard.h"
 
@@ -40,31 +41,17 @@ private:
     int m_plugCount = 0;
 };
 
-// One plug-in of a virtual keyboard. Once its keyboard is unplugged the object stays dead; the
-// keyboard comes back as a new object.
-class InProcessHidDevice final : public HidDevice {
+// One plug-in of a virtual keyboard.
+class InProcessHidDevice final : public PluggedHidDevice {
     Q_OBJECT
 public:
     InProcessHidDevice(HidDeviceInfo info, std::weak_ptr<sim::VirtualKeyboard> keyboard);
 
-    HidDeviceInfo info() const override { return m_info; }
-    bool isOpen() const override { return m_open; }
-    bool open() override;
     QString openError() const override;
-    void close() override { m_open = false; }
     QCoro::Task<void> sendReport(quint8 reportId, QByteArray data) override;
 
-    bool isPresent() const { return m_present; }
-    // The keyboard left the bus: the object closes and can never be opened again.
-    void markUnplugged();
-    // Emits an input report now, if the device is still open.
-    void receive(quint8 reportId, const QByteArray& data, qint64 timeMs);
-
 private:
-    HidDeviceInfo m_info;
     std::weak_ptr<sim::VirtualKeyboard> m_keyboard;
-    bool m_open = false;
-    bool m_present = true;
 };
 
 } // namespace vantrel

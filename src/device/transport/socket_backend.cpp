@@ -1,5 +1,6 @@
 #include "device/transport/socket_backend.h"
 
+#include "device/transport/socket_wire.h"
 #include "protocol/error.h"
 
 #include <QDeadlineTimer>
@@ -18,22 +19,10 @@ namespace vantrel {
 
 namespace {
 
-constexpr int kLengthBytes = 2; // u16 little-endian before every message
-// Reports are 65 bytes and descriptions a few hundred; anything larger is not a keyboard.
-constexpr int kMaxMessageBytes = 4096;
 constexpr int kHelloTimeoutMs = 2000;
 constexpr int kPollIntervalMs = 250;
 constexpr int kMaxId = 0xFFFF;
 constexpr int kRefusalsBeforeStale = 4;
-
-QByteArray frameMessage(const QByteArray& payload) {
-    QByteArray message;
-    message.reserve(kLengthBytes + payload.size());
-    message.append(static_cast<char>(payload.size() & 0xFF));
-    message.append(static_cast<char>((payload.size() >> 8) & 0xFF));
-    message.append(payload);
-    return message;
-}
 
 std::optional<SocketBackend::FileStamp> socketFileStamp(const QString& path) {
     struct stat st {};
@@ -143,7 +132,7 @@ public:
         m_socket->disconnect(this);
         m_socket->abort();
         if (m_device)
-            m_device->markGone();
+            m_device->markUnplugged();
     }
 
     const QString& path() const { return m_path; }
@@ -181,23 +170,20 @@ public:
 
 private:
     void readMessages() {
-        m_buffer.append(m_socket->readAll());
-        while (!m_ended && m_buffer.size() >= kLengthBytes) {
-            const int length =
-                static_cast<quint8>(m_buffer[0]) | (static_cast<quint8>(m_buffer[1]) << 8);
-            if (length > kMaxMessageBytes) {
-                end(Ending::Rejected,
-                    QStringLiteral("message of %1 bytes is too large").arg(length));
+        m_reader.append(m_socket->readAll());
+        while (!m_ended) {
+            const std::optional<QByteArray> message = m_reader.next();
+            if (m_reader.overflowed()) {
+                end(Ending::Rejected, QStringLiteral("message of %1 bytes is too large")
+                                          .arg(m_reader.refusedLength()));
                 return;
             }
-            if (m_buffer.size() < kLengthBytes + length)
+            if (!message)
                 return;
-            const QByteArray message = m_buffer.mid(kLengthBytes, length);
-            m_buffer.remove(0, kLengthBytes + length);
             if (m_device)
-                deliverReport(message);
+                deliverReport(*message);
             else
-                acceptHello(message);
+                acceptHello(*message);
         }
     }
 
@@ -231,7 +217,7 @@ private:
         m_socket->disconnect(this);
         m_socket->abort();
         if (m_device)
-            m_device->markGone();
+            m_device->markUnplugged();
         m_backend.linkEnded(*this, ending, why);
         deleteLater();
     }
@@ -240,7 +226,7 @@ private:
     QString m_path;
     FileStamp m_stamp;
     QLocalSocket* m_socket;
-    QByteArray m_buffer;
+    WireReader m_reader;
     QTimer m_helloTimer;
     std::shared_ptr<SocketHidDevice> m_device;
     bool m_ended = false;
@@ -392,42 +378,25 @@ std::vector<HidDevicePtr> SocketBackend::presentDevices() {
 }
 
 SocketHidDevice::SocketHidDevice(HidDeviceInfo info, QLocalSocket* socket)
-    : m_info(std::move(info)), m_socket(socket) {}
-
-bool SocketHidDevice::open() {
-    if (!m_present || !m_socket)
-        return false;
-    m_open = true;
-    return true;
-}
+    : PluggedHidDevice(std::move(info)), m_socket(socket) {}
 
 QString SocketHidDevice::openError() const {
-    return m_present ? QString()
-                     : QStringLiteral("socket device %1 is no longer connected").arg(m_info.path);
-}
-
-void SocketHidDevice::markGone() {
-    m_present = false;
-    m_open = false;
-}
-
-void SocketHidDevice::receive(quint8 reportId, const QByteArray& data, qint64 timeMs) {
-    if (m_open)
-        emit inputReport(reportId, data, timeMs);
+    return isPresent() ? QString()
+                       : QStringLiteral("socket device %1 is no longer connected").arg(m_info.path);
 }
 
 QCoro::Task<void> SocketHidDevice::sendReport(quint8 reportId, QByteArray data) {
     const std::string name = "socket device " + m_info.path.toStdString();
-    if (!m_present || !m_socket || m_socket->state() != QLocalSocket::ConnectedState)
+    if (!isPresent() || !m_socket || m_socket->state() != QLocalSocket::ConnectedState)
         throw Error(name + " is not connected");
-    if (!m_open)
+    if (!isOpen())
         throw Error(name + " is not open");
     QByteArray payload;
     payload.append(static_cast<char>(reportId));
     payload.append(data);
-    if (payload.size() > kMaxMessageBytes)
+    if (payload.size() > kMaxWireMessageBytes)
         throw Error(name + ": report too large");
-    if (m_socket->write(frameMessage(payload)) < 0)
+    if (m_socket->write(wireMessage(payload)) < 0)
         throw Error(name + ": " + m_socket->errorString().toStdString());
     m_socket->flush();
     co_return;

@@ -10,6 +10,7 @@
 
 #include "device/clock.h"
 #include "device/transport/hid_transport.h"
+#include "device/transport/plugged_hid_device.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -78,30 +79,20 @@ private:
     QTimer m_poll;
 };
 
-// One connection to a socket keyboard. When the connection ends the object stays dead; the
-// keyboard comes back as a new object.
-class SocketHidDevice final : public HidDevice {
+// One connection to a socket keyboard; the connection ending unplugs it.
+class SocketHidDevice final : public PluggedHidDevice {
     Q_OBJECT
 public:
     SocketHidDevice(HidDeviceInfo info, QLocalSocket* socket);
 
-    HidDeviceInfo info() const override { return m_info; }
-    bool isOpen() const override { return m_open; }
-    bool open() override;
     QString openError() const override;
-    void close() override { m_open = false; }
     QCoro::Task<void> sendReport(quint8 reportId, QByteArray data) override;
 
-    bool isPresent() const { return m_present; }
-    void markGone();
-    // Emits an input report if the device is open.
-    void receive(quint8 reportId, const QByteArray& data, qint64 timeMs);
+protected:
+    bool linkUsable() const override { return !m_socket.isNull(); }
 
 private:
-    HidDeviceInfo m_info;
     QPointer<QLocalSocket> m_socket;
-    bool m_open = false;
-    bool m_present = true;
 };
 
 } // namespace vantrel

@@ -2,15 +2,12 @@
 
 #include "features/media/gif_reader.h"
 #include "features/media/media_texts.h"
+#include "protocol/displayer_protocol.h"
 #include "protocol/error.h"
 
+#include <span>
+
 namespace vantrel::media {
-
-namespace {
-
-constexpr int kBytesPerPixel = 2;
-
-} // namespace
 
 bool gifSizeFits(int gifWidth, int gifHeight, int screenWidth, int screenHeight) {
     const bool coversScreen = gifWidth >= screenWidth && gifHeight >= screenHeight;
@@ -33,30 +30,25 @@ void checkGifSize(int gifWidth, int gifHeight, int screenWidth, int screenHeight
 }
 
 std::uint16_t toRgb565(QRgb colour) {
-    return std::uint16_t(((qRed(colour) >> 3) << 11) | ((qGreen(colour) >> 2) << 5) |
-                         (qBlue(colour) >> 3));
+    const auto pixel = displayerProtocol::rgb565(lowByte(qRed(colour)), lowByte(qGreen(colour)),
+                                                 lowByte(qBlue(colour)));
+    return fromLe16(pixel[1], pixel[0]);
 }
 
 QByteArray frameToKeyboardBytes(const QImage& frame, int screenWidth, int screenHeight) {
     if (screenWidth <= 0 || screenHeight <= 0)
         throw Error("invalid screen size");
+    // RGBA8888 lays the channels out byte by byte, as the protocol's encoder reads them; its
+    // 4-byte pixels leave no padding at the end of a line.
     const QImage scaled =
         frame.scaled(screenWidth, screenHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-            .convertToFormat(QImage::Format_ARGB32);
+            .convertToFormat(QImage::Format_RGBA8888);
     if (scaled.isNull())
         throw Error("cannot scale the frame");
-
-    QByteArray bytes(qsizetype(screenWidth) * screenHeight * kBytesPerPixel, '\0');
-    for (int y = 0; y < screenHeight; ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(scaled.constScanLine(y));
-        for (int x = 0; x < screenWidth; ++x) {
-            const std::uint16_t pixel = toRgb565(line[x]);
-            const qsizetype offset = (qsizetype(x) * screenHeight + y) * kBytesPerPixel;
-            bytes[offset] = char(pixel >> 8);
-            bytes[offset + 1] = char(pixel & 0xFF);
-        }
-    }
-    return bytes;
+    const std::span<const std::uint8_t> rgba(scaled.constBits(),
+                                             static_cast<std::size_t>(scaled.sizeInBytes()));
+    const Bytes bytes = displayerProtocol::encodeFrame(rgba, screenWidth, screenHeight);
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
 }
 
 std::vector<QByteArray> readGifFrames(const QString& path, int screenWidth, int screenHeight) {
