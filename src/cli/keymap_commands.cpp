@@ -5,6 +5,7 @@
 #include "cli/cli_parsing.h"
 #include "cli/cli_session.h"
 #include "cli/command_registry.h"
+#include "cli/progress_bar.h"
 #include "protocol/enums.h"
 
 #include <QJsonArray>
@@ -130,6 +131,59 @@ QCoro::Task<int> keymapDefaults(CliContext& ctx) {
     co_return kExitOk;
 }
 
+// The factory defaults of both systems, [system][layer][row] -> 21 codes.
+using DefaultMaps = std::vector<std::vector<std::vector<std::vector<int>>>>;
+
+QCoro::Task<DefaultMaps> readDefaults(DeviceSdk& sdk) {
+    DefaultMaps maps(kKeySystemCount, std::vector<std::vector<std::vector<int>>>(kKeyLayerCount));
+    for (int system = 0; system < kKeySystemCount; ++system)
+        for (int layer = 0; layer < kKeyLayerCount; ++layer)
+            for (int row = 0; row < kKeyGridRows; ++row)
+                maps[system][layer].push_back(
+                    (co_await sdk.getDefaultKeyLayout(system, layer, row)).keyCodes);
+    co_return maps;
+}
+
+// Same order as the key remapping page: the other system's defaults first (the keyboard switched
+// to it), then back to the current system and its defaults; one write at a time.
+QCoro::Task<int> keymapRestore(CliContext& ctx) {
+    const CommandArgs args(ctx.args, {});
+    args.requireCount(0, 0);
+    co_await ctx.session.connect();
+    DeviceSdk& sdk = ctx.session.sdk();
+
+    const GlobalSettingValue current = co_await sdk.getSystemType();
+    const int system = current.value == enums::SystemType.at("MAC") ? 1 : 0;
+    const DefaultMaps defaults = co_await readDefaults(sdk);
+    constexpr int total = kKeySystemCount * kKeyGridRows * kKeyGridColumns * kKeyLayerCount;
+
+    ProgressBar bar(ctx.err, ctx.out.json());
+    int done = 0;
+    for (const int target : {1 - system, system}) {
+        const std::string name(enumKeyOf(enums::SystemType, target).value_or("WIN"));
+        co_await sdk.setSystemType(name);
+        const QString step = QStringLiteral("restoring %1").arg(QString::fromStdString(name));
+        for (int row = 0; row < kKeyGridRows; ++row)
+            for (int col = 0; col < kKeyGridColumns; ++col)
+                for (int layer = 0; layer < kKeyLayerCount; ++layer) {
+                    const auto& codes = defaults[target][layer][row];
+                    const int code = col < int(codes.size()) ? codes[col] : 0;
+                    co_await sdk.setKeyCode(layer, row, col, code);
+                    bar.update(step, ++done * 100 / total);
+                }
+    }
+    bar.finish();
+
+    const QString systemText =
+        QString::fromStdString(std::string(enumKeyOf(enums::SystemType, system).value_or("WIN")));
+    ctx.out.result(QJsonObject{{"writes", done}, {"system", systemText}},
+                   QStringLiteral("Restored the factory key maps of both systems (%1 key writes); "
+                                  "the keyboard is on %2.")
+                       .arg(done)
+                       .arg(systemText));
+    co_return kExitOk;
+}
+
 } // namespace
 
 // The commands connect once their arguments are checked (needsKeyboard false), so bad input is
@@ -146,6 +200,12 @@ void registerKeymapCommands(CommandRegistry& registry) {
                   QStringLiteral("Show where each key sits and its size."),
                   false,
                   keymapStyle});
+    registry.add({QStringLiteral("keymap restore"),
+                  {},
+                  QStringLiteral("Write the factory default key codes back, both systems, all "
+                                 "layers."),
+                  false,
+                  keymapRestore});
     registry.add({QStringLiteral("keymap defaults"), QStringLiteral("--system win|mac [--layer N]"),
                   QStringLiteral("Show the factory default key codes of a system and layer."),
                   false, keymapDefaults});

@@ -1,5 +1,7 @@
 #include "features/device/global_store.h"
 
+#include <exception>
+
 namespace vantrel {
 
 GlobalStore::GlobalStore(DeviceSdk& sdk, QObject* parent) : QObject(parent), m_sdk(sdk) {}
@@ -75,6 +77,40 @@ QCoro::Task<void> GlobalStore::getCurrentConfig() {
     const GlobalSettingValue value = co_await m_sdk.getConfig();
     GlobalState next = m_state;
     next.currentConfig = QString::fromStdString(value.key.value_or(std::string()));
+    commit(std::move(next));
+}
+
+QCoro::Task<void> GlobalStore::setSystem(KeyboardStore& keyboard, std::optional<QString> type) {
+    const std::string name = type.value_or(m_state.system).toStdString();
+    const int other = m_state.system == QStringLiteral("MAC") ? 0 : 1;
+    std::vector<KeyCodeRecord> codes;
+    std::exception_ptr failure;
+    try {
+        co_await m_sdk.setSystemType(name);
+        for (int row = 0; row < kKeyRows; ++row)
+            for (int col = 0; col < kKeyCols; ++col)
+                for (int layer = 0; layer < kKeyLayers; ++layer)
+                    codes.push_back(co_await m_sdk.getKeyCode(layer, row, col));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        QString text = QStringLiteral("unknown failure");
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& e) {
+            text = QString::fromUtf8(e.what());
+        } catch (...) {
+        }
+        emit failed(text);
+        std::rethrow_exception(failure);
+    }
+    keyboard.setBindKeyValues(other, codes);
+}
+
+void GlobalStore::updateSystem(const QString& type) {
+    GlobalState next = m_state;
+    next.system = type;
     commit(std::move(next));
 }
 

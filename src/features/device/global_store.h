@@ -3,6 +3,7 @@
 // The `global` store: keyboard-wide settings that every page reads.
 
 #include "device/device_sdk.h"
+#include "features/device/keyboard_store.h"
 
 #include <QObject>
 #include <QString>
@@ -49,12 +50,18 @@ public:
     QCoro::Task<void> getConfigList();
     QCoro::Task<void> getCurrentConfig();
 
+    // Writes `type` ("WIN"/"MAC", `system` when none), then reads every key's four codes into
+    // the key map's table of the system opposite to `system`. Nothing changes on failure.
+    QCoro::Task<void> setSystem(KeyboardStore& keyboard, std::optional<QString> type = {});
+    // The store only.
+    void updateSystem(const QString& type);
     void updateCurrentConfig(const QString& name);
     void setConfigNames(const QStringList& names);
     void reset();
 
 signals:
     void changed();
+    void failed(const QString& failure);
 
 private:
     void commit(GlobalState next);

@@ -141,6 +141,7 @@ void KeyboardStore::reset() {
     m_keyLayoutStyle.clear();
     m_keyboardLayout.clear();
     m_activeKeys.clear();
+    m_selectKey = SelectKey{};
     emit changed();
 }
 

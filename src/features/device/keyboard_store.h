@@ -10,9 +10,18 @@
 
 #include <QCoro/QCoroTask>
 
+#include <optional>
+
 namespace vantrel {
 
 class HighLevelKeyStore;
+
+// The pending remap: the position a code was dropped on and the code picked.
+struct SelectKey {
+    std::optional<int> row;
+    std::optional<int> col;
+    std::optional<int> keycode;
+};
 
 class KeyboardStore : public QObject {
     Q_OBJECT
@@ -43,8 +52,36 @@ public:
     void setActiveKeys(const QStringList& keys);
     void reset();
 
+    // Editing (keyboard_store_edit.cpp). `system` is the index of the current system (0 = win,
+    // 1 = mac). Each write updates the model only after the keyboard confirmed it; a failure
+    // emits `writeFailed` with the failure text and is rethrown.
+    const SelectKey& selectKey() const { return m_selectKey; }
+    void updateSelectKey(int row, int col);
+    void updateSelectKeycode(int code);
+    // The record's code, -1 when the position is not loaded.
+    int getKeycode(int row, int col) const;
+    // Writes `selectKey`; a layer-switch code also clears the layers above (no answer then).
+    QCoro::Task<std::optional<KeyCodeRecord>> setKeyCode(int system);
+    QCoro::Task<KeyCodeRecord> updateKeyCode(int row, int col, int code, int system);
+    // Writes `code` at the first selected position.
+    QCoro::Task<KeyCodeRecord> setCombineKeyCode(int code, int system);
+    // Writes the `defaultKeycode` of `customKeys[systemKey]` on layers 0-3, one after another.
+    QCoro::Task<std::vector<KeyCodeRecord>> setCustomKeys(int row, int col, CustomKeys customKeys,
+                                                          int systemKey);
+    // Writes every factory default back: the other system first, then the current one.
+    QCoro::Task<void> restoreDefaultLayout(int system);
+    // Stores codes read from the keyboard as `bindKeyValue` of `system` (no traffic).
+    void setBindKeyValues(int system, const std::vector<KeyCodeRecord>& codes);
+    // Layer buttons and leaving a page: selects the layer and reloads its map.
+    QCoro::Task<void> changeLayer(int layer, HighLevelKeyStore* advancedKeys = nullptr);
+    // After a system switch: layer 0, the style and the map of layer 0 again.
+    QCoro::Task<void> reloadAfterSystemSwitch(HighLevelKeyStore* advancedKeys = nullptr);
+
 signals:
     void changed();
+    void writeFailed(const QString& failure);
+    // Restore: writes done of the total (1008 key writes plus two system switches).
+    void restoreProgress(int done, int total);
 
 private:
     DeviceSdk& m_sdk;
@@ -52,6 +89,10 @@ private:
     KeyLayoutStyle m_keyLayoutStyle;
     KeyboardLayout m_keyboardLayout;
     QStringList m_activeKeys;
+    SelectKey m_selectKey;
+
+    QCoro::Task<KeyCodeRecord> writeCode(int layer, int row, int col, int code, int system);
+    void storeBinding(const KeyCodeRecord& written, int system);
 };
 
 } // namespace vantrel
