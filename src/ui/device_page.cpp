@@ -4,6 +4,7 @@
 #include "ui/device_panel.h"
 #include "ui/device_top_bar.h"
 #include "ui/dialogs.h"
+#include "ui/keyboard/store_keyboard.h"
 #include "ui/profile_switcher.h"
 #include "ui/window_context.h"
 
@@ -137,6 +138,9 @@ QWidget* DevicePage::pageFor(const QString& key) {
     auto* title = new QLabel(page);
     title->setObjectName(QStringLiteral("pageTitle"));
     layout->addWidget(title);
+    // Keyboard view: the key remapping page draws the keyboard above its palette.
+    if (key == QLatin1String("customKey"))
+        layout->addWidget(createStoreKeyboard(m_context, page));
     layout->addStretch(1);
     m_pages->addWidget(page);
     m_pageByKey.insert(key, page);
