@@ -11,7 +11,7 @@ PACKAGES=(
   libssl-dev
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libgif-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth fonts-dejavu-core fonts-wqy-microhei
 )
 
 missing=()

@@ -4,7 +4,7 @@
 #include "ui/device_panel.h"
 #include "ui/device_top_bar.h"
 #include "ui/dialogs.h"
-#include "ui/keyboard/store_keyboard.h"
+#include "ui/custom_key/custom_key_page.h"
 #include "ui/profile_switcher.h"
 #include "ui/window_context.h"
 
@@ -138,9 +138,9 @@ QWidget* DevicePage::pageFor(const QString& key) {
     auto* title = new QLabel(page);
     title->setObjectName(QStringLiteral("pageTitle"));
     layout->addWidget(title);
-    // Keyboard view: the key remapping page draws the keyboard above its palette.
+    // Key remapping: the keyboard drawing above the palette of key codes.
     if (key == QLatin1String("customKey"))
-        layout->addWidget(createStoreKeyboard(m_context, page));
+        layout->addWidget(new DeviceConfigCustomKey(m_context, page), 1);
     layout->addStretch(1);
     m_pages->addWidget(page);
     m_pageByKey.insert(key, page);

@@ -7,6 +7,7 @@
 #include "sim/model.h"
 #include "ui/connect_page.h"
 #include "ui/desktop_program.h"
+#include "ui/device_menu.h"
 #include "ui/device_page.h"
 #include "ui/main_window.h"
 #include "ui/toast.h"
@@ -28,6 +29,8 @@ struct Options {
     bool demo = false;
     QString screenshot;
     QString page = QStringLiteral("connect");
+    QString menu; // menu entry shown on the device page, e.g. "customKey"
+
     QString lang;
     QSize size{vantrel::ui::MainWindow::kStartWidth, vantrel::ui::MainWindow::kStartHeight};
 };
@@ -52,12 +55,16 @@ Options parseOptions(const QApplication& app) {
     const QCommandLineOption size(QStringLiteral("size"),
                                   QStringLiteral("Window size WIDTHxHEIGHT for this run."),
                                   QStringLiteral("SIZE"));
-    parser.addOptions({demo, screenshot, page, lang, size});
+    const QCommandLineOption menu(QStringLiteral("menu"),
+                                  QStringLiteral("Menu entry for --screenshot --page device."),
+                                  QStringLiteral("KEY"));
+    parser.addOptions({demo, screenshot, page, lang, size, menu});
     parser.process(app);
     Options options;
     options.demo = parser.isSet(demo);
     options.screenshot = parser.value(screenshot);
     options.page = parser.value(page);
+    options.menu = parser.value(menu);
     options.lang = parser.value(lang);
     const QStringList parts = parser.value(size).split(QLatin1Char('x'));
     if (parts.size() == 2 && parts[0].toInt() > 0 && parts[1].toInt() > 0)
@@ -133,14 +140,18 @@ int main(int argc, char** argv) {
         if (options.page == QLatin1String("device")) {
             auto hooked = std::make_shared<bool>(false);
             QObject::connect(&program.startup().router(), &vantrel::Router::routeChanged, &window,
-                             [&window, hooked, path = options.screenshot] {
+                             [&window, hooked, path = options.screenshot, key = options.menu] {
                                  auto* page = window.devicePage();
                                  if (!page || *hooked)
                                      return;
                                  *hooked = true;
                                  QObject::connect(
                                      page, &vantrel::ui::DevicePage::opened, &window,
-                                     [&window, path] { takeScreenshot(window, path); });
+                                     [&window, page, path, key] {
+                                         if (!key.isEmpty())
+                                             page->menu()->select(key);
+                                         takeScreenshot(window, path);
+                                     });
                              });
             program.startup().router().navigate(QStringLiteral("/device"));
         } else {

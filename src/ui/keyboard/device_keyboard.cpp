@@ -10,6 +10,7 @@
 #include <QHelpEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolTip>
@@ -197,6 +198,24 @@ void DeviceKeyboard::paintCap(QPainter& painter, const KeyCell& cell) const {
     paintFace(painter, cell, area);
 }
 
+namespace {
+
+// Shrinks the painter's font until `text` fits `area` (small keyboards at small window sizes),
+// so long labels such as "Backspace" are never cut.
+void fitFont(QPainter& painter, const QString& text, const QRectF& area, int flags) {
+    constexpr int kSmallestPixels = 5;
+    QFont font = painter.font();
+    while (font.pixelSize() > kSmallestPixels) {
+        const QRectF needed = QFontMetricsF(font).boundingRect(area, flags, text);
+        if (needed.width() <= area.width() + 0.5 && needed.height() <= area.height() + 0.5)
+            break;
+        font.setPixelSize(font.pixelSize() - 1);
+    }
+    painter.setFont(font);
+}
+
+} // namespace
+
 void DeviceKeyboard::paintFace(QPainter& painter, const KeyCell& cell, const QRectF& area) const {
     const double s = scale();
     keys::KeyFace face;
@@ -231,11 +250,13 @@ void DeviceKeyboard::paintFace(QPainter& painter, const KeyCell& cell, const QRe
             if (!text.isEmpty()) {
                 const QRectF below(area.left(), iconRect.bottom(), area.width(),
                                    area.bottom() - iconRect.bottom());
+                fitFont(painter, text, below, Qt::AlignCenter);
                 painter.drawText(below, Qt::AlignCenter, text);
             }
             return;
         }
     }
+    fitFont(painter, text, area, Qt::AlignCenter | Qt::TextWordWrap);
     painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, text);
 }
 

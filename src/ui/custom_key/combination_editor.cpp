@@ -1,0 +1,197 @@
+#include "ui/custom_key/combination_editor.h"
+
+#include "features/keys/key_catalogue.h"
+#include "features/keys/key_code.h"
+#include "features/keys/key_combination.h"
+#include "features/keys/key_presentation.h"
+#include "ui/custom_key/combination_rules.h"
+#include "ui/custom_key/palette_key.h"
+#include "ui/custom_key/palette_keyboard.h"
+#include "ui/custom_key/system_index.h"
+#include "ui/key_glyph_icons.h"
+#include "ui/toast.h"
+#include "ui/window_context.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vantrel::ui {
+
+namespace {
+
+struct ModifierToggle {
+    const char* label;
+    int bit;
+};
+// In the order the editor lists them.
+constexpr std::array<ModifierToggle, 4> kModifierToggles = {{{"CTRL", keys::kModCtrl},
+                                                             {"SHIFT", keys::kModShift},
+                                                             {"WIN", keys::kModWin},
+                                                             {"ALT", keys::kModAlt}}};
+constexpr int kTriggerBoxSize = 64;
+constexpr int kTriggerGlyphSize = 32;
+
+QLabel* columnTitle(const QString& text, QWidget* parent) {
+    auto* title = new QLabel(text, parent);
+    title->setObjectName(QStringLiteral("combineTitle"));
+    return title;
+}
+
+} // namespace
+
+std::optional<std::pair<int, int>> firstSelectedPosition(const QStringList& activeKeys) {
+    if (activeKeys.isEmpty())
+        return std::nullopt;
+    const QStringList parts = activeKeys.first().split(QLatin1Char('-'));
+    bool rowOk = false;
+    bool colOk = false;
+    if (parts.size() != 2)
+        return std::nullopt;
+    const int row = parts[0].toInt(&rowOk);
+    const int col = parts[1].toInt(&colOk);
+    if (!rowOk || !colOk)
+        return std::nullopt;
+    return std::pair{row, col};
+}
+
+DeviceConfigCustomKeyCombine::DeviceConfigCustomKeyCombine(UiContext& context, QWidget* parent)
+    : QWidget(parent), m_context(context) {
+    setObjectName(QStringLiteral("DeviceConfigCustomKeyCombine"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setSpacing(24);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(columnTitle(QStringLiteral("关联按键"), this));
+    for (std::size_t i = 0; i < kModifierToggles.size(); ++i) {
+        auto* toggle = new QPushButton(QString::fromLatin1(kModifierToggles[i].label), this);
+        toggle->setObjectName(QStringLiteral("modifierToggle"));
+        toggle->setCheckable(true);
+        m_modifiers[i] = toggle;
+        left->addWidget(toggle);
+    }
+    left->addStretch(1);
+    layout->addLayout(left);
+
+    i18n::MessageCatalogue& catalogue = context.catalogue;
+    m_palette = new PaletteKeyboard(
+        [&catalogue](const QString& key) { return catalogue.findMessage(key); }, true, this);
+    connect(m_palette, &PaletteKeyboard::picked, this, [this](int code) { setAssociated(code); });
+    layout->addWidget(m_palette, 1);
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(columnTitle(QStringLiteral("触发按键"), this));
+    m_trigger = new QLabel(this);
+    m_trigger->setObjectName(QStringLiteral("activeKey"));
+    m_trigger->setAlignment(Qt::AlignCenter);
+    m_trigger->setFixedSize(kTriggerBoxSize, kTriggerBoxSize);
+    right->addWidget(m_trigger);
+    m_apply = new QPushButton(QStringLiteral("应用"), this);
+    m_apply->setObjectName(QStringLiteral("combineApply"));
+    connect(m_apply, &QPushButton::clicked, this, [this] { apply(); });
+    right->addWidget(m_apply);
+    right->addStretch(1);
+    layout->addLayout(right);
+
+    resetModifiers();
+    setAssociated(std::nullopt);
+    KeyboardStore& store = context.session.keyboard();
+    connect(&store, &KeyboardStore::changed, this, &DeviceConfigCustomKeyCombine::refreshTrigger);
+    refreshTrigger();
+}
+
+DeviceConfigCustomKeyCombine::~DeviceConfigCustomKeyCombine() {
+    *m_alive = false;
+}
+
+QPushButton* DeviceConfigCustomKeyCombine::modifierButton(int bit) const {
+    for (std::size_t i = 0; i < kModifierToggles.size(); ++i)
+        if (kModifierToggles[i].bit == bit)
+            return m_modifiers[i];
+    return nullptr;
+}
+
+int DeviceConfigCustomKeyCombine::modifierMask() const {
+    int mask = 0;
+    for (std::size_t i = 0; i < kModifierToggles.size(); ++i)
+        if (m_modifiers[i]->isChecked())
+            mask |= kModifierToggles[i].bit;
+    return mask;
+}
+
+void DeviceConfigCustomKeyCombine::setAssociated(std::optional<int> code) {
+    m_associated = code;
+    highlightPaletteKeys(m_palette, code);
+    m_apply->setEnabled(code.has_value());
+}
+
+void DeviceConfigCustomKeyCombine::resetModifiers() {
+    for (std::size_t i = 0; i < kModifierToggles.size(); ++i)
+        m_modifiers[i]->setChecked(kModifierToggles[i].bit == keys::kModCtrl);
+}
+
+void DeviceConfigCustomKeyCombine::refreshTrigger() {
+    const KeyboardStore& store = m_context.session.keyboard();
+    const auto position = firstSelectedPosition(store.activeKeys());
+    m_trigger->setPixmap({});
+    if (!position) {
+        m_triggerText = QStringLiteral("-");
+    } else {
+        const int code = store.getKeycode(position->first, position->second);
+        if (keys::isCombination(code)) {
+            m_triggerText = keys::utf8Text(keys::kCombineGlyph);
+        } else {
+            const QString label = keys::keyLabel(code);
+            m_triggerText = label.isEmpty() ? QString::number(code) : label;
+        }
+    }
+    if (m_triggerText == keys::utf8Text(keys::kCombineGlyph))
+        m_trigger->setPixmap(
+            keyGlyphIcon(m_triggerText).pixmap(kTriggerGlyphSize, kTriggerGlyphSize));
+    else
+        m_trigger->setText(m_triggerText);
+}
+
+QCoro::Task<void> DeviceConfigCustomKeyCombine::apply() {
+    auto alive = m_alive;
+    UiContext& context = m_context;
+    KeyboardStore& store = context.session.keyboard();
+    const auto position = firstSelectedPosition(store.activeKeys());
+    CombinationRequest request;
+    request.hasTrigger = position.has_value();
+    request.associatedKey = m_associated;
+    request.modifierMask = modifierMask();
+    if (position) {
+        const KeyboardLayout& layout = store.keyboardLayout();
+        const auto row = std::size_t(position->first);
+        const auto col = std::size_t(position->second);
+        request.triggerHasAdvancedKey = row < layout.size() && col < layout[row].size() &&
+                                        layout[row][col].advancedKeys.has_value();
+    }
+    const CombinationOutcome outcome = checkCombination(request);
+    if (const auto* refusal = std::get_if<CombinationRefusal>(&outcome)) {
+        if (context.toasts)
+            context.toasts->show(ToastKind::Error,
+                                 refusal->isMessageKey ? context.tr(refusal->text) : refusal->text);
+        co_return;
+    }
+    const int code = std::get<keys::KeyCode>(outcome);
+    const int system = systemIndex(context.session);
+    bool written = false;
+    try {
+        co_await store.setCombineKeyCode(code, system);
+        written = true;
+    } catch (...) {
+    }
+    // A failed write keeps the editor as it was and says nothing more.
+    if (!*alive || !written)
+        co_return;
+    if (context.toasts)
+        context.toasts->show(ToastKind::Success, combinationAppliedText());
+    store.clearSelection();
+    setAssociated(std::nullopt);
+    resetModifiers();
+}
+
+} // namespace vantrel::ui

@@ -1,0 +1,41 @@
+#pragma once
+
+// One key of the remapping palette: shows a code's glyph or label, is highlighted while its code
+// is the picked one, and picks its code when pressed or dragged (the drag carries the code).
+
+#include "features/keys/key_code.h"
+
+#include <QPoint>
+#include <QPushButton>
+#include <optional>
+
+namespace vantrel::ui {
+
+class PaletteKey : public QPushButton {
+    Q_OBJECT
+public:
+    // `pickable` false: a place that neither picks nor drags (gaps, empty places).
+    PaletteKey(keys::KeyCode code, bool pickable, QWidget* parent = nullptr);
+
+    keys::KeyCode code() const { return m_code; }
+    bool isPickable() const { return m_pickable; }
+    // Shows the glyph for the icon kinds, else the label (`plainText`: the label only).
+    void showFace(bool plainText);
+
+signals:
+    void picked(int code);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    keys::KeyCode m_code;
+    bool m_pickable;
+    std::optional<QPoint> m_pressPoint;
+};
+
+// Marks the palette keys under `root` whose code is `code` (none: no key).
+void highlightPaletteKeys(QWidget* root, std::optional<int> code);
+
+} // namespace vantrel::ui

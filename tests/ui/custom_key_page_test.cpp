@@ -1,0 +1,287 @@
+// The key remapping page against the virtual keyboard in virtual time: palette picks and drops,
+// the combination editor and the gated lighting codes.
+
+#include "device/inprocess/in_process_backend.h"
+#include "features/keys/key_combination.h"
+#include "features/keys/key_presentation.h"
+#include "sim/model.h"
+#include "ui/connect_page.h"
+#include "ui/custom_key/combination_editor.h"
+#include "ui/custom_key/custom_key_page.h"
+#include "ui/custom_key/palette_key.h"
+#include "ui/custom_key/palette_keyboard.h"
+#include "ui/desktop_program.h"
+#include "ui/device_menu.h"
+#include "ui/device_page.h"
+#include "ui/dialogs.h"
+#include "ui/keyboard/device_keyboard.h"
+#include "ui/loading_indicator.h"
+#include "ui/main_window.h"
+#include "ui/toast.h"
+#include "ui/window_context.h"
+
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace vantrel::ui {
+namespace {
+
+constexpr int kKeyA = 4;
+constexpr int kKeyB = 5;
+
+class CustomKeyPageTest : public ::testing::Test {
+protected:
+    void TearDown() override { program.reset(); }
+
+    // Connects to one keyboard of `model` and opens the key remapping page.
+    DeviceConfigCustomKey* open(const sim::Model& model) {
+        backend.startWatching();
+        keyboard = backend.addKeyboard(model);
+        program =
+            std::make_unique<DesktopProgram>(backend, clock, preferences, QStringLiteral("en-US"));
+        program->show();
+        runUntil([] { return false; }, 0);
+        program->window().connectPage()->connectButton()->click();
+        if (!runUntil([this] {
+                auto* page = program->window().devicePage();
+                return page && page->isLoaded();
+            }))
+            return nullptr;
+        program->window().devicePage()->menu()->entry(QStringLiteral("customKey"))->click();
+        runUntil([] { return false; }, 0);
+        return program->window().devicePage()->findChild<DeviceConfigCustomKey*>();
+    }
+
+    bool runUntil(const std::function<bool()>& done, qint64 limitMs = 30000) {
+        const qint64 end = clock.nowMs() + limitMs;
+        for (;;) {
+            QCoreApplication::processEvents();
+            clock.runDue();
+            QCoreApplication::processEvents();
+            if (done())
+                return true;
+            if (clock.nowMs() >= end || !clock.hasPending())
+                return done();
+            clock.advanceToNext();
+        }
+    }
+
+    UiContext& context() { return program->window().context(); }
+    KeyboardStore& store() { return context().session.keyboard(); }
+
+    // The first position on the shown layer holding `code` without an advanced key.
+    std::pair<int, int> positionOf(int code) {
+        const KeyboardLayout& layout = store().keyboardLayout();
+        for (const auto& row : layout)
+            for (const auto& key : row)
+                if (key.keyValue == code && !key.advancedKeys)
+                    return {key.row, key.col};
+        ADD_FAILURE() << "no key holds " << code;
+        return {0, 0};
+    }
+
+    // The code the virtual keyboard holds (profile in use, WIN, main layer).
+    int heldCode(std::pair<int, int> at) const {
+        const auto& state = keyboard->state();
+        return state.profiles.profile(state.profileSlot)
+            .keyMaps[0][0][std::size_t(at.first)][std::size_t(at.second)];
+    }
+
+    QStringList toastTexts() const {
+        QStringList texts;
+        for (auto* toast : program->window().context().toasts->visibleToasts())
+            texts << toast->text();
+        return texts;
+    }
+
+    // A press and release of the left button in the middle of `widget`.
+    static void click(QWidget* widget) {
+        ASSERT_NE(widget, nullptr);
+        const QPointF centre = QRectF(widget->rect()).center();
+        const QPointF global = widget->mapToGlobal(centre);
+        QMouseEvent press(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &release);
+    }
+
+    static PaletteKey* paletteKey(QWidget* root, int code) {
+        for (auto* key : root->findChildren<PaletteKey*>())
+            if (key->code() == code && key->isPickable())
+                return key;
+        return nullptr;
+    }
+
+    static void dropOn(DeviceKeyboard* view, std::pair<int, int> at, int code) {
+        QMimeData mime;
+        mime.setData(QString::fromLatin1(kKeyCodeMimeType), QByteArray::number(code));
+        const QPointF point = view->capCentre(at.first, at.second);
+        QDragEnterEvent enter(point.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton,
+                              Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &enter);
+        QDropEvent drop(point, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &drop);
+    }
+
+    VirtualClock clock;
+    InProcessBackend backend{clock};
+    MemoryPreferenceStore preferences;
+    std::shared_ptr<sim::VirtualKeyboard> keyboard;
+    std::unique_ptr<DesktopProgram> program;
+};
+
+TEST_F(CustomKeyPageTest, PaletteKeyPickedAndDroppedIsWrittenToTheKeyboard) {
+    DeviceConfigCustomKey* page = open(sim::modelByName("vantrel75"));
+    ASSERT_NE(page, nullptr);
+    const auto target = positionOf(kKeyA);
+    PaletteKey* key = paletteKey(page->tabPage(0), kKeyB);
+    ASSERT_NE(key, nullptr);
+    click(key);
+    EXPECT_EQ(store().selectKey().keycode, kKeyB);
+    EXPECT_TRUE(key->isChecked());
+
+    page->keyboard()->resize(900, 400);
+    dropOn(page->keyboard(), target, kKeyB);
+    ASSERT_TRUE(runUntil([&] { return heldCode(target) == kKeyB; }));
+    EXPECT_EQ(store().getKeycode(target.first, target.second), kKeyB);
+
+    // The special list's empty key clears a key.
+    PaletteKey* empty = paletteKey(page->tabPage(3), 0);
+    ASSERT_NE(empty, nullptr);
+    dropOn(page->keyboard(), target, 0);
+    EXPECT_TRUE(runUntil([&] { return heldCode(target) == 0; }));
+}
+
+TEST_F(CustomKeyPageTest, CtrlAltAAppliesCombination0x1504) {
+    DeviceConfigCustomKey* page = open(sim::modelByName("vantrel75"));
+    ASSERT_NE(page, nullptr);
+    DeviceConfigCustomKeyCombine* editor = page->combinationEditor();
+    const auto target = positionOf(kKeyB);
+    EXPECT_TRUE(editor->modifierButton(keys::kModCtrl)->isChecked());
+    EXPECT_FALSE(editor->applyButton()->isEnabled());
+    EXPECT_EQ(editor->triggerText(), QStringLiteral("-"));
+
+    store().setActiveKeys({QStringLiteral("%1-%2").arg(target.first).arg(target.second)});
+    EXPECT_EQ(editor->triggerText(), QStringLiteral("B"));
+    editor->modifierButton(keys::kModAlt)->click();
+    click(paletteKey(editor->palette(), kKeyA));
+    EXPECT_EQ(editor->associatedKey(), kKeyA);
+    ASSERT_TRUE(editor->applyButton()->isEnabled());
+    editor->applyButton()->click();
+
+    ASSERT_TRUE(runUntil([&] { return heldCode(target) == 0x1504; }));
+    runUntil([&] { return toastTexts().contains(QStringLiteral("组合键设置成功")); });
+    EXPECT_TRUE(toastTexts().contains(QStringLiteral("组合键设置成功")));
+    EXPECT_EQ(store().getKeycode(target.first, target.second), 0x1504);
+    EXPECT_EQ(keys::keyCapTooltip(0x1504, {}), QStringLiteral("Alt+Ctrl+A"));
+    // Afterwards the editor starts over: no selection, no key, Ctrl only.
+    EXPECT_TRUE(store().activeKeys().isEmpty());
+    EXPECT_EQ(editor->associatedKey(), std::nullopt);
+    EXPECT_EQ(editor->modifierMask(), keys::kModCtrl);
+
+    store().setActiveKeys({QStringLiteral("%1-%2").arg(target.first).arg(target.second)});
+    EXPECT_EQ(editor->triggerText(), QStringLiteral("combine"));
+}
+
+TEST_F(CustomKeyPageTest, AllModifiersOffIsRefusedAndWritesNothing) {
+    DeviceConfigCustomKey* page = open(sim::modelByName("vantrel75"));
+    ASSERT_NE(page, nullptr);
+    DeviceConfigCustomKeyCombine* editor = page->combinationEditor();
+    const auto target = positionOf(kKeyB);
+    store().setActiveKeys({QStringLiteral("%1-%2").arg(target.first).arg(target.second)});
+    click(paletteKey(editor->palette(), kKeyA));
+    editor->modifierButton(keys::kModCtrl)->click();
+    ASSERT_EQ(editor->modifierMask(), 0);
+    editor->applyButton()->click();
+    runUntil([] { return false; }, 1000);
+
+    EXPECT_TRUE(
+        toastTexts().contains(QStringLiteral("请至少选择一个修饰键（如 Win、Shift、Ctrl、Alt）")));
+    EXPECT_EQ(heldCode(target), kKeyB);
+    EXPECT_EQ(editor->associatedKey(), kKeyA);
+    EXPECT_EQ(store().activeKeys().size(), 1);
+}
+
+TEST_F(CustomKeyPageTest, LayerSwitchCodeWaitsForTheConfirmation) {
+    DeviceConfigCustomKey* page = open(sim::modelByName("vantrel75"));
+    ASSERT_NE(page, nullptr);
+    constexpr int kSwitchToFn1 = 61697;
+    const auto target = positionOf(kKeyA);
+    page->keyboard()->resize(900, 400);
+    dropOn(page->keyboard(), target, kSwitchToFn1);
+    runUntil([] { return false; }, 1000);
+    auto* dialog = page->findChild<MessageDialog*>(QStringLiteral("layerSwitchConfirm"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->bodyText(), context().tr(QStringLiteral("messages.keyboardFnClearTip")));
+    EXPECT_EQ(heldCode(target), kKeyA);
+    dialog->confirmButton()->click();
+    EXPECT_TRUE(runUntil([&] { return heldCode(target) == kSwitchToFn1; }));
+}
+
+TEST_F(CustomKeyPageTest, MacButtonSwitchesTheSystemOnConfirming) {
+    DeviceConfigCustomKey* page = open(sim::modelByName("vantrel75"));
+    ASSERT_NE(page, nullptr);
+    QPushButton* mac = page->systemButton(QStringLiteral("MAC"));
+    mac->click();
+    EXPECT_FALSE(mac->isChecked()); // nothing changes before the confirmation
+    auto* dialog = page->findChild<MessageDialog*>(QStringLiteral("systemSwitchConfirm"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->bodyText(), QStringLiteral("Confirm to switch system?"));
+    dialog->confirmButton()->click();
+    ASSERT_TRUE(runUntil([&] { return keyboard->state().systemType == 1; }));
+    EXPECT_TRUE(runUntil(
+        [&] { return toastTexts().contains(QStringLiteral("System switched successfully")); }));
+    EXPECT_TRUE(mac->isChecked());
+    EXPECT_FALSE(page->systemButton(QStringLiteral("WIN"))->isChecked());
+}
+
+TEST_F(CustomKeyPageTest, RestorePutsTheFactoryKeysBackUnderTheLoadingNotice) {
+    DeviceConfigCustomKey* page = open(sim::modelByName("vantrel75"));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->restoreButton()->isVisibleTo(page));
+    const auto target = positionOf(kKeyA);
+    page->keyboard()->resize(900, 400);
+    dropOn(page->keyboard(), target, kKeyB);
+    ASSERT_TRUE(runUntil([&] { return heldCode(target) == kKeyB; }));
+
+    LoadingIndicator* loading = context().loading;
+    ASSERT_NE(loading, nullptr);
+    QStringList notices;
+    QObject::connect(&store(), &KeyboardStore::restoreProgress,
+                     [&] { notices << loading->text(); });
+    page->restoreButton()->click();
+    EXPECT_TRUE(loading->isActive());
+    ASSERT_TRUE(
+        runUntil([&] { return !loading->isActive() && heldCode(target) == kKeyA; }, 600000));
+    EXPECT_EQ(store().getKeycode(target.first, target.second), kKeyA);
+    ASSERT_FALSE(notices.isEmpty());
+    EXPECT_TRUE(notices.last().startsWith(QStringLiteral("Restoring...")));
+    EXPECT_TRUE(page->restoreButton()->isEnabled());
+}
+
+class CustomKeyLightingTest : public CustomKeyPageTest,
+                              public ::testing::WithParamInterface<int> {};
+
+TEST_P(CustomKeyLightingTest, LightingTabOffers18Codes) {
+    sim::Model model = sim::modelByName("vantrel75");
+    model.keys.lightingAreas.clear();
+    for (int area = 0; area < GetParam(); ++area)
+        model.keys.lightingAreas.push_back({area, 8, 1, 12});
+    DeviceConfigCustomKey* page = open(model);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(context().session.global().state().lightingAreaTotal, GetParam());
+    EXPECT_EQ(page->lightingPalette()->findChildren<PaletteKey*>().size(), 18);
+}
+
+INSTANTIATE_TEST_SUITE_P(Areas, CustomKeyLightingTest, ::testing::Values(2, 5));
+
+} // namespace
+} // namespace vantrel::ui
