@@ -5,6 +5,7 @@
 #include "ui/device_top_bar.h"
 #include "ui/dialogs.h"
 #include "ui/custom_key/custom_key_page.h"
+#include "ui/custom_key/palette_key.h"
 #include "ui/profile_switcher.h"
 #include "ui/window_context.h"
 
@@ -83,6 +84,8 @@ void DevicePage::setScale(double factor) {
     const int width = std::max(kSideMinWidth, int(kSideDesignWidth * factor));
     m_side->setFixedWidth(width);
     m_panel->setPictureWidth(width - kPictureInset);
+    PaletteKey::setScale(factor);
+    PaletteKey::rescaleAll(*m_pages);
 }
 
 DevicePage::~DevicePage() {

@@ -75,4 +75,17 @@ void highlightPaletteKeys(QWidget* root, std::optional<int> code) {
         key->setChecked(code && key->isPickable() && key->code() == *code);
 }
 
+void PaletteKey::setDesignSize(QSize size) {
+    m_designSize = size;
+    setFixedSize(qRound(size.width() * s_scale), qRound(size.height() * s_scale));
+}
+
+void PaletteKey::setScale(double factor) { s_scale = factor; }
+
+void PaletteKey::rescaleAll(QWidget& root) {
+    for (auto* key : root.findChildren<PaletteKey*>())
+        if (key->m_designSize.isValid())
+            key->setDesignSize(key->m_designSize);
+}
+
 } // namespace vantrel::ui

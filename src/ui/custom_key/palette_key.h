@@ -14,6 +14,12 @@ namespace vantrel::ui {
 class PaletteKey : public QPushButton {
     Q_OBJECT
 public:
+    // Sizes are given at the 1920-pixel design width and follow the window's scale.
+    void setDesignSize(QSize size);
+    static void setScale(double factor);
+    // Re-sizes every palette key under `root` after the scale changed.
+    static void rescaleAll(QWidget& root);
+
     // `pickable` false: a place that neither picks nor drags (gaps, empty places).
     PaletteKey(keys::KeyCode code, bool pickable, QWidget* parent = nullptr);
 
@@ -30,6 +36,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    QSize m_designSize;
+    static inline double s_scale = 1.0;
+
     keys::KeyCode m_code;
     bool m_pickable;
     std::optional<QPoint> m_pressPoint;

@@ -33,7 +33,7 @@ PaletteKey* makeKey(keys::KeyCode code, const keys::MessageLookup& messages, boo
         key->showFace(true);
     if (pickable)
         key->setToolTip(keys::keyTooltip(code, messages));
-    key->setFixedSize(paletteKeyWidth(code), paletteKeyHeight(code));
+    key->setDesignSize(QSize(paletteKeyWidth(code), paletteKeyHeight(code)));
     return key;
 }
 
@@ -131,7 +131,7 @@ void CodeListPalette::setCodes(std::span<const keys::KeyCode> codes) {
     for (const keys::KeyCode code : codes) {
         // Lists hold real codes only: the empty key of the special list may be dragged.
         auto* key = makeKey(code, m_messages, false, this, true);
-        key->setFixedSize(kPaletteKeyHeight + 20, kPaletteKeyHeight);
+        key->setDesignSize(QSize(kPaletteKeyHeight + 20, kPaletteKeyHeight));
         connect(key, &PaletteKey::picked, this, &CodeListPalette::picked);
         grid->addWidget(key, place / kListColumns, place % kListColumns);
         ++place;
