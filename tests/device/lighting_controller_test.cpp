@@ -33,20 +33,6 @@ protected:
             return {{written, kAnswerDelay}};
         });
     }
-
-    std::vector<Bytes> writtenSince(std::size_t first) const {
-        std::vector<Bytes> frames;
-        for (std::size_t i = first; i < keyboard->writes().size(); ++i)
-            frames.push_back(keyboard->writes()[i].data);
-        return frames;
-    }
-};
-
-struct ExchangeCase {
-    std::string name;
-    Bytes request;
-    Bytes answer;
-    std::function<void()> runAndCheck;
 };
 
 TEST_F(LightingControllerTest, OperationsWriteTheirFrameAndDecodeTheAnswer) {
@@ -87,14 +73,7 @@ TEST_F(LightingControllerTest, OperationsWriteTheirFrameAndDecodeTheAnswer) {
                        (ColorCorrection{10, 20, 30}));
          }},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::size_t first = keyboard->writes().size();
-        keyboard->expect(c.request, {{c.answer, kAnswerDelay}});
-        c.runAndCheck();
-        EXPECT_EQ(writtenSince(first), std::vector<Bytes>{c.request});
-        EXPECT_TRUE(keyboard->scriptDone());
-    }
+    runExchangeCases(cases, kAnswerDelay);
 }
 
 TEST_F(LightingControllerTest, GridReadsGoPageAfterPage) {

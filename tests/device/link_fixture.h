@@ -6,7 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace vantrel::test {
+
+// One operation: the whole frame it must write, the answer, and a check of the decoded result.
+struct ExchangeCase {
+    std::string name;
+    Bytes request;
+    Bytes answer;
+    std::function<void()> runAndCheck;
+};
 
 // A facade over a fake backend in virtual time, with one wired keyboard plugged in.
 class LinkTest : public ::testing::Test {
@@ -28,6 +40,26 @@ protected:
         return {};
     }
     QString connect() { return connect(keyboard); }
+
+    // The frames written from write number `first` on.
+    std::vector<Bytes> writtenSince(std::size_t first) const {
+        std::vector<Bytes> frames;
+        for (std::size_t i = first; i < keyboard->writes().size(); ++i)
+            frames.push_back(keyboard->writes()[i].data);
+        return frames;
+    }
+
+    // Runs each case: scripts its answer, runs it, and checks it wrote exactly its one frame.
+    void runExchangeCases(const std::vector<ExchangeCase>& cases, qint64 answerDelayMs) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::size_t first = keyboard->writes().size();
+            keyboard->expect(c.request, {{c.answer, answerDelayMs}});
+            c.runAndCheck();
+            EXPECT_EQ(writtenSince(first), std::vector<Bytes>{c.request});
+            EXPECT_TRUE(keyboard->scriptDone());
+        }
+    }
 
     VirtualClock clock;
     FakeBackend backend;

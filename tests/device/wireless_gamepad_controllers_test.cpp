@@ -16,13 +16,6 @@ protected:
     void SetUp() override { connect(); }
 };
 
-struct ExchangeCase {
-    std::string name;
-    Bytes request;
-    Bytes answer;
-    std::function<void()> runAndCheck;
-};
-
 TEST_F(WirelessGamepadTest, OperationsWriteTheirFrameAndDecodeTheAnswer) {
     const std::vector<ExchangeCase> cases = {
         {"getThreeModeBasicInfo", bytesOf({13, 1}), bytesOf({13, 1, 2, 1, 57}),
@@ -55,15 +48,7 @@ TEST_F(WirelessGamepadTest, OperationsWriteTheirFrameAndDecodeTheAnswer) {
         {"closeHandleMode", bytesOf({16, 2, 0}), bytesOf({16, 2}),
          [&] { finish(clock, sdk.closeHandleMode()); }},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        keyboard->expect(c.request, {{c.answer, 3}});
-        const std::size_t before = keyboard->writes().size();
-        c.runAndCheck();
-        ASSERT_EQ(keyboard->writes().size(), before + 1);
-        EXPECT_EQ(keyboard->writes().back().data, c.request);
-        EXPECT_TRUE(keyboard->scriptDone());
-    }
+    runExchangeCases(cases, 3);
 }
 
 TEST_F(WirelessGamepadTest, ShortWirelessAnswersFailWithTheirText) {
