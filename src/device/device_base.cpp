@@ -100,15 +100,20 @@ std::string DeviceBase::sdkEventKey(const Bytes& report) {
     return key;
 }
 
-std::string DeviceBase::routeKeyFor(const std::string& eventKey) const {
+const DeviceBase::EventRoute* DeviceBase::routeFor(const std::string& eventKey) const {
     for (const auto& route : m_routes)
         if (route.pattern == eventKey)
-            return route.pattern;
+            return &route;
     const QString key = QString::fromStdString(eventKey);
     for (const auto& route : m_routes)
         if (route.matcher.match(key).hasMatch())
-            return route.pattern;
-    return {};
+            return &route;
+    return nullptr;
+}
+
+std::string DeviceBase::routeKeyFor(const std::string& eventKey) const {
+    const EventRoute* route = routeFor(eventKey);
+    return route ? route->pattern : std::string();
 }
 
 void DeviceBase::routeInputReport(const Bytes& report) {
@@ -116,18 +121,16 @@ void DeviceBase::routeInputReport(const Bytes& report) {
     if (report.size() > 3 && report[0] == 2 && report[1] == 10)
         m_lamp = QString::fromLatin1(report[3] == 1 ? Lamp::DoubleLighting : Lamp::SingleLighting);
 
-    const std::string routeKey = routeKeyFor(sdkEventKey(report));
-    if (routeKey.empty())
+    const EventRoute* route = routeFor(sdkEventKey(report));
+    if (!route)
         return;
-    auto route = std::find_if(m_routes.begin(), m_routes.end(),
-                              [&](const EventRoute& r) { return r.pattern == routeKey; });
     EventPayload payload;
     try {
         payload = route->decode(report, m_lamp);
     } catch (...) {
         return; // A report too short for its decoder is not an event.
     }
-    emitEvent(routeKey, payload);
+    emitEvent(route->pattern, payload);
 }
 
 void DeviceBase::setEventDecoder(const std::string& event, EventDecoder decoder) {
@@ -136,39 +139,38 @@ void DeviceBase::setEventDecoder(const std::string& event, EventDecoder decoder)
             route.decode = decoder;
 }
 
+std::string DeviceBase::handlerKey(const std::string& name) const {
+    // Routed events are stored under their table key, the others under their name.
+    for (const auto& route : m_routes)
+        if (route.event == name)
+            return route.pattern;
+    return name;
+}
+
 SubscriptionId DeviceBase::on(const std::string& name, EventHandler handler) {
     if (!handler)
         throw Error(failure::kHandlerNotCallable);
-    std::string key = name;
-    for (const auto& route : m_routes)
-        if (route.event == name)
-            key = route.pattern;
     const SubscriptionId id = m_nextHandlerId++;
-    m_eventHandlers[key].emplace_back(id, std::move(handler));
+    m_eventHandlers[handlerKey(name)].emplace_back(id, std::move(handler));
     return id;
 }
 
 void DeviceBase::off(const std::string& name, SubscriptionId id) {
-    for (auto it = m_eventHandlers.begin(); it != m_eventHandlers.end(); ++it) {
-        auto& list = it->second;
-        auto found = std::find_if(list.begin(), list.end(),
-                                  [id](const auto& entry) { return entry.first == id; });
-        if (found == list.end())
-            continue;
-        list.erase(found);
-        if (list.empty())
-            m_eventHandlers.erase(it);
+    auto it = m_eventHandlers.find(handlerKey(name));
+    if (it == m_eventHandlers.end())
         return;
-    }
-    (void)name;
+    auto& list = it->second;
+    auto found = std::find_if(list.begin(), list.end(),
+                              [id](const auto& entry) { return entry.first == id; });
+    if (found == list.end())
+        return;
+    list.erase(found);
+    if (list.empty())
+        m_eventHandlers.erase(it);
 }
 
 void DeviceBase::off(const std::string& name) {
-    std::string key = name;
-    for (const auto& route : m_routes)
-        if (route.event == name)
-            key = route.pattern;
-    m_eventHandlers.erase(key);
+    m_eventHandlers.erase(handlerKey(name));
 }
 
 void DeviceBase::emitEvent(const std::string& key, const EventPayload& payload) {

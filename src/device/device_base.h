@@ -136,6 +136,8 @@ private:
     void dropQueuedCommands();
     Bytes answerBytes(const Bytes& answer) const;
     void setupEventListeners();
+    std::string handlerKey(const std::string& name) const;
+    const EventRoute* routeFor(const std::string& eventKey) const;
     void routeInputReport(const Bytes& report);
 
     Clock& m_clock;

@@ -52,11 +52,7 @@ void DeviceMonitor::bindToDeviceBase(DeviceBase& core) {
 }
 
 bool DeviceMonitor::carriesVendorCollection(const HidDevicePtr& device) const {
-    const auto collections = device->info().collections;
-    return std::any_of(collections.begin(), collections.end(), [this](const HidCollection& c) {
-        return c.usage == 1 &&
-               std::find(m_usagePage.begin(), m_usagePage.end(), c.usagePage) != m_usagePage.end();
-    });
+    return hasCollection(device->info(), m_usage, m_usagePage);
 }
 
 QCoro::Task<void> DeviceMonitor::onConnect(HidDevicePtr device) {

@@ -30,11 +30,7 @@ HidService::~HidService() {
 }
 
 bool HidService::carriesVendorCollection(const HidDevicePtr& device) const {
-    const auto collections = device->info().collections;
-    return std::any_of(collections.begin(), collections.end(), [this](const HidCollection& c) {
-        return std::find(m_usage.begin(), m_usage.end(), c.usage) != m_usage.end() &&
-               std::find(m_usagePage.begin(), m_usagePage.end(), c.usagePage) != m_usagePage.end();
-    });
+    return hasCollection(device->info(), m_usage, m_usagePage);
 }
 
 std::vector<HidDevicePtr>

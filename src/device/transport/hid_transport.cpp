@@ -1,5 +1,7 @@
 #include "device/transport/hid_transport.h"
 
+#include <algorithm>
+
 namespace vantrel {
 
 bool matchesFilter(const HidDeviceInfo& info, const HidFilter& filter) {
@@ -15,6 +17,17 @@ bool matchesFilter(const HidDeviceInfo& info, const HidFilter& filter) {
             return true;
     }
     return false;
+}
+
+bool hasCollection(const HidDeviceInfo& info, const std::vector<int>& usages,
+                   const std::vector<int>& usagePages) {
+    const auto listed = [](const std::vector<int>& list, int value) {
+        return std::find(list.begin(), list.end(), value) != list.end();
+    };
+    return std::any_of(info.collections.begin(), info.collections.end(),
+                       [&](const HidCollection& c) {
+                           return listed(usages, c.usage) && listed(usagePages, c.usagePage);
+                       });
 }
 
 } // namespace vantrel

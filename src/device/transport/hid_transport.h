@@ -6,10 +6,10 @@
 // that reads on another thread posts its reports to the main thread itself.
 
 #include <QByteArray>
+#include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QCoro/QCoroTask>
 
 #include <memory>
 #include <vector>
@@ -67,6 +67,9 @@ struct HidFilter {
 };
 
 bool matchesFilter(const HidDeviceInfo& info, const HidFilter& filter);
+// Whether any collection has one of the usages on one of the usage pages (the vendor interface).
+bool hasCollection(const HidDeviceInfo& info, const std::vector<int>& usages,
+                   const std::vector<int>& usagePages);
 
 class HidBackend : public QObject {
     Q_OBJECT
