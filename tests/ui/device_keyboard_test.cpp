@@ -45,6 +45,9 @@ protected:
         QMouseEvent press(QEvent::MouseButtonPress, at, view.mapToGlobal(at), Qt::LeftButton,
                           Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&view, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, view.mapToGlobal(at), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&view, &release);
     }
 
     bool drop(QPoint at, const QByteArray& code) {
@@ -66,13 +69,13 @@ protected:
 };
 
 TEST_F(DeviceKeyboardTest, ClickSelectsTheKeyUnderThePointer) {
-    view.setSelectionMode(KeySelection::Mode::Multiple);
+    view.setPageName(QStringLiteral("performance"));
     click(view.capCentre(1, 2));
     click(view.capCentre(0, 3));
     EXPECT_EQ(view.selection(), (QStringList{"1-2", "0-3"}));
     EXPECT_EQ(clicks, (std::vector<std::pair<int, int>>{{1, 2}, {0, 3}}));
 
-    view.setSelectionMode(KeySelection::Mode::Single);
+    view.setPageName(QStringLiteral("customKey"));
     click(view.capCentre(0, 0));
     EXPECT_EQ(view.selection(), QStringList{"0-0"});
 }
@@ -93,6 +96,8 @@ TEST_F(DeviceKeyboardTest, KeepsTheAspectRatioWhenResized) {
 }
 
 TEST_F(DeviceKeyboardTest, DropOfAKeyCodeNamesThePositionAndTheKnobRefuses) {
+    EXPECT_FALSE(drop(view.capCentre(1, 1), "41")); // the performance page takes no drops
+    view.setPageName(QStringLiteral("customKey"));
     EXPECT_TRUE(drop(view.capCentre(1, 1), "41"));
     ASSERT_EQ(drops.size(), 1u);
     EXPECT_EQ(drops[0], (std::array<int, 3>{1, 1, 41}));

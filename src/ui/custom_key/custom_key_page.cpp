@@ -6,7 +6,7 @@
 #include "ui/custom_key/combination_editor.h"
 #include "ui/custom_key/palette_key.h"
 #include "ui/custom_key/palette_keyboard.h"
-#include "ui/custom_key/system_index.h"
+#include "ui/keyboard/system_index.h"
 #include "ui/dialogs.h"
 #include "ui/keyboard/device_keyboard.h"
 #include "ui/keyboard/store_keyboard.h"
@@ -80,8 +80,8 @@ DeviceConfigCustomKey::DeviceConfigCustomKey(UiContext& context, QWidget* parent
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
 
-    m_keyboard = createStoreKeyboard(context, this);
-    m_keyboard->setSelectionMode(KeySelection::Mode::Single);
+    m_keyboard =
+        createStoreKeyboard(context, QString::fromLatin1(keyboardpage::kCustomKey), this);
     m_keyboard->installEventFilter(this);
     connect(m_keyboard, &DeviceKeyboard::keyCodeDropped, this,
             [this](int row, int col, int code) { dropCode(row, col, code); });

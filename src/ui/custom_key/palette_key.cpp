@@ -3,11 +3,9 @@
 #include "features/keys/key_catalogue.h"
 #include "features/keys/key_presentation.h"
 #include "ui/key_glyph_icons.h"
-#include "ui/keyboard/device_keyboard.h"
+#include "ui/keyboard/key_drag.h"
 
 #include <QApplication>
-#include <QDrag>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -61,13 +59,7 @@ void PaletteKey::mouseMoveEvent(QMouseEvent* event) {
         QApplication::startDragDistance())
         return;
     m_pressPoint.reset();
-    auto* mime = new QMimeData;
-    mime->setData(QString::fromLatin1(kKeyCodeMimeType), QByteArray::number(m_code));
-    auto* drag = new QDrag(this);
-    drag->setMimeData(mime);
-    drag->setPixmap(grab());
-    drag->setHotSpot(event->position().toPoint());
-    drag->exec(Qt::CopyAction);
+    dragKeyCode(this, m_code, grab(), event->position().toPoint());
 }
 
 void highlightPaletteKeys(QWidget* root, std::optional<int> code) {

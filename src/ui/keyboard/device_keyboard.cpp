@@ -1,8 +1,8 @@
 #include "ui/keyboard/device_keyboard.h"
 
-#include "ui/key_glyph_icons.h"
-#include "ui/theme.h"
+#include "features/keys/key_code.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -10,9 +10,8 @@
 #include <QHelpEvent>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QFontMetricsF>
 #include <QPainter>
-#include <QPainterPath>
+#include <QPixmap>
 #include <QToolTip>
 
 #include <algorithm>
@@ -24,16 +23,6 @@ namespace {
 // Design pixels around the caps, and the panel used before a style is known.
 constexpr double kMargin = 20;
 constexpr QSizeF kEmptyDesignSize{885, 350};
-constexpr double kCornerRadius = 5;
-constexpr double kLabelInsetLeft = 6;
-constexpr double kLabelInsetTop = 5;
-constexpr double kLabelShrink = 12;
-constexpr double kLabelPixels = 12;
-constexpr double kIconPixels = 22;
-constexpr double kMinLabelPixels = 7;
-const QColor kCapFill(0x29, 0x2a, 0x2e);
-const QColor kCapBorder(0x70, 0x70, 0x70);
-const QColor kLabelColour(0xe6, 0xe6, 0xe6);
 
 } // namespace
 
@@ -54,6 +43,29 @@ void DeviceKeyboard::setLayoutStyle(const KeyLayoutStyle& style) {
 
 void DeviceKeyboard::setKeyboardLayout(const KeyboardLayout& layout) {
     m_layout = layout;
+    update();
+}
+
+void DeviceKeyboard::setPageName(const QString& page) {
+    m_rules.page = page;
+    update();
+}
+
+void DeviceKeyboard::setHighLevelKind(const QString& kind) {
+    const bool pickedTwo = m_rules.picksTwoKeys();
+    m_rules.highLevelKind = kind;
+    if (pickedTwo && !m_rules.picksTwoKeys() && !m_selection.keys().isEmpty())
+        cancelSelection();
+}
+
+void DeviceKeyboard::setKeyMapPlace(int system, int layer) {
+    m_system = system;
+    m_layer = layer;
+    update();
+}
+
+void DeviceKeyboard::setDefaultsKnown(bool known) {
+    m_defaultsKnown = known;
     update();
 }
 
@@ -120,177 +132,168 @@ QPointF DeviceKeyboard::origin() const {
     return {(width() - drawn.width()) / 2, (height() - drawn.height()) / 2};
 }
 
+QPointF DeviceKeyboard::unitOrigin() const {
+    return origin() + QPointF(kMargin, kMargin) * scale();
+}
+
 QPointF DeviceKeyboard::toUnits(const QPointF& widgetPoint) const {
     const double s = scale();
     if (s <= 0)
         return {-1, -1};
-    return ((widgetPoint - origin()) / s - QPointF(kMargin, kMargin)) / kKeyUnitPixels;
+    return (widgetPoint - unitOrigin()) / (s * kKeyUnitPixels);
 }
 
 const KeyCell* DeviceKeyboard::cellAt(const QPointF& widgetPoint) const {
     return m_geometry.cellAt(toUnits(widgetPoint));
 }
 
+const KeyCell* DeviceKeyboard::keyCellAt(const QPointF& widgetPoint) const {
+    const KeyCell* cell = cellAt(widgetPoint);
+    // Knobs and screens take no clicks.
+    return cell && cell->type == QLatin1String("key") ? cell : nullptr;
+}
+
 QPoint DeviceKeyboard::capCentre(int row, int col) const {
     const KeyCell* cell = m_geometry.cell(row, col);
     if (!cell)
         return {};
-    const double s = scale();
-    const QPointF design = QPointF(kMargin, kMargin) + cell->rect.center() * kKeyUnitPixels;
-    return (origin() + design * s).toPoint();
+    return (unitOrigin() + cell->rect.center() * kKeyUnitPixels * scale()).toPoint();
+}
+
+const KeyRecord* DeviceKeyboard::record(int row, int col) const {
+    if (row < 0 || col < 0 || static_cast<std::size_t>(row) >= m_layout.size() ||
+        static_cast<std::size_t>(col) >= m_layout[static_cast<std::size_t>(row)].size())
+        return nullptr;
+    return &m_layout[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
 }
 
 std::optional<int> DeviceKeyboard::codeAt(int row, int col) const {
-    if (row < 0 || col < 0 || static_cast<std::size_t>(row) >= m_layout.size() ||
-        static_cast<std::size_t>(col) >= m_layout[static_cast<std::size_t>(row)].size())
+    const KeyRecord* key = record(row, col);
+    if (!key || key->keyValue < 0)
         return std::nullopt;
-    const int code =
-        m_layout[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)].keyValue;
-    if (code < 0)
-        return std::nullopt;
-    return code;
+    return key->keyValue;
+}
+
+KeyCapMarks DeviceKeyboard::capMarks(int row, int col) const {
+    KeyCapMarks marks;
+    const KeyRecord* key = record(row, col);
+    if (!key)
+        return marks;
+    if (m_rules.showsRemapMarks() && m_defaultsKnown && m_system >= 0 &&
+        m_system < kKeySystemCount && m_layer >= 0 && m_layer < kKeyLayers) {
+        const CustomKeyEntry& entry =
+            key->customKeys[std::size_t(m_system)][std::size_t(m_layer)];
+        marks.remapped = entry.defaultKeycode != kUnknownKeyCode &&
+                         entry.defaultKeycode != entry.bindKeyValue;
+    }
+    if (m_rules.showsAdvancedKeyBadges() && m_layer == 0 && key->advancedKeys)
+        marks.badge = advancedKeyBadge(key->advancedKeys->mode());
+    return marks;
+}
+
+KeyCapLook DeviceKeyboard::lookOf(const KeyCell& cell) const {
+    KeyCapLook look;
+    look.code = codeAt(cell.row, cell.col);
+    if (cell.type != QLatin1String("key"))
+        return look;
+    const bool selected = m_showSelection && m_selection.contains(cell.row, cell.col);
+    const bool hovered = m_dropHover && *m_dropHover == std::pair(cell.row, cell.col);
+    look.accent = selected || hovered;
+    look.marks = capMarks(cell.row, cell.col);
+    return look;
 }
 
 void DeviceKeyboard::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    KeyCapPainter caps(painter, unitOrigin(), scale());
     for (const auto& cell : m_geometry.cells)
-        paintCap(painter, cell);
+        caps.paint(cell, lookOf(cell));
 }
 
-void DeviceKeyboard::paintCap(QPainter& painter, const KeyCell& cell) const {
-    const double s = scale();
-    const QPointF o = origin() + QPointF(kMargin, kMargin) * s;
-    const double unit = kKeyUnitPixels * s;
-    auto toWidget = [&](const QRectF& units) {
-        return QRectF(o + units.topLeft() * unit, units.size() * unit);
-    };
-    const bool selected =
-        m_showSelection && m_selection.contains(cell.row, cell.col) && cell.type == "key";
-    const bool hovered = m_dropHover && *m_dropHover == std::pair(cell.row, cell.col);
-    const double border = (selected || hovered ? 2.0 : 1.0) * std::max(s, 0.5);
-    const QRectF outer =
-        toWidget(cell.rect).adjusted(border / 2, border / 2, -border / 2, -border / 2);
-    QPainterPath path;
-    if (cell.isKnob()) {
-        path.addEllipse(outer);
-    } else {
-        const double radius = kCornerRadius * s;
-        path.addRoundedRect(outer, radius, radius);
-        if (!cell.second.isEmpty()) {
-            // The enter key reads as one shape: the union of its two rectangles.
-            QPainterPath lower;
-            lower.addRoundedRect(
-                toWidget(cell.second).adjusted(border / 2, border / 2, -border / 2, -border / 2),
-                radius, radius);
-            path = path.united(lower).simplified();
-        }
-    }
-    const QColor edge = selected || hovered ? QColor(kAccentColour) : kCapBorder;
-    painter.setPen(QPen(edge, border));
-    painter.setBrush(kCapFill);
-    painter.drawPath(path);
-
-    // The label area sits in the main rectangle (the 1.5 × 1 part of the enter key).
-    const QRectF cap = toWidget(cell.rect);
-    const QRectF area(cap.left() + kLabelInsetLeft * s, cap.top() + kLabelInsetTop * s,
-                      cap.width() - kLabelShrink * s, cap.height() - kLabelShrink * s);
-    paintFace(painter, cell, area);
-}
-
-namespace {
-
-// Shrinks the painter's font until `text` fits `area` (small keyboards at small window sizes),
-// so long labels such as "Backspace" are never cut.
-void fitFont(QPainter& painter, const QString& text, const QRectF& area, int flags) {
-    constexpr int kSmallestPixels = 5;
-    QFont font = painter.font();
-    while (font.pixelSize() > kSmallestPixels) {
-        const QRectF needed = QFontMetricsF(font).boundingRect(area, flags, text);
-        if (needed.width() <= area.width() + 0.5 && needed.height() <= area.height() + 0.5)
-            break;
-        font.setPixelSize(font.pixelSize() - 1);
-    }
-    painter.setFont(font);
-}
-
-} // namespace
-
-void DeviceKeyboard::paintFace(QPainter& painter, const KeyCell& cell, const QRectF& area) const {
-    const double s = scale();
-    keys::KeyFace face;
-    if (cell.type != QLatin1String("key"))
-        face = keys::KeyFace::glyph(cell.type);
-    else
-        face = keys::keyCapFace(codeAt(cell.row, cell.col));
-    if (face.type == keys::KeyFace::Type::None || area.width() <= 0 || area.height() <= 0)
-        return;
-
-    QFont font = painter.font();
-    font.setPixelSize(static_cast<int>(std::max(kMinLabelPixels, kLabelPixels * s)));
-    painter.setFont(font);
-    painter.setPen(kLabelColour);
-
-    QString text = face.type == keys::KeyFace::Type::Text ? face.text : QString();
-    if (face.type == keys::KeyFace::Type::Glyph) {
-        const QIcon icon = keyGlyphIcon(face.text);
-        if (icon.isNull()) {
-            text = face.text;
-        } else {
-            const bool withLabel = keyGlyphNeedsLabel(face.text);
-            const auto code = codeAt(cell.row, cell.col);
-            if (withLabel && code)
-                text = keys::keyLabel(*code);
-            const double side = std::min({kIconPixels * s, area.width(), area.height()});
-            QRectF iconRect(0, 0, side, side);
-            iconRect.moveCenter(area.center());
-            if (!text.isEmpty())
-                iconRect.moveTop(area.top());
-            icon.paint(&painter, iconRect.toAlignedRect());
-            if (!text.isEmpty()) {
-                const QRectF below(area.left(), iconRect.bottom(), area.width(),
-                                   area.bottom() - iconRect.bottom());
-                fitFont(painter, text, below, Qt::AlignCenter);
-                painter.drawText(below, Qt::AlignCenter, text);
-            }
-            return;
-        }
-    }
-    fitFont(painter, text, area, Qt::AlignCenter | Qt::TextWordWrap);
-    painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, text);
+QPixmap DeviceKeyboard::capPicture(const KeyCell& cell, QRectF& bounds) const {
+    const double ratio = devicePixelRatioF();
+    bounds = keyCapBounds(cell, unitOrigin(), scale()).adjusted(-1, -1, 1, 1);
+    QPixmap picture((bounds.size() * ratio).toSize());
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(0.9);
+    KeyCapPainter caps(painter, unitOrigin() - bounds.topLeft(), scale());
+    KeyCapLook look = lookOf(cell);
+    look.accent = true;
+    caps.paint(cell, look);
+    return picture;
 }
 
 void DeviceKeyboard::mousePressEvent(QMouseEvent* event) {
+    m_press.reset();
     if (event->button() != Qt::LeftButton) {
         QWidget::mousePressEvent(event);
         return;
     }
-    const KeyCell* cell = cellAt(event->position());
-    // Knobs and screens take no clicks.
-    if (!cell || cell->type != QLatin1String("key"))
+    if (const KeyCell* cell = keyCellAt(event->position()))
+        m_press = Press{cell->row, cell->col, event->position()};
+}
+
+void DeviceKeyboard::mouseMoveEvent(QMouseEvent* event) {
+    if (!m_press || !(event->buttons() & Qt::LeftButton) || !m_rules.capsAreDragSources())
         return;
-    const int row = cell->row;
-    const int col = cell->col;
-    if (m_mode) {
-        m_selection.click(keyPositionText(row, col), *m_mode);
-        announceSelection();
-    }
-    emit keyClicked(row, col);
+    if ((event->position() - m_press->point).manhattanLength() < QApplication::startDragDistance())
+        return;
+    const KeyCell* cell = m_geometry.cell(m_press->row, m_press->col);
+    const QPointF pointer = m_press->point;
+    m_press.reset();
+    if (cell)
+        startCapDrag(*cell, pointer);
+}
+
+void DeviceKeyboard::startCapDrag(const KeyCell& cell, QPointF pointer) {
+    const std::optional<int> code = codeAt(cell.row, cell.col);
+    if (!code)
+        return;
+    emit keyDragStarted(cell.row, cell.col, *code);
+    QRectF bounds;
+    const QPixmap picture = capPicture(cell, bounds);
+    dragKeyCode(this, *code, picture, (pointer - bounds.topLeft()).toPoint());
+}
+
+void DeviceKeyboard::mouseReleaseEvent(QMouseEvent* event) {
+    const std::optional<Press> press = m_press;
+    m_press.reset();
+    if (event->button() != Qt::LeftButton || !press)
+        return;
+    const KeyCell* cell = keyCellAt(event->position());
+    if (!cell || cell->row != press->row || cell->col != press->col)
+        return;
+    m_selection.click(keyPositionText(cell->row, cell->col), m_rules.selectionMode());
+    announceSelection();
+    emit keyClicked(cell->row, cell->col);
 }
 
 void DeviceKeyboard::contextMenuEvent(QContextMenuEvent* event) {
-    // No system menu on the key caps.
+    // No system menu on the key caps; the page may give the right-click a meaning.
     event->accept();
+    if (const KeyCell* cell = keyCellAt(event->pos()))
+        emit keyContextClicked(cell->row, cell->col);
+}
+
+QString DeviceKeyboard::capTooltip(int row, int col) const {
+    const KeyCell* cell = m_geometry.cell(row, col);
+    const std::optional<int> code = codeAt(row, col);
+    if (!cell || cell->type != QLatin1String("key") || !code)
+        return {};
+    if (keys::isCombination(*code) && !m_rules.explainsCombinations())
+        return {};
+    return keys::keyCapTooltip(*code, m_messages);
 }
 
 bool DeviceKeyboard::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         const KeyCell* cell = cellAt(help->pos());
-        QString tip;
-        if (cell && cell->type == QLatin1String("key"))
-            if (const auto code = codeAt(cell->row, cell->col))
-                tip = keys::keyCapTooltip(*code, m_messages);
+        const QString tip = cell ? capTooltip(cell->row, cell->col) : QString();
         if (tip.isEmpty()) {
             QToolTip::hideText();
             event->ignore();
@@ -303,7 +306,7 @@ bool DeviceKeyboard::event(QEvent* event) {
 }
 
 const KeyCell* DeviceKeyboard::dropTarget(const QMimeData* mime, const QPointF& widgetPoint) const {
-    if (!mime || !mime->hasFormat(QString::fromLatin1(kKeyCodeMimeType)))
+    if (!m_rules.capsTakeDrops() || !carriesKeyCode(mime))
         return nullptr;
     const KeyCell* cell = cellAt(widgetPoint);
     // Nothing is ever bound to the knob.
@@ -313,7 +316,7 @@ const KeyCell* DeviceKeyboard::dropTarget(const QMimeData* mime, const QPointF& 
 }
 
 void DeviceKeyboard::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasFormat(QString::fromLatin1(kKeyCodeMimeType)))
+    if (m_rules.capsTakeDrops() && carriesKeyCode(event->mimeData()))
         event->acceptProposedAction();
 }
 
@@ -341,16 +344,13 @@ void DeviceKeyboard::dropEvent(QDropEvent* event) {
     m_dropHover.reset();
     update();
     const KeyCell* cell = dropTarget(event->mimeData(), event->position());
-    bool ok = false;
-    const int code =
-        QString::fromLatin1(event->mimeData()->data(QString::fromLatin1(kKeyCodeMimeType)))
-            .toInt(&ok);
-    if (!cell || !ok) {
+    const std::optional<int> code = keyCodeOf(event->mimeData());
+    if (!cell || !code) {
         event->ignore();
         return;
     }
     event->acceptProposedAction();
-    emit keyCodeDropped(cell->row, cell->col, code);
+    emit keyCodeDropped(cell->row, cell->col, *code);
 }
 
 } // namespace vantrel::ui

@@ -1,24 +1,24 @@
 #pragma once
 
 // The keyboard drawing: every key cap of the reported layout style painted by one widget,
-// scaled to its size with the aspect ratio kept. Clicks change the selection by the page's rule
-// and are announced; drops of a key code on a cap are announced; the page decides what follows.
+// scaled to its size with the aspect ratio kept. What a click selects, what the caps show and
+// whether caps can be dragged or dropped on follow the page the drawing serves. Clicks, drags,
+// drops and right-clicks are announced; the page decides what follows.
 
 #include "features/device/key_map.h"
 #include "features/keys/key_presentation.h"
+#include "ui/keyboard/key_cap_painter.h"
+#include "ui/keyboard/key_drag.h"
 #include "ui/keyboard/key_selection.h"
 #include "ui/keyboard/keyboard_geometry.h"
+#include "ui/keyboard/keyboard_page_rules.h"
 
 #include <QWidget>
 #include <optional>
 
 class QMimeData;
-class QPainter;
 
 namespace vantrel::ui {
-
-// The drag payload of a key code: its decimal text.
-inline constexpr auto kKeyCodeMimeType = "application/x-vantrel-keycode";
 
 class DeviceKeyboard : public QWidget {
     Q_OBJECT
@@ -29,8 +29,19 @@ public:
     void setKeyboardLayout(const KeyboardLayout& layout);
     const KeyboardGeometry& geometry() const { return m_geometry; }
 
-    // What a click does to the selection; none leaves it to the page.
-    void setSelectionMode(std::optional<KeySelection::Mode> mode) { m_mode = mode; }
+    // The page served ("performance", "customKey", "highLevelKey", "macro", "handle").
+    void setPageName(const QString& page);
+    const QString& pageName() const { return m_rules.page; }
+    // The advanced key editor's kind; leaving "socd" or "rs" clears the selection.
+    void setHighLevelKind(const QString& kind);
+    const KeyboardPageRules& rules() const { return m_rules; }
+
+    // Where the shown codes live (system 0 WIN, 1 MAC; layer 0-3) and whether the keyboard knows
+    // its factory defaults, so that changed keys can be marked.
+    void setKeyMapPlace(int system, int layer);
+    void setDefaultsKnown(bool known);
+    KeyCapMarks capMarks(int row, int col) const;
+
     void setSelection(const QStringList& keys);
     const QStringList& selection() const { return m_selection.keys(); }
     // Whether selected caps show the accent border (off on the calibration tab).
@@ -45,6 +56,8 @@ public:
 
     // The widget point of a cap's centre (for tests and drag pictures); null when absent.
     QPoint capCentre(int row, int col) const;
+    // The cap's tooltip on this page; empty when it has none.
+    QString capTooltip(int row, int col) const;
 
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
@@ -54,12 +67,18 @@ signals:
     // A cap of type "key" was clicked (after the selection was updated).
     void keyClicked(int row, int col);
     void selectionChanged(const QStringList& keys);
+    // A key cap's code is being dragged away (only where caps are drag sources).
+    void keyDragStarted(int row, int col, int code);
     // A key code was dropped on a cap.
     void keyCodeDropped(int row, int col, int code);
+    // A cap of type "key" was right-clicked.
+    void keyContextClicked(int row, int col);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool event(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -71,22 +90,36 @@ private:
     QSizeF designSize() const;
     double scale() const;
     QPointF origin() const;
+    QPointF unitOrigin() const;
     QPointF toUnits(const QPointF& widgetPoint) const;
     const KeyCell* cellAt(const QPointF& widgetPoint) const;
+    const KeyCell* keyCellAt(const QPointF& widgetPoint) const;
     // The cap under a drag that may take a key code, or null.
     const KeyCell* dropTarget(const QMimeData* mime, const QPointF& widgetPoint) const;
+    const KeyRecord* record(int row, int col) const;
     std::optional<int> codeAt(int row, int col) const;
-    void paintCap(QPainter& painter, const KeyCell& cell) const;
-    void paintFace(QPainter& painter, const KeyCell& cell, const QRectF& area) const;
+    KeyCapLook lookOf(const KeyCell& cell) const;
+    QPixmap capPicture(const KeyCell& cell, QRectF& bounds) const;
+    void startCapDrag(const KeyCell& cell, QPointF pointer);
     void announceSelection();
 
     KeyboardGeometry m_geometry;
     KeyboardLayout m_layout;
     KeySelection m_selection;
-    std::optional<KeySelection::Mode> m_mode = KeySelection::Mode::Multiple;
+    KeyboardPageRules m_rules;
+    int m_system = 0;
+    int m_layer = 0;
+    bool m_defaultsKnown = false;
     bool m_showSelection = true;
     keys::MessageLookup m_messages;
     std::optional<std::pair<int, int>> m_dropHover;
+    // The cap a left press landed on, until release or a drag.
+    struct Press {
+        int row;
+        int col;
+        QPointF point;
+    };
+    std::optional<Press> m_press;
 };
 
 } // namespace vantrel::ui

@@ -1,29 +1,96 @@
 #include "ui/keyboard/store_keyboard.h"
 
-#include "ui/keyboard/device_keyboard.h"
+#include "features/keys/key_catalogue.h"
+#include "protocol/version.h"
+#include "ui/keyboard/system_index.h"
 #include "ui/window_context.h"
 
-#include <QPointer>
+#include <algorithm>
+#include <any>
 
 namespace vantrel::ui {
 
-DeviceKeyboard* createStoreKeyboard(UiContext& context, QWidget* parent) {
+namespace {
+
+bool isGamepadCode(int code) {
+    for (const char* list : {"xboxHandle", "classHandle"}) {
+        const auto codes = keys::kindList(list);
+        if (std::find(codes.begin(), codes.end(), code) != codes.end())
+            return true;
+    }
+    return false;
+}
+
+// A right-click on the gamepad page puts a gamepad code back to the factory default of its
+// place; while the default is unknown nothing happens.
+QCoro::Task<void> restoreGamepadKey(DeviceSession& session, int row, int col) {
+    KeyboardStore& store = session.keyboard();
+    const KeyboardLayout& layout = store.keyboardLayout();
+    const auto r = std::size_t(row);
+    const auto c = std::size_t(col);
+    if (r >= layout.size() || c >= layout[r].size() || !isGamepadCode(layout[r][c].keyValue))
+        co_return;
+    const int system = systemIndex(session);
+    const int layer = store.fnLayer();
+    const int fallback =
+        layout[r][c].customKeys[std::size_t(system)][std::size_t(layer)].defaultKeycode;
+    if (fallback == kUnknownKeyCode)
+        co_return;
+    try {
+        co_await store.updateKeyCode(row, col, fallback, system);
+    } catch (...) {
+        // The store reports the failure itself.
+    }
+}
+
+} // namespace
+
+DeviceKeyboard* createStoreKeyboard(UiContext& context, const QString& page, QWidget* parent) {
     auto* view = new DeviceKeyboard(parent);
-    KeyboardStore& store = context.session.keyboard();
+    view->setPageName(page);
+    DeviceSession& session = context.session;
+    KeyboardStore& store = session.keyboard();
     i18n::MessageCatalogue& catalogue = context.catalogue;
     view->setMessageLookup([&catalogue](const QString& key) { return catalogue.findMessage(key); });
-    auto refresh = [view, &store] {
-        view->setLayoutStyle(store.keyLayoutStyle());
-        view->setKeyboardLayout(store.keyboardLayout());
-        view->setSelection(store.activeKeys());
+    auto refresh = [view, &session] {
+        KeyboardStore& keys = session.keyboard();
+        view->setLayoutStyle(keys.keyLayoutStyle());
+        view->setKeyboardLayout(keys.keyboardLayout());
+        view->setSelection(keys.activeKeys());
+        view->setKeyMapPlace(systemIndex(session), keys.fnLayer());
+        view->setDefaultsKnown(
+            session.device().isCheckVersion(QString::fromLatin1(kGateDefaultLayout)));
     };
     refresh();
     QObject::connect(&store, &KeyboardStore::changed, view, refresh);
+    QObject::connect(&session.global(), &GlobalStore::changed, view, refresh);
+    QObject::connect(&session.device(), &DeviceStore::versionChanged, view, refresh);
     QObject::connect(view, &DeviceKeyboard::selectionChanged, view,
                      [&store](const QStringList& keys) { store.setActiveKeys(keys); });
+    QObject::connect(view, &DeviceKeyboard::keyDragStarted, view,
+                     [&store](int, int, int code) { store.updateSelectKeycode(code); });
+    QObject::connect(view, &DeviceKeyboard::keyContextClicked, view,
+                     [view, &session](int row, int col) {
+                         if (view->rules().isPage(keyboardpage::kHandle))
+                             restoreGamepadKey(session, row, col);
+                     });
+
     AppEvents& events = context.appEvents;
     QObject::connect(view, &DeviceKeyboard::keyClicked, view, [&events](int row, int col) {
         events.publish(appevent::kKeyClick, std::pair<int, int>(row, col));
+    });
+    const auto menuClick = events.subscribe(appevent::kMenuClick, [view](const EventPayload&) {
+        if (!view->selection().isEmpty())
+            view->cancelSelection();
+    });
+    const auto kindChange =
+        events.subscribe(appevent::kHighLevelKeyChange, [view](const EventPayload& payload) {
+            if (const auto* kind = std::any_cast<QString>(&payload))
+                view->setHighLevelKind(*kind);
+        });
+    QObject::connect(view, &QObject::destroyed, [&events, menuClick, kindChange] {
+        events.unsubscribe(appevent::kMenuClick, menuClick);
+        events.unsubscribe(appevent::kHighLevelKeyChange, kindChange);
     });
     return view;
 }
