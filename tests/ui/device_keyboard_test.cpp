@@ -80,6 +80,20 @@ TEST_F(DeviceKeyboardTest, ClickSelectsTheKeyUnderThePointer) {
     EXPECT_EQ(view.selection(), QStringList{"0-0"});
 }
 
+TEST_F(DeviceKeyboardTest, AdvancedKeyPagePicksTwoKeysForSocdAndRs) {
+    view.setPageName(QStringLiteral("highLevelKey"));
+    view.setHighLevelKind(QStringLiteral("rs"));
+    for (int col : {0, 1, 2})
+        click(view.capCentre(0, col));
+    EXPECT_EQ(view.selection(), (QStringList{"0-1", "0-2"}));
+    // Leaving the two-key kinds starts over with one key at a time.
+    view.setHighLevelKind(QStringLiteral("dks"));
+    EXPECT_TRUE(view.selection().isEmpty());
+    click(view.capCentre(0, 0));
+    click(view.capCentre(0, 1));
+    EXPECT_EQ(view.selection(), QStringList{"0-1"});
+}
+
 TEST_F(DeviceKeyboardTest, KnobAndGapsTakeNoClicks) {
     click(view.capCentre(0, 5));
     click(QPoint(1, 1));

@@ -36,6 +36,9 @@ DeviceKeyboard::DeviceKeyboard(QWidget* parent) : QWidget(parent) {
 }
 
 void DeviceKeyboard::setLayoutStyle(const KeyLayoutStyle& style) {
+    if (style == m_style && !m_geometry.cells.empty())
+        return;
+    m_style = style;
     m_geometry = keyboardGeometry(style);
     updateGeometry();
     update();
@@ -249,7 +252,8 @@ void DeviceKeyboard::mouseMoveEvent(QMouseEvent* event) {
         startCapDrag(*cell, pointer);
 }
 
-void DeviceKeyboard::startCapDrag(const KeyCell& cell, QPointF pointer) {
+// The cell is a copy: whoever hears of the drag may give the drawing a new layout.
+void DeviceKeyboard::startCapDrag(KeyCell cell, QPointF pointer) {
     const std::optional<int> code = codeAt(cell.row, cell.col);
     if (!code)
         return;

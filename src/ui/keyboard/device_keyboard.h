@@ -100,9 +100,10 @@ private:
     std::optional<int> codeAt(int row, int col) const;
     KeyCapLook lookOf(const KeyCell& cell) const;
     QPixmap capPicture(const KeyCell& cell, QRectF& bounds) const;
-    void startCapDrag(const KeyCell& cell, QPointF pointer);
+    void startCapDrag(KeyCell cell, QPointF pointer);
     void announceSelection();
 
+    KeyLayoutStyle m_style;
     KeyboardGeometry m_geometry;
     KeyboardLayout m_layout;
     KeySelection m_selection;
