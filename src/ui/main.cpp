@@ -17,6 +17,8 @@
 #include <QFontDatabase>
 #include <QTimer>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -30,6 +32,7 @@ struct Options {
     QString screenshot;
     QString page = QStringLiteral("connect");
     QString menu; // menu entry shown on the device page, e.g. "customKey"
+    QString model = QString::fromLatin1(kDemoModel);
 
     QString lang;
     QSize size{vantrel::ui::MainWindow::kStartWidth, vantrel::ui::MainWindow::kStartHeight};
@@ -58,7 +61,15 @@ Options parseOptions(const QApplication& app) {
     const QCommandLineOption menu(QStringLiteral("menu"),
                                   QStringLiteral("Menu entry for --screenshot --page device."),
                                   QStringLiteral("KEY"));
-    parser.addOptions({demo, screenshot, page, lang, size, menu});
+    QStringList models;
+    for (const std::string& name : vantrel::sim::modelNames())
+        models << QString::fromStdString(name);
+    const QCommandLineOption model(
+        QStringLiteral("model"),
+        QStringLiteral("Virtual keyboard for --demo and --screenshot: %1.")
+            .arg(models.join(QStringLiteral(", "))),
+        QStringLiteral("NAME"), QString::fromLatin1(kDemoModel));
+    parser.addOptions({demo, screenshot, page, lang, size, menu, model});
     parser.process(app);
     Options options;
     options.demo = parser.isSet(demo);
@@ -66,6 +77,12 @@ Options parseOptions(const QApplication& app) {
     options.page = parser.value(page);
     options.menu = parser.value(menu);
     options.lang = parser.value(lang);
+    options.model = parser.value(model);
+    if (!models.contains(options.model)) {
+        std::fprintf(stderr, "Unknown virtual keyboard \"%s\"; choose one of: %s.\n",
+                     qPrintable(options.model), qPrintable(models.join(QStringLiteral(", "))));
+        std::exit(2);
+    }
     const QStringList parts = parser.value(size).split(QLatin1Char('x'));
     if (parts.size() == 2 && parts[0].toInt() > 0 && parts[1].toInt() > 0)
         options.size = QSize(parts[0].toInt(), parts[1].toInt());
@@ -96,7 +113,7 @@ int main(int argc, char** argv) {
     vantrel::InProcessBackend virtualKeyboards(clock);
     std::vector<vantrel::HidBackend*> parts{&hid};
     if (options.demo || screenshotRun) {
-        virtualKeyboards.addKeyboard(vantrel::sim::modelByName(kDemoModel));
+        virtualKeyboards.addKeyboard(vantrel::sim::modelByName(options.model.toStdString()));
         parts.push_back(&virtualKeyboards);
     }
     // A screenshot shows the virtual keyboard only, so pictures do not depend on the desk.

@@ -15,13 +15,16 @@
 #include "ui/toast.h"
 #include "ui/window_context.h"
 
+#include <QBoxLayout>
 #include <QButtonGroup>
+#include <QSpacerItem>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -59,6 +62,8 @@ constexpr int kFirstLayerSwitchCode = 61696;
 constexpr int kLastLayerSwitchCode = 61699;
 constexpr int kTopLayer = 3;
 constexpr int kLayerCount = 4;
+// Below this page width the side buttons move above the drawing.
+constexpr int kNarrowWidth = 900;
 
 const QString kWin = QStringLiteral("WIN");
 const QString kMac = QStringLiteral("MAC");
@@ -70,7 +75,7 @@ DeviceConfigCustomKey::DeviceConfigCustomKey(UiContext& context, QWidget* parent
     setObjectName(QStringLiteral("DeviceConfigCustomKey"));
     // The palette's keys are small and fixed in size; the picked key and the current layer and
     // system wear the accent.
-    setStyleSheet(QStringLiteral("#paletteKey { padding: 0px; font-size: 11px; }"
+    setStyleSheet(QStringLiteral("#paletteKey { padding: 0px; }"
                                  "#paletteKey:checked, #layerButton:checked, #systemButton:checked,"
                                  " #modifierToggle:checked { border: 1px solid %1;"
                                  " background: #2e2748; color: #ffffff; }"
@@ -122,18 +127,23 @@ DeviceConfigCustomKey::~DeviceConfigCustomKey() {
 
 QWidget* DeviceConfigCustomKey::buildControls() {
     auto* controls = new QWidget(this);
-    auto* row = new QHBoxLayout(controls);
-    row->setContentsMargins(0, 0, 0, 0);
+    m_controlsLayout = new QBoxLayout(QBoxLayout::LeftToRight, controls);
+    m_controlsLayout->setContentsMargins(0, 0, 0, 0);
+    m_controlsLayout->setSpacing(12);
 
-    auto* side = new QVBoxLayout;
+    m_side = new QWidget(controls);
+    auto* sideLayout = new QVBoxLayout(m_side);
+    sideLayout->setContentsMargins(0, 0, 0, 0);
+    m_layerRow = new QBoxLayout(QBoxLayout::TopToBottom);
+    m_systemRow = new QBoxLayout(QBoxLayout::TopToBottom);
     auto* layers = new QButtonGroup(controls);
     for (int layer = 0; layer < kLayerCount; ++layer) {
-        auto* button = new QPushButton(controls);
+        auto* button = new QPushButton(m_side);
         button->setObjectName(QStringLiteral("layerButton"));
         button->setCheckable(true);
         layers->addButton(button, layer);
         m_layers[std::size_t(layer)] = button;
-        side->addWidget(button);
+        m_layerRow->addWidget(button);
         connect(button, &QPushButton::clicked, this, [this, layer] {
             UiContext& context = m_context;
             [](UiContext& ctx, int target) -> QCoro::Task<void> {
@@ -145,33 +155,69 @@ QWidget* DeviceConfigCustomKey::buildControls() {
             }(context, layer);
         });
     }
-    auto* separator = new QFrame(controls);
-    separator->setFrameShape(QFrame::HLine);
-    side->addWidget(separator);
-    m_win = new QPushButton(kWin, controls);
-    m_mac = new QPushButton(kMac, controls);
+    m_separator = new QFrame(m_side);
+    m_separator->setObjectName(QStringLiteral("sideSeparator"));
+    m_separator->setFrameShape(QFrame::HLine);
+    m_win = new QPushButton(kWin, m_side);
+    m_mac = new QPushButton(kMac, m_side);
     for (auto* button : {m_win, m_mac}) {
         button->setObjectName(QStringLiteral("systemButton"));
         button->setCheckable(true);
-        side->addWidget(button);
+        m_systemRow->addWidget(button);
         const QString type = button->text();
         connect(button, &QPushButton::clicked, this, [this, type] {
             refreshButtons();
             askSystemSwitch(type);
         });
     }
-    side->addStretch(1);
-    row->addLayout(side);
-    row->addWidget(m_keyboard, 1);
-
-    auto* right = new QVBoxLayout;
+    sideLayout->addLayout(m_layerRow);
+    sideLayout->addWidget(m_separator);
+    sideLayout->addLayout(m_systemRow);
+    sideLayout->addStretch(1);
     m_restore = new QPushButton(controls);
     m_restore->setObjectName(QStringLiteral("restoreButton"));
     connect(m_restore, &QPushButton::clicked, this, [this] { restore(); });
-    right->addWidget(m_restore);
+    m_restoreColumn = new QWidget(controls);
+    auto* right = new QVBoxLayout(m_restoreColumn);
+    right->setContentsMargins(0, 0, 0, 0);
     right->addStretch(1);
-    row->addLayout(right);
+    arrangeControls(false);
     return controls;
+}
+
+void DeviceConfigCustomKey::arrangeControls(bool narrow) {
+    // Wide: the layer and system buttons at the left of the drawing and the restore button at
+    // its right. Narrow: all of them in one row above the drawing, so the drawing gets the
+    // whole width.
+    m_narrow = narrow;
+    m_controlsLayout->removeWidget(m_side);
+    m_controlsLayout->removeWidget(m_keyboard);
+    m_controlsLayout->removeWidget(m_restoreColumn);
+    m_systemRow->removeWidget(m_restore);
+    static_cast<QBoxLayout*>(m_restoreColumn->layout())->removeWidget(m_restore);
+    if (m_systemStretch) {
+        m_systemRow->removeItem(m_systemStretch);
+        delete m_systemStretch;
+        m_systemStretch = nullptr;
+    }
+    m_controlsLayout->setDirection(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    const auto rowDirection = narrow ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    m_layerRow->setDirection(rowDirection);
+    m_systemRow->setDirection(rowDirection);
+    m_separator->setVisible(!narrow);
+    if (narrow) {
+        m_systemStretch = new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
+        m_systemRow->addItem(m_systemStretch);
+        m_systemRow->addWidget(m_restore);
+        m_restoreColumn->hide();
+    } else {
+        static_cast<QBoxLayout*>(m_restoreColumn->layout())->insertWidget(0, m_restore);
+        m_restoreColumn->show();
+    }
+    m_controlsLayout->addWidget(m_side, 0);
+    m_controlsLayout->addWidget(m_keyboard, 1);
+    if (!narrow)
+        m_controlsLayout->addWidget(m_restoreColumn, 0);
 }
 
 void DeviceConfigCustomKey::buildTabs() {
@@ -202,7 +248,10 @@ void DeviceConfigCustomKey::buildTabs() {
         auto* frame = new QScrollArea(m_tabs);
         frame->setFrameShape(QFrame::NoFrame);
         frame->setWidgetResizable(true);
+        // The palettes fit their width; the page scrolls when they are taller than the window.
+        frame->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         frame->setWidget(m_tabPages[id]);
+        frame->viewport()->installEventFilter(this);
         m_tabFrames[id] = frame;
     }
 }
@@ -246,13 +295,38 @@ void DeviceConfigCustomKey::refreshGates() {
 }
 
 bool DeviceConfigCustomKey::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::Resize)
+        return QWidget::eventFilter(watched, event);
     // A row layout does not ask for height-for-width: keep the drawing's height with its width.
-    if (watched == m_keyboard && event->type() == QEvent::Resize) {
+    if (watched == m_keyboard) {
         const int height = m_keyboard->heightForWidth(m_keyboard->width());
         if (height > 0 && m_keyboard->minimumHeight() != height)
             m_keyboard->setMinimumHeight(height);
     }
+    for (std::size_t id = 0; id < m_tabFrames.size(); ++id)
+        if (watched == m_tabFrames[id]->viewport())
+            fitPalette(int(id), m_tabFrames[id]->viewport()->width());
     return QWidget::eventFilter(watched, event);
+}
+
+void DeviceConfigCustomKey::fitPalette(int id, int width) {
+    QWidget* page = m_tabPages[std::size_t(id)];
+    if (auto* keyboard = qobject_cast<PaletteKeyboard*>(page))
+        keyboard->fitWidth(width);
+    else if (auto* list = qobject_cast<CodeListPalette*>(page))
+        list->fitWidth(width);
+    QScrollArea* frame = m_tabFrames[std::size_t(id)];
+    const QScrollBar* bar = frame->horizontalScrollBar();
+    const int height = page->sizeHint().height() + (bar->isVisible() ? bar->height() : 0);
+    if (frame->minimumHeight() != height)
+        frame->setMinimumHeight(height);
+}
+
+void DeviceConfigCustomKey::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const bool narrow = width() < kNarrowWidth;
+    if (narrow != m_narrow)
+        arrangeControls(narrow);
 }
 
 void DeviceConfigCustomKey::showEvent(QShowEvent* event) {

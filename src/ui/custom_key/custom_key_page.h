@@ -8,10 +8,13 @@
 #include <array>
 #include <memory>
 
+class QBoxLayout;
 class QButtonGroup;
+class QFrame;
 class QLabel;
 class QPushButton;
 class QScrollArea;
+class QSpacerItem;
 class QTabWidget;
 
 namespace vantrel::ui {
@@ -47,10 +50,13 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* buildControls();
+    void arrangeControls(bool narrow);
+    void fitPalette(int id, int width);
     void buildTabs();
     void addTab(int id, QWidget* page);
     void pick(int code);
@@ -72,6 +78,14 @@ private:
     QPushButton* m_win;
     QPushButton* m_mac;
     QPushButton* m_restore;
+    QBoxLayout* m_controlsLayout = nullptr;
+    QBoxLayout* m_layerRow = nullptr;
+    QBoxLayout* m_systemRow = nullptr;
+    QSpacerItem* m_systemStretch = nullptr;
+    QWidget* m_side = nullptr;
+    QFrame* m_separator = nullptr;
+    QWidget* m_restoreColumn = nullptr;
+    bool m_narrow = false;
     QLabel* m_hint;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

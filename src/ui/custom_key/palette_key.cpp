@@ -10,11 +10,16 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <algorithm>
+#include <cmath>
+
 namespace vantrel::ui {
 
 namespace {
 constexpr int kGlyphSize = 22;
 constexpr int kLabelPixelSize = 11;
+constexpr int kSmallestLabelPixels = 7;
+constexpr int kLabelPadding = 6;
 } // namespace
 
 PaletteKey::PaletteKey(keys::KeyCode code, bool pickable, QWidget* parent)
@@ -22,9 +27,6 @@ PaletteKey::PaletteKey(keys::KeyCode code, bool pickable, QWidget* parent)
     setObjectName(QStringLiteral("paletteKey"));
     setCheckable(true);
     setFocusPolicy(Qt::NoFocus);
-    QFont small = font();
-    small.setPixelSize(kLabelPixelSize);
-    setFont(small);
     if (!pickable)
         setEnabled(false);
     showFace(false);
@@ -33,15 +35,29 @@ PaletteKey::PaletteKey(keys::KeyCode code, bool pickable, QWidget* parent)
 void PaletteKey::showFace(bool plainText) {
     setIcon({});
     setText({});
+    m_label.clear();
     if (!plainText && keys::isIconKind(keys::kindOf(m_code))) {
         const QString glyph = keys::glyphName(m_code);
         if (!glyph.isEmpty()) {
             setIcon(keyGlyphIcon(glyph));
-            setIconSize({kGlyphSize, kGlyphSize});
+            applySize();
         }
         return;
     }
-    setText(keys::keyLabel(m_code));
+    m_label = keys::keyLabel(m_code);
+    applyLabel();
+}
+
+void PaletteKey::applyLabel() {
+    if (m_label.isEmpty()) {
+        setText({});
+        return;
+    }
+    // A label wider than a small key breaks at its spaces ("Num Lock").
+    QFont probe = font();
+    probe.setPixelSize(std::max(1, m_fontPixels));
+    const bool fits = QFontMetrics(probe).horizontalAdvance(m_label) <= width() - kLabelPadding;
+    setText(fits ? m_label : QString(m_label).replace(QLatin1Char(' '), QLatin1Char('\n')));
 }
 
 void PaletteKey::mousePressEvent(QMouseEvent* event) {
@@ -69,15 +85,38 @@ void highlightPaletteKeys(QWidget* root, std::optional<int> code) {
 
 void PaletteKey::setDesignSize(QSize size) {
     m_designSize = size;
-    setFixedSize(qRound(size.width() * s_scale), qRound(size.height() * s_scale));
+    applySize();
+}
+
+void PaletteKey::setFit(double fit) {
+    if (qFuzzyCompare(fit, m_fit))
+        return;
+    m_fit = fit;
+    applySize();
+}
+
+void PaletteKey::applySize() {
+    const double factor = s_scale * m_fit;
+    if (m_designSize.isValid())
+        setFixedSize(qRound(m_designSize.width() * factor),
+                     qRound(m_designSize.height() * factor));
+    const int pixels =
+        std::max(kSmallestLabelPixels, int(std::lround(kLabelPixelSize * factor)));
+    if (pixels != m_fontPixels) {
+        m_fontPixels = pixels;
+        setStyleSheet(QStringLiteral("font-size: %1px;").arg(pixels));
+    }
+    const int glyph = std::max(12, int(std::lround(kGlyphSize * factor)));
+    if (!icon().isNull())
+        setIconSize({glyph, glyph});
+    applyLabel();
 }
 
 void PaletteKey::setScale(double factor) { s_scale = factor; }
 
 void PaletteKey::rescaleAll(QWidget& root) {
     for (auto* key : root.findChildren<PaletteKey*>())
-        if (key->m_designSize.isValid())
-            key->setDesignSize(key->m_designSize);
+        key->applySize();
 }
 
 } // namespace vantrel::ui

@@ -14,9 +14,12 @@ namespace vantrel::ui {
 class PaletteKey : public QPushButton {
     Q_OBJECT
 public:
-    // Sizes are given at the 1920-pixel design width and follow the window's scale.
+    // Sizes are given at the 1920-pixel design width and follow the window's scale; `fit` (at
+    // most 1) shrinks a palette further so that it fits the space it is given.
     void setDesignSize(QSize size);
+    void setFit(double fit);
     static void setScale(double factor);
+    static double scale() { return s_scale; }
     // Re-sizes every palette key under `root` after the scale changed.
     static void rescaleAll(QWidget& root);
 
@@ -36,7 +39,13 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    void applySize();
+    void applyLabel();
+
     QSize m_designSize;
+    double m_fit = 1.0;
+    int m_fontPixels = 0;
+    QString m_label;
     static inline double s_scale = 1.0;
 
     keys::KeyCode m_code;

@@ -20,6 +20,40 @@ constexpr int kListColumns = 12;
 constexpr std::array<keys::KeyCode, 5> kMainRowEnds = {69, 42, 49, 40, 229};
 constexpr int kGridColumns = 3;
 constexpr keys::KeyCode kKeypadZero = 98;
+constexpr double kSmallestFit = 0.5;
+constexpr int kListKeyDesignWidth = kPaletteKeyHeight + 20;
+
+bool endsMainRow(keys::KeyCode code) {
+    return std::ranges::find(kMainRowEnds, code) != kMainRowEnds.end();
+}
+
+// The widest row of the main block: its keys in design pixels and the gaps between them (which
+// do not scale).
+struct RowWidth {
+    int keys = 0;
+    int gaps = 0;
+};
+RowWidth mainBlockWidth() {
+    RowWidth widest;
+    RowWidth row;
+    for (const keys::KeyCode code : paletteMainBlock()) {
+        row.keys += paletteKeyWidth(code);
+        if (endsMainRow(code)) {
+            if (row.keys > widest.keys)
+                widest = row;
+            row = {};
+        } else {
+            row.gaps += kKeyGap;
+        }
+    }
+    return widest;
+}
+
+// The navigation block, then the keypad with its column, in design pixels.
+int sideBlocksDesignWidth() {
+    constexpr int kGrid = kGridColumns * kPaletteKeyHeight + (kGridColumns - 1) * kKeyGap;
+    return kGrid + kBlockGap + kGrid + kKeyGap + kPaletteKeyHeight;
+}
 
 PaletteKey* makeKey(keys::KeyCode code, const keys::MessageLookup& messages, bool plainText,
                     QWidget* parent, bool emptyIsPickable) {
@@ -52,7 +86,7 @@ QWidget* mainBlock(const keys::MessageLookup& messages, bool plainText, PaletteK
         auto* key = makeKey(code, messages, plainText, block, false);
         QObject::connect(key, &PaletteKey::picked, owner, &PaletteKeyboard::picked);
         row->addWidget(key);
-        if (std::ranges::find(kMainRowEnds, code) != kMainRowEnds.end()) {
+        if (endsMainRow(code)) {
             row->addStretch(1);
             row = nullptr;
         }
@@ -101,18 +135,52 @@ PaletteKeyboard::PaletteKeyboard(const keys::MessageLookup& messages, bool plain
                                  QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("paletteKeyboard"));
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(kBlockGap);
-    layout->addWidget(mainBlock(messages, plainText, this), 0, Qt::AlignTop);
-    layout->addWidget(gridBlock(paletteNavigationBlock(), messages, plainText, this), 0,
-                      Qt::AlignTop);
+    m_main = mainBlock(messages, plainText, this);
+    m_side = new QWidget(this);
+    auto* side = new QHBoxLayout(m_side);
+    side->setContentsMargins(0, 0, 0, 0);
+    side->setSpacing(kBlockGap);
+    side->addWidget(gridBlock(paletteNavigationBlock(), messages, plainText, this), 0,
+                    Qt::AlignTop);
     auto* keypad = new QHBoxLayout;
     keypad->setSpacing(kKeyGap);
     keypad->addWidget(gridBlock(paletteKeypadBlock(), messages, plainText, this), 0, Qt::AlignTop);
     keypad->addWidget(columnBlock(messages, plainText, this), 0, Qt::AlignTop);
-    layout->addLayout(keypad);
-    layout->addStretch(1);
+    side->addLayout(keypad);
+    side->addStretch(1);
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(kBlockGap);
+    grid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    arrange(false);
+}
+
+void PaletteKeyboard::arrange(bool stacked) {
+    auto* grid = static_cast<QGridLayout*>(layout());
+    grid->removeWidget(m_main);
+    grid->removeWidget(m_side);
+    grid->addWidget(m_main, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+    grid->addWidget(m_side, stacked ? 1 : 0, stacked ? 0 : 1, Qt::AlignLeft | Qt::AlignTop);
+    m_stacked = stacked;
+}
+
+void PaletteKeyboard::fitWidth(int width) {
+    // Room for the rounding of every key's size.
+    constexpr int kRoundingSlack = 8;
+    const double scale = PaletteKey::scale();
+    const RowWidth main = mainBlockWidth();
+    const double wide =
+        (main.keys + sideBlocksDesignWidth()) * scale + main.gaps + kBlockGap + kRoundingSlack;
+    const bool stacked = wide > width;
+    const double room = width - main.gaps - kRoundingSlack;
+    const double fit = stacked ? std::clamp(room / (main.keys * scale), kSmallestFit, 1.0) : 1.0;
+    if (stacked != m_stacked)
+        arrange(stacked);
+    if (!qFuzzyCompare(fit, m_fit)) {
+        m_fit = fit;
+        for (auto* key : findChildren<PaletteKey*>())
+            key->setFit(fit);
+    }
 }
 
 CodeListPalette::CodeListPalette(keys::MessageLookup messages, QWidget* parent)
@@ -131,9 +199,30 @@ void CodeListPalette::setCodes(std::span<const keys::KeyCode> codes) {
     for (const keys::KeyCode code : codes) {
         // Lists hold real codes only: the empty key of the special list may be dragged.
         auto* key = makeKey(code, m_messages, false, this, true);
-        key->setDesignSize(QSize(kPaletteKeyHeight + 20, kPaletteKeyHeight));
+        key->setDesignSize(QSize(kListKeyDesignWidth, kPaletteKeyHeight));
         connect(key, &PaletteKey::picked, this, &CodeListPalette::picked);
-        grid->addWidget(key, place / kListColumns, place % kListColumns);
+        grid->addWidget(key, place / m_columns, place % m_columns);
+        ++place;
+    }
+}
+
+void CodeListPalette::fitWidth(int width) {
+    const double step = kListKeyDesignWidth * PaletteKey::scale() + kKeyGap;
+    const int columns = std::clamp(int((width + kKeyGap) / step), 1, kListColumns);
+    if (columns == m_columns)
+        return;
+    m_columns = columns;
+    arrange();
+}
+
+void CodeListPalette::arrange() {
+    auto* grid = static_cast<QGridLayout*>(layout());
+    const QList<PaletteKey*> keys = findChildren<PaletteKey*>(Qt::FindDirectChildrenOnly);
+    for (auto* key : keys)
+        grid->removeWidget(key);
+    int place = 0;
+    for (auto* key : keys) {
+        grid->addWidget(key, place / m_columns, place % m_columns);
         ++place;
     }
 }

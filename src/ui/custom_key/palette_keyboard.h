@@ -17,8 +17,22 @@ public:
     // `plainText`: every key shows its label (the combination editor).
     PaletteKeyboard(const keys::MessageLookup& messages, bool plainText, QWidget* parent = nullptr);
 
+    // Fits the palette into `width` pixels: the blocks stand side by side when they fit at the
+    // window's scale; otherwise the navigation and keypad blocks go below the main block and the
+    // keys shrink (down to half) until the main block fits.
+    void fitWidth(int width);
+    bool isStacked() const { return m_stacked; }
+
 signals:
     void picked(int code);
+
+private:
+    void arrange(bool stacked);
+
+    QWidget* m_main;
+    QWidget* m_side;
+    bool m_stacked = false;
+    double m_fit = 1.0;
 };
 
 class CodeListPalette : public QWidget {
@@ -27,12 +41,17 @@ public:
     explicit CodeListPalette(keys::MessageLookup messages, QWidget* parent = nullptr);
     // Replaces the keys shown.
     void setCodes(std::span<const keys::KeyCode> codes);
+    // Lays the keys out in as many columns as `width` pixels hold (at most twelve).
+    void fitWidth(int width);
 
 signals:
     void picked(int code);
 
 private:
+    void arrange();
+
     keys::MessageLookup m_messages;
+    int m_columns = 12;
 };
 
 } // namespace vantrel::ui
