@@ -1,11 +1,14 @@
 #include "keyboard_style_rows.h"
+#include "app/i18n/i18n.h"
 #include "ui/keyboard/device_keyboard.h"
+#include "ui/keyboard/key_selection_buttons.h"
 
 #include <QApplication>
 #include <QDropEvent>
 #include <QHelpEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QToolTip>
 #include <gtest/gtest.h>
 
@@ -142,16 +145,25 @@ TEST_F(DeviceKeyboardTest, TooltipOfAnIconKeyComesFromTheCatalogue) {
     QToolTip::hideText();
 }
 
-TEST_F(DeviceKeyboardTest, ShortcutsWorkOnTheShownCodes) {
+TEST_F(DeviceKeyboardTest, ShortcutButtonsWorkOnTheShownCodes) {
+    i18n::MessageCatalogue catalogue;
+    KeySelectionButtons buttons(view, catalogue);
+    using Shortcut = KeySelectionButtons::Shortcut;
     QStringList announced;
     QObject::connect(&view, &DeviceKeyboard::selectionChanged,
                      [&announced](const QStringList& keys) { announced = keys; });
-    view.selectAll();
+    buttons.button(Shortcut::SelectAll)->click();
     EXPECT_EQ(announced.size(), 8);
-    view.selectReverse();
+    buttons.button(Shortcut::Reverse)->click();
     EXPECT_TRUE(announced.isEmpty());
-    view.selectWasd(); // codes 4 and 7 sit at columns 0 and 3
+    buttons.button(Shortcut::Reverse)->click(); // from nothing: every key with a code
+    EXPECT_EQ(announced.size(), 8);
+    buttons.button(Shortcut::Wasd)->click(); // codes 4 and 7 sit at columns 0 and 3
     EXPECT_EQ(announced, (QStringList{"0-0", "0-3", "1-0", "1-3"}));
+    buttons.button(Shortcut::Cancel)->click();
+    EXPECT_TRUE(announced.isEmpty());
+    EXPECT_EQ(buttons.button(Shortcut::SelectAll)->text(),
+              catalogue.translate(QStringLiteral("messages.keyboardSelectAll")));
 }
 
 } // namespace

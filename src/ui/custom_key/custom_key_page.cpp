@@ -9,6 +9,7 @@
 #include "ui/keyboard/system_index.h"
 #include "ui/dialogs.h"
 #include "ui/keyboard/device_keyboard.h"
+#include "ui/keyboard/keyboard_hint.h"
 #include "ui/keyboard/store_keyboard.h"
 #include "ui/loading_indicator.h"
 #include "ui/theme.h"
@@ -92,9 +93,8 @@ DeviceConfigCustomKey::DeviceConfigCustomKey(UiContext& context, QWidget* parent
             [this](int row, int col, int code) { dropCode(row, col, code); });
     layout->addWidget(buildControls());
 
-    m_hint = new QLabel(this);
-    m_hint->setObjectName(QStringLiteral("keyboardHint"));
-    m_hint->setAlignment(Qt::AlignCenter);
+    m_hint = new KeyboardHint(this);
+    m_hint->setHand(KeyboardHint::Hand::Down);
     layout->addWidget(m_hint);
 
     m_tabs = new QTabWidget(this);

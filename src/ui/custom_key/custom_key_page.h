@@ -23,6 +23,7 @@ struct UiContext;
 class CodeListPalette;
 class DeviceConfigCustomKeyCombine;
 class DeviceKeyboard;
+class KeyboardHint;
 class MessageDialog;
 
 class DeviceConfigCustomKey : public QWidget {
@@ -86,7 +87,7 @@ private:
     QFrame* m_separator = nullptr;
     QWidget* m_restoreColumn = nullptr;
     bool m_narrow = false;
-    QLabel* m_hint;
+    KeyboardHint* m_hint;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
