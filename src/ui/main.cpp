@@ -162,13 +162,12 @@ int main(int argc, char** argv) {
                                  if (!page || *hooked)
                                      return;
                                  *hooked = true;
-                                 QObject::connect(
-                                     page, &vantrel::ui::DevicePage::opened, &window,
-                                     [&window, page, path, key] {
-                                         if (!key.isEmpty())
-                                             page->menu()->select(key);
-                                         takeScreenshot(window, path);
-                                     });
+                                 QObject::connect(page, &vantrel::ui::DevicePage::opened, &window,
+                                                  [&window, page, path, key] {
+                                                      if (!key.isEmpty())
+                                                          page->menu()->select(key);
+                                                      takeScreenshot(window, path);
+                                                  });
                              });
             program.startup().router().navigate(QStringLiteral("/device"));
         } else {

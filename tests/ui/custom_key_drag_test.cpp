@@ -57,8 +57,8 @@ TEST_F(CustomKeyDragTest, PaletteKeyDraggedOntoACapIsWrittenAndMarked) {
     EXPECT_FALSE(driver.lastPicture.isNull());
     ASSERT_TRUE(runUntil([&] { return heldCode(target) == kKeyB; }));
     // The factory defaults arrive when the link is idle; then the changed key wears its dot.
-    EXPECT_TRUE(runUntil(
-        [&] { return page->keyboard()->capMarks(target.first, target.second).remapped; }));
+    EXPECT_TRUE(
+        runUntil([&] { return page->keyboard()->capMarks(target.first, target.second).remapped; }));
 }
 
 TEST_F(CustomKeyDragTest, KeyCapDraggedOntoAnotherCopiesItsCode) {
@@ -126,8 +126,8 @@ TEST_F(CustomKeyDragTest, RightClickOnTheGamepadPagePutsAGamepadCodeBack) {
     const int gamepadCode = keys::kindList("xboxHandle").front();
     auto write = [&](std::pair<int, int> at, int code) {
         bool done = false;
-        [](KeyboardStore& keys, std::pair<int, int> place, int value, bool& flag)
-            -> QCoro::Task<void> {
+        [](KeyboardStore& keys, std::pair<int, int> place, int value,
+           bool& flag) -> QCoro::Task<void> {
             co_await keys.updateKeyCode(place.first, place.second, value, 0);
             flag = true;
         }(store(), at, code, done);

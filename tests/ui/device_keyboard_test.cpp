@@ -1,5 +1,5 @@
-#include "keyboard_style_rows.h"
 #include "app/i18n/i18n.h"
+#include "keyboard_style_rows.h"
 #include "ui/keyboard/device_keyboard.h"
 #include "ui/keyboard/key_selection_buttons.h"
 

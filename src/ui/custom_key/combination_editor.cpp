@@ -7,8 +7,8 @@
 #include "ui/custom_key/combination_rules.h"
 #include "ui/custom_key/palette_key.h"
 #include "ui/custom_key/palette_keyboard.h"
-#include "ui/keyboard/system_index.h"
 #include "ui/key_glyph_icons.h"
+#include "ui/keyboard/system_index.h"
 #include "ui/toast.h"
 #include "ui/window_context.h"
 

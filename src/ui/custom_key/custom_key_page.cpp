@@ -6,11 +6,11 @@
 #include "ui/custom_key/combination_editor.h"
 #include "ui/custom_key/palette_key.h"
 #include "ui/custom_key/palette_keyboard.h"
-#include "ui/keyboard/system_index.h"
 #include "ui/dialogs.h"
 #include "ui/keyboard/device_keyboard.h"
 #include "ui/keyboard/keyboard_hint.h"
 #include "ui/keyboard/store_keyboard.h"
+#include "ui/keyboard/system_index.h"
 #include "ui/loading_indicator.h"
 #include "ui/theme.h"
 #include "ui/toast.h"
@@ -18,7 +18,6 @@
 
 #include <QBoxLayout>
 #include <QButtonGroup>
-#include <QSpacerItem>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -26,6 +25,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpacerItem>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -86,8 +86,7 @@ DeviceConfigCustomKey::DeviceConfigCustomKey(UiContext& context, QWidget* parent
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
 
-    m_keyboard =
-        createStoreKeyboard(context, QString::fromLatin1(keyboardpage::kCustomKey), this);
+    m_keyboard = createStoreKeyboard(context, QString::fromLatin1(keyboardpage::kCustomKey), this);
     m_keyboard->installEventFilter(this);
     connect(m_keyboard, &DeviceKeyboard::keyCodeDropped, this,
             [this](int row, int col, int code) { dropCode(row, col, code); });

@@ -98,10 +98,8 @@ void PaletteKey::setFit(double fit) {
 void PaletteKey::applySize() {
     const double factor = s_scale * m_fit;
     if (m_designSize.isValid())
-        setFixedSize(qRound(m_designSize.width() * factor),
-                     qRound(m_designSize.height() * factor));
-    const int pixels =
-        std::max(kSmallestLabelPixels, int(std::lround(kLabelPixelSize * factor)));
+        setFixedSize(qRound(m_designSize.width() * factor), qRound(m_designSize.height() * factor));
+    const int pixels = std::max(kSmallestLabelPixels, int(std::lround(kLabelPixelSize * factor)));
     if (pixels != m_fontPixels) {
         m_fontPixels = pixels;
         setStyleSheet(QStringLiteral("font-size: %1px;").arg(pixels));
@@ -112,7 +110,9 @@ void PaletteKey::applySize() {
     applyLabel();
 }
 
-void PaletteKey::setScale(double factor) { s_scale = factor; }
+void PaletteKey::setScale(double factor) {
+    s_scale = factor;
+}
 
 void PaletteKey::rescaleAll(QWidget& root) {
     for (auto* key : root.findChildren<PaletteKey*>())

@@ -184,10 +184,9 @@ KeyCapMarks DeviceKeyboard::capMarks(int row, int col) const {
         return marks;
     if (m_rules.showsRemapMarks() && m_defaultsKnown && m_system >= 0 &&
         m_system < kKeySystemCount && m_layer >= 0 && m_layer < kKeyLayers) {
-        const CustomKeyEntry& entry =
-            key->customKeys[std::size_t(m_system)][std::size_t(m_layer)];
-        marks.remapped = entry.defaultKeycode != kUnknownKeyCode &&
-                         entry.defaultKeycode != entry.bindKeyValue;
+        const CustomKeyEntry& entry = key->customKeys[std::size_t(m_system)][std::size_t(m_layer)];
+        marks.remapped =
+            entry.defaultKeycode != kUnknownKeyCode && entry.defaultKeycode != entry.bindKeyValue;
     }
     if (m_rules.showsAdvancedKeyBadges() && m_layer == 0 && key->advancedKeys)
         marks.badge = advancedKeyBadge(key->advancedKeys->mode());

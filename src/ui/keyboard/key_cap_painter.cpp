@@ -60,8 +60,7 @@ QRectF unitsToPixels(const QRectF& units, QPointF origin, double scale) {
 
 QRectF keyCapBounds(const KeyCell& cell, QPointF origin, double scale) {
     const QRectF main = unitsToPixels(cell.rect, origin, scale);
-    return cell.second.isEmpty() ? main
-                                 : main.united(unitsToPixels(cell.second, origin, scale));
+    return cell.second.isEmpty() ? main : main.united(unitsToPixels(cell.second, origin, scale));
 }
 
 KeyCapPainter::KeyCapPainter(QPainter& painter, QPointF origin, double scale)

@@ -76,8 +76,8 @@ void KeyboardHint::setHand(Hand hand) {
         m_bob->stop();
         return;
     }
-    const QString name = hand == Hand::Up ? QStringLiteral("hand-finger")
-                                          : QStringLiteral("hand-finger-down");
+    const QString name =
+        hand == Hand::Up ? QStringLiteral("hand-finger") : QStringLiteral("hand-finger-down");
     m_handPicture->setPixmap(hintPicture(name, kHandPixels, devicePixelRatioF()));
     m_handPicture->show();
     if (isVisible())

@@ -40,7 +40,7 @@ bool KeyboardPageRules::explainsCombinations() const {
 }
 
 QString advancedKeyBadge(int type) {
-    static const std::array<const char*, 7> kBadges = {"DKS", "MPT", "MT", "TGL",
+    static const std::array<const char*, 7> kBadges = {"DKS", "MPT",  "MT", "TGL",
                                                        "END", "SOCD", "RS"};
     if (type < 1 || type > int(kBadges.size()))
         return {};
