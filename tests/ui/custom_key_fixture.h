@@ -3,6 +3,8 @@
 // The key remapping page opened on a virtual keyboard in virtual time, with helpers to click,
 // drop and read what the keyboard holds.
 
+#include "run_until.h"
+
 #include "device/inprocess/in_process_backend.h"
 #include "features/keys/key_combination.h"
 #include "features/keys/key_presentation.h"
@@ -60,17 +62,7 @@ protected:
     }
 
     bool runUntil(const std::function<bool()>& done, qint64 limitMs = 30000) {
-        const qint64 end = clock.nowMs() + limitMs;
-        for (;;) {
-            QCoreApplication::processEvents();
-            clock.runDue();
-            QCoreApplication::processEvents();
-            if (done())
-                return true;
-            if (clock.nowMs() >= end || !clock.hasPending())
-                return done();
-            clock.advanceToNext();
-        }
+        return ui::runUntil(clock, done, limitMs);
     }
 
     UiContext& context() { return program->window().context(); }

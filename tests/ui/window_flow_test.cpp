@@ -1,6 +1,8 @@
 // The window against the virtual keyboard in virtual time: connecting from the connect page,
 // the menu's gates and boot-loader mode.
 
+#include "run_until.h"
+
 #include "device/inprocess/in_process_backend.h"
 #include "sim/model.h"
 #include "ui/connect_page.h"
@@ -37,17 +39,7 @@ protected:
 
     // Lets the event loop and virtual time run until `done` holds (or `limitMs` passed).
     bool runUntil(const std::function<bool()>& done, qint64 limitMs = 30000) {
-        const qint64 end = clock.nowMs() + limitMs;
-        for (;;) {
-            QCoreApplication::processEvents();
-            clock.runDue();
-            QCoreApplication::processEvents();
-            if (done())
-                return true;
-            if (clock.nowMs() >= end || !clock.hasPending())
-                return done();
-            clock.advanceToNext();
-        }
+        return ui::runUntil(clock, done, limitMs);
     }
 
     MainWindow& window() { return program->window(); }
