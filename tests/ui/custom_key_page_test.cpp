@@ -97,6 +97,26 @@ TEST_F(CustomKeyPageTest, LayerSwitchCodeWaitsForTheConfirmation) {
     EXPECT_TRUE(runUntil([&] { return heldCode(target) == kSwitchToFn1; }));
 }
 
+TEST_F(CustomKeyPageTest, LayerSwitchCodeOnTheTopLayerIsWrittenWithoutAsking) {
+    DeviceConfigCustomKey* page = open(sim::modelByName("vantrel75"));
+    ASSERT_NE(page, nullptr);
+    constexpr int kSwitchToFn1 = 61697;
+    constexpr int kTopLayer = 3;
+    page->layerButton(kTopLayer)->click();
+    ASSERT_TRUE(runUntil([&] { return store().fnLayer() == kTopLayer; }));
+    EXPECT_TRUE(page->layerButton(kTopLayer)->isChecked());
+    const auto target = positionOf(store().keyboardLayout()[1][1].keyValue);
+    page->keyboard()->resize(900, 400);
+    dropOn(page->keyboard(), target, kSwitchToFn1);
+    const auto& state = keyboard->state();
+    auto heldOnTop = [&] {
+        return state.profiles.profile(state.profileSlot)
+            .keyMaps[0][kTopLayer][std::size_t(target.first)][std::size_t(target.second)];
+    };
+    EXPECT_TRUE(runUntil([&] { return heldOnTop() == kSwitchToFn1; }));
+    EXPECT_EQ(page->findChild<MessageDialog*>(QStringLiteral("layerSwitchConfirm")), nullptr);
+}
+
 TEST_F(CustomKeyPageTest, MacButtonSwitchesTheSystemOnConfirming) {
     DeviceConfigCustomKey* page = open(sim::modelByName("vantrel75"));
     ASSERT_NE(page, nullptr);
