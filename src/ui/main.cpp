@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFontDatabase>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <cstdio>
@@ -33,6 +34,7 @@ struct Options {
     QString page = QStringLiteral("connect");
     QString menu; // menu entry shown on the device page, e.g. "customKey"
     QString model = QString::fromLatin1(kDemoModel);
+    int tab = -1; // tab of the shown page, -1 for its first
 
     QString lang;
     QSize size{vantrel::ui::MainWindow::kStartWidth, vantrel::ui::MainWindow::kStartHeight};
@@ -69,7 +71,10 @@ Options parseOptions(const QApplication& app) {
         QStringLiteral("Virtual keyboard for --demo and --screenshot: %1.")
             .arg(models.join(QStringLiteral(", "))),
         QStringLiteral("NAME"), QString::fromLatin1(kDemoModel));
-    parser.addOptions({demo, screenshot, page, lang, size, menu, model});
+    const QCommandLineOption tab(QStringLiteral("tab"),
+                                 QStringLiteral("Tab (from 0) of the page for --screenshot."),
+                                 QStringLiteral("INDEX"));
+    parser.addOptions({demo, screenshot, page, lang, size, menu, model, tab});
     parser.process(app);
     Options options;
     options.demo = parser.isSet(demo);
@@ -78,6 +83,8 @@ Options parseOptions(const QApplication& app) {
     options.menu = parser.value(menu);
     options.lang = parser.value(lang);
     options.model = parser.value(model);
+    if (parser.isSet(tab))
+        options.tab = parser.value(tab).toInt();
     if (!models.contains(options.model)) {
         std::fprintf(stderr, "Unknown virtual keyboard \"%s\"; choose one of: %s.\n",
                      qPrintable(options.model), qPrintable(models.join(QStringLiteral(", "))));
@@ -87,6 +94,17 @@ Options parseOptions(const QApplication& app) {
     if (parts.size() == 2 && parts[0].toInt() > 0 && parts[1].toInt() > 0)
         options.size = QSize(parts[0].toInt(), parts[1].toInt());
     return options;
+}
+
+// Opens tab `index` of the first tab widget on the current page (none for -1).
+void showTab(vantrel::ui::MainWindow& window, int index) {
+    if (index < 0)
+        return;
+    for (auto* tabs : window.findChildren<QTabWidget*>())
+        if (tabs->isVisible() && index < tabs->count()) {
+            tabs->setCurrentIndex(index);
+            return;
+        }
 }
 
 void takeScreenshot(vantrel::ui::MainWindow& window, const QString& path) {
@@ -157,15 +175,17 @@ int main(int argc, char** argv) {
         if (options.page == QLatin1String("device")) {
             auto hooked = std::make_shared<bool>(false);
             QObject::connect(&program.startup().router(), &vantrel::Router::routeChanged, &window,
-                             [&window, hooked, path = options.screenshot, key = options.menu] {
+                             [&window, hooked, path = options.screenshot, key = options.menu,
+                              tab = options.tab] {
                                  auto* page = window.devicePage();
                                  if (!page || *hooked)
                                      return;
                                  *hooked = true;
                                  QObject::connect(page, &vantrel::ui::DevicePage::opened, &window,
-                                                  [&window, page, path, key] {
+                                                  [&window, page, path, key, tab] {
                                                       if (!key.isEmpty())
                                                           page->menu()->select(key);
+                                                      showTab(window, tab);
                                                       takeScreenshot(window, path);
                                                   });
                              });

@@ -12,7 +12,7 @@
 #include "ui/toast.h"
 #include "ui/window_context.h"
 
-#include <QHBoxLayout>
+#include <QBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -31,6 +31,9 @@ constexpr std::array<ModifierToggle, 4> kModifierToggles = {{{"CTRL", keys::kMod
                                                              {"WIN", keys::kModWin},
                                                              {"ALT", keys::kModAlt}}};
 constexpr int kTriggerBoxSize = 64;
+constexpr int kColumnSpacing = 24;
+// Below this width the modifier and trigger columns become rows above and below the palette.
+constexpr int kNarrowWidth = 700;
 constexpr int kTriggerGlyphSize = 32;
 
 QLabel* columnTitle(const QString& text, QWidget* parent) {
@@ -59,40 +62,45 @@ std::optional<std::pair<int, int>> firstSelectedPosition(const QStringList& acti
 DeviceConfigCustomKeyCombine::DeviceConfigCustomKeyCombine(UiContext& context, QWidget* parent)
     : QWidget(parent), m_context(context) {
     setObjectName(QStringLiteral("DeviceConfigCustomKeyCombine"));
-    auto* layout = new QHBoxLayout(this);
-    layout->setSpacing(24);
+    m_layout = new QBoxLayout(QBoxLayout::LeftToRight, this);
+    m_layout->setSpacing(kColumnSpacing);
+    m_layout->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    auto* left = new QVBoxLayout;
-    left->addWidget(columnTitle(QStringLiteral("关联按键"), this));
+    m_left = new QWidget(this);
+    auto* left = new QBoxLayout(QBoxLayout::TopToBottom, m_left);
+    left->setContentsMargins(0, 0, 0, 0);
+    left->addWidget(columnTitle(QStringLiteral("关联按键"), m_left));
     for (std::size_t i = 0; i < kModifierToggles.size(); ++i) {
-        auto* toggle = new QPushButton(QString::fromLatin1(kModifierToggles[i].label), this);
+        auto* toggle = new QPushButton(QString::fromLatin1(kModifierToggles[i].label), m_left);
         toggle->setObjectName(QStringLiteral("modifierToggle"));
         toggle->setCheckable(true);
         m_modifiers[i] = toggle;
         left->addWidget(toggle);
     }
     left->addStretch(1);
-    layout->addLayout(left);
+    m_layout->addWidget(m_left);
 
     i18n::MessageCatalogue& catalogue = context.catalogue;
     m_palette = new PaletteKeyboard(
         [&catalogue](const QString& key) { return catalogue.findMessage(key); }, true, this);
     connect(m_palette, &PaletteKeyboard::picked, this, [this](int code) { setAssociated(code); });
-    layout->addWidget(m_palette, 1);
+    m_layout->addWidget(m_palette, 1);
 
-    auto* right = new QVBoxLayout;
-    right->addWidget(columnTitle(QStringLiteral("触发按键"), this));
-    m_trigger = new QLabel(this);
+    m_right = new QWidget(this);
+    auto* right = new QBoxLayout(QBoxLayout::TopToBottom, m_right);
+    right->setContentsMargins(0, 0, 0, 0);
+    right->addWidget(columnTitle(QStringLiteral("触发按键"), m_right));
+    m_trigger = new QLabel(m_right);
     m_trigger->setObjectName(QStringLiteral("activeKey"));
     m_trigger->setAlignment(Qt::AlignCenter);
     m_trigger->setFixedSize(kTriggerBoxSize, kTriggerBoxSize);
     right->addWidget(m_trigger);
-    m_apply = new QPushButton(QStringLiteral("应用"), this);
+    m_apply = new QPushButton(QStringLiteral("应用"), m_right);
     m_apply->setObjectName(QStringLiteral("combineApply"));
     connect(m_apply, &QPushButton::clicked, this, [this] { apply(); });
     right->addWidget(m_apply);
     right->addStretch(1);
-    layout->addLayout(right);
+    m_layout->addWidget(m_right);
 
     resetModifiers();
     setAssociated(std::nullopt);
@@ -103,6 +111,22 @@ DeviceConfigCustomKeyCombine::DeviceConfigCustomKeyCombine(UiContext& context, Q
 
 DeviceConfigCustomKeyCombine::~DeviceConfigCustomKeyCombine() {
     *m_alive = false;
+}
+
+void DeviceConfigCustomKeyCombine::fitWidth(int width) {
+    const bool narrow = width < kNarrowWidth;
+    if (narrow != m_narrow) {
+        m_narrow = narrow;
+        const auto across = narrow ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+        m_layout->setDirection(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+        static_cast<QBoxLayout*>(m_left->layout())->setDirection(across);
+        static_cast<QBoxLayout*>(m_right->layout())->setDirection(across);
+    }
+    const QMargins margins = m_layout->contentsMargins();
+    int room = width - margins.left() - margins.right();
+    if (!narrow)
+        room -= m_left->sizeHint().width() + m_right->sizeHint().width() + 2 * kColumnSpacing;
+    m_palette->fitWidth(room);
 }
 
 QPushButton* DeviceConfigCustomKeyCombine::modifierButton(int bit) const {

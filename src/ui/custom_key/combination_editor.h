@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+class QBoxLayout;
 class QLabel;
 class QPushButton;
 
@@ -32,6 +33,9 @@ public:
     // What the trigger box shows: "combine" for a combination, the label, the number or "-".
     QString triggerText() const { return m_triggerText; }
 
+    // Fits the editor into `width` pixels: columns side by side, or stacked when narrow.
+    void fitWidth(int width);
+
     // Checks and writes the combination (the apply button).
     QCoro::Task<void> apply();
 
@@ -41,6 +45,10 @@ private:
     void refreshTrigger();
 
     UiContext& m_context;
+    QBoxLayout* m_layout;
+    QWidget* m_left;
+    QWidget* m_right;
+    bool m_narrow = false;
     std::array<QPushButton*, 4> m_modifiers{};
     PaletteKeyboard* m_palette;
     QLabel* m_trigger;

@@ -314,6 +314,8 @@ void DeviceConfigCustomKey::fitPalette(int id, int width) {
         keyboard->fitWidth(width);
     else if (auto* list = qobject_cast<CodeListPalette*>(page))
         list->fitWidth(width);
+    else if (auto* editor = qobject_cast<DeviceConfigCustomKeyCombine*>(page))
+        editor->fitWidth(width);
     QScrollArea* frame = m_tabFrames[std::size_t(id)];
     const QScrollBar* bar = frame->horizontalScrollBar();
     const int height = page->sizeHint().height() + (bar->isVisible() ? bar->height() : 0);
