@@ -201,6 +201,7 @@ KeyCapLook DeviceKeyboard::lookOf(const KeyCell& cell) const {
     const bool selected = m_showSelection && m_selection.contains(cell.row, cell.col);
     const bool hovered = m_dropHover && *m_dropHover == std::pair(cell.row, cell.col);
     look.accent = selected || hovered;
+    look.hovered = m_pointerOver && *m_pointerOver == std::pair(cell.row, cell.col);
     look.marks = capMarks(cell.row, cell.col);
     return look;
 }
@@ -239,7 +240,26 @@ void DeviceKeyboard::mousePressEvent(QMouseEvent* event) {
         m_press = Press{cell->row, cell->col, event->position()};
 }
 
+void DeviceKeyboard::trackPointer(const QPointF& widgetPoint) {
+    std::optional<std::pair<int, int>> over;
+    if (const KeyCell* cell = keyCellAt(widgetPoint))
+        over = std::pair(cell->row, cell->col);
+    if (over == m_pointerOver)
+        return;
+    m_pointerOver = over;
+    setCursor(over ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    update();
+}
+
+void DeviceKeyboard::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    m_pointerOver.reset();
+    unsetCursor();
+    update();
+}
+
 void DeviceKeyboard::mouseMoveEvent(QMouseEvent* event) {
+    trackPointer(event->position());
     if (!m_press || !(event->buttons() & Qt::LeftButton) || !m_rules.capsAreDragSources())
         return;
     if ((event->position() - m_press->point).manhattanLength() < QApplication::startDragDistance())

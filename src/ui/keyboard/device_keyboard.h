@@ -79,6 +79,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool event(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -102,6 +103,8 @@ private:
     QPixmap capPicture(const KeyCell& cell, QRectF& bounds) const;
     void startCapDrag(KeyCell cell, QPointF pointer);
     void announceSelection();
+    // Follows the cap under the pointer (lit, with a pointing cursor).
+    void trackPointer(const QPointF& widgetPoint);
 
     KeyLayoutStyle m_style;
     KeyboardGeometry m_geometry;
@@ -114,6 +117,7 @@ private:
     bool m_showSelection = true;
     keys::MessageLookup m_messages;
     std::optional<std::pair<int, int>> m_dropHover;
+    std::optional<std::pair<int, int>> m_pointerOver;
     // The cap a left press landed on, until release or a drag.
     struct Press {
         int row;

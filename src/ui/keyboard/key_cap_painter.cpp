@@ -27,6 +27,8 @@ constexpr double kBadgePixels = 8;
 constexpr double kMinBadgePixels = 6;
 const QColor kCapFill(0x29, 0x2a, 0x2e);
 const QColor kCapBorder(0x70, 0x70, 0x70);
+const QColor kCapHoverBorder(0xb4, 0xb4, 0xba);
+const QColor kCapHoverFill(0x30, 0x31, 0x36);
 const QColor kLabelColour(0xe6, 0xe6, 0xe6);
 const QColor kRemapDot(0xff, 0x4d, 0x4f);
 const QColor kBadgeText(0xc9, 0xbb, 0xff);
@@ -71,7 +73,7 @@ QRectF KeyCapPainter::toPixels(const QRectF& units) const {
 }
 
 void KeyCapPainter::paint(const KeyCell& cell, const KeyCapLook& look) {
-    paintOutline(cell, look.accent);
+    paintOutline(cell, look);
     // The label area sits in the main rectangle (the 1.5 × 1 part of the enter key).
     const QRectF cap = toPixels(cell.rect);
     const double s = m_scale;
@@ -81,8 +83,9 @@ void KeyCapPainter::paint(const KeyCell& cell, const KeyCapLook& look) {
     paintMarks(cap, look.marks);
 }
 
-void KeyCapPainter::paintOutline(const KeyCell& cell, bool accent) {
+void KeyCapPainter::paintOutline(const KeyCell& cell, const KeyCapLook& look) {
     const double s = m_scale;
+    const bool accent = look.accent;
     const double border = (accent ? 2.0 : 1.0) * std::max(s, 0.5);
     auto inset = [border](const QRectF& rect) {
         return rect.adjusted(border / 2, border / 2, -border / 2, -border / 2);
@@ -100,8 +103,11 @@ void KeyCapPainter::paintOutline(const KeyCell& cell, bool accent) {
             path = path.united(lower).simplified();
         }
     }
-    m_painter.setPen(QPen(accent ? QColor(kAccentColour) : kCapBorder, border));
-    m_painter.setBrush(kCapFill);
+    const QColor edge = accent         ? QColor(kAccentColour)
+                        : look.hovered ? kCapHoverBorder
+                                       : kCapBorder;
+    m_painter.setPen(QPen(edge, border));
+    m_painter.setBrush(look.hovered ? kCapHoverFill : kCapFill);
     m_painter.drawPath(path);
 }
 

@@ -24,6 +24,7 @@ struct KeyCapMarks {
 struct KeyCapLook {
     std::optional<int> code; // the code it holds, none while unknown
     bool accent = false;     // selected or under a drag
+    bool hovered = false;    // under the pointer
     KeyCapMarks marks;
 };
 
@@ -42,7 +43,7 @@ public:
 
 private:
     QRectF toPixels(const QRectF& units) const;
-    void paintOutline(const KeyCell& cell, bool accent);
+    void paintOutline(const KeyCell& cell, const KeyCapLook& look);
     void paintFace(const KeyCell& cell, std::optional<int> code, const QRectF& area);
     void paintMarks(const QRectF& cap, const KeyCapMarks& marks);
 
