@@ -5,6 +5,9 @@
 #include "cli/command_registry.h"
 #include "protocol/error.h"
 
+#include <QCoro/QCoroTimer>
+#include <QTimer>
+
 #include <memory>
 
 namespace vantrel::cli {
@@ -16,6 +19,13 @@ QString explain(const std::string& failure) {
         return QStringLiteral("timeout: the keyboard did not answer. Check the cable or receiver "
                               "and try again.");
     return QString::fromStdString(failure);
+}
+
+QCoro::Task<void> nextEventLoopTurn() {
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(0);
+    co_await qCoro(timer).waitForTimeout();
 }
 
 } // namespace
@@ -47,12 +57,13 @@ QCoro::Task<int> runCli(QStringList arguments, QTextStream& out, QTextStream& er
 
     int status = kExitOk;
     std::string failureText;
+    std::unique_ptr<CliSession> session;
     try {
-        CliSession session(options, err);
+        session = std::make_unique<CliSession>(options, err);
         CliOutput output(out, options.json);
-        CliContext ctx{options, options.command.mid(consumed), output, err, session};
+        CliContext ctx{options, options.command.mid(consumed), output, err, *session};
         if (command->needsKeyboard)
-            co_await session.connect();
+            co_await session->connect();
         status = co_await command->run(ctx);
     } catch (const UsageError& e) {
         status = kExitUsage;
@@ -69,6 +80,10 @@ QCoro::Task<int> runCli(QStringList arguments, QTextStream& out, QTextStream& er
         err << "vantrelctl: " << QString::fromStdString(failureText) << '\n';
         err.flush();
     }
+    // The last answer resumed this command from inside the link's own reading code; the link is
+    // taken down on a fresh turn of the event loop, once that code has returned.
+    co_await nextEventLoopTurn();
+    session.reset();
     co_return status;
 }
 

@@ -65,6 +65,7 @@ DeviceBase::DeviceBase(HidBackend& backend, Clock& clock, std::vector<HidFilter>
 }
 
 DeviceBase::~DeviceBase() {
+    *m_alive = false;
     dropQueuedCommands();
 }
 
@@ -287,7 +288,10 @@ QCoro::Task<void> DeviceBase::flush(QueueKind kind) {
         co_return;
     wrapper.isFlushing = true;
     const quint64 generation = wrapper.generation;
+    const auto alive = m_alive;
     co_await waitForIdleLink();
+    if (!*alive)
+        co_return;
 
     // The head stays in the queue until its exchange is done.
     while (!wrapper.commandQueue.empty() && wrapper.isFlushing &&
@@ -297,11 +301,19 @@ QCoro::Task<void> DeviceBase::flush(QueueKind kind) {
         m_exchangeDone = std::make_shared<Completion<Done>>();
         auto exchangeDone = m_exchangeDone;
         Settlement settle = co_await exchange(kind, head);
+        if (!*alive) {
+            settle();
+            co_return;
+        }
         m_inFlight.reset();
         if (!wrapper.commandQueue.empty() && wrapper.commandQueue.front() == head)
             wrapper.commandQueue.pop_front();
         exchangeDone->resolve(Done{});
+        if (!*alive)
+            co_return;
         settle();
+        if (!*alive)
+            co_return;
     }
 
     if (wrapper.generation != generation)

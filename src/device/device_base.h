@@ -154,6 +154,9 @@ private:
     std::map<QString, CommandQueueWrapper> m_queuesMultiple;
     // The exchange on the wire, if any; settled when it ends.
     std::shared_ptr<Completion<Done>> m_exchangeDone;
+    // Cleared on destruction: a settled caller may end the link (and this object) before a
+    // flush that completed it gets back control.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     EntryPtr m_inFlight;
     std::vector<EventRoute> m_routes;
     std::map<std::string, std::vector<std::pair<SubscriptionId, EventHandler>>> m_eventHandlers;
