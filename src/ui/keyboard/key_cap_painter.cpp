@@ -31,7 +31,8 @@ const QColor kCapHoverBorder(0xb4, 0xb4, 0xba);
 const QColor kCapHoverFill(0x30, 0x31, 0x36);
 const QColor kLabelColour(0xe6, 0xe6, 0xe6);
 const QColor kRemapDot(0xff, 0x4d, 0x4f);
-const QColor kBadgeText(0xc9, 0xbb, 0xff);
+const QColor kBadgeText(0xff, 0xff, 0xff);
+const QColor kBadgeFill(0x7c, 0x5c, 0xff, 0xb0);
 
 // Shrinks the painter's font until `text` fits `area` (small keyboards at small window sizes),
 // so long labels such as "Backspace" are never cut.
@@ -149,6 +150,8 @@ void KeyCapPainter::paintFace(const KeyCell& cell, std::optional<int> code, cons
 }
 
 void KeyCapPainter::paintMarks(const QRectF& cap, const KeyCapMarks& marks) {
+    // The marks' pens and bold font must not leak into the caps painted after this one.
+    m_painter.save();
     const double s = m_scale;
     if (marks.remapped) {
         const double radius = std::max(1.5, kDotRadius * s);
@@ -163,11 +166,18 @@ void KeyCapPainter::paintMarks(const QRectF& cap, const KeyCapMarks& marks) {
         QFont bold = m_painter.font();
         bold.setBold(true);
         m_painter.setFont(bold);
+        // A small pill in the top left corner.
+        const QFontMetricsF metrics(bold);
+        const double padding = std::max(1.0, 2 * s);
+        const QRectF pill(cap.left() + kMarkInset * s * 0.5, cap.top() + kMarkInset * s * 0.5,
+                          metrics.horizontalAdvance(marks.badge) + 2 * padding, metrics.height());
+        m_painter.setPen(Qt::NoPen);
+        m_painter.setBrush(kBadgeFill);
+        m_painter.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
         m_painter.setPen(kBadgeText);
-        const QRectF corner(cap.left() + kMarkInset * s * 0.5, cap.top() + kMarkInset * s * 0.5,
-                            cap.width() / 2, cap.height() / 3);
-        m_painter.drawText(corner, Qt::AlignLeft | Qt::AlignTop, marks.badge);
+        m_painter.drawText(pill, Qt::AlignCenter, marks.badge);
     }
+    m_painter.restore();
 }
 
 } // namespace vantrel::ui
