@@ -8,6 +8,7 @@
 #include "ui/custom_key/palette_keyboard.h"
 #include "ui/dialogs.h"
 #include "ui/keyboard/device_keyboard.h"
+#include "ui/keyboard/keyboard_frame.h"
 #include "ui/keyboard/keyboard_hint.h"
 #include "ui/keyboard/store_keyboard.h"
 #include "ui/keyboard/system_index.h"
@@ -16,16 +17,12 @@
 #include "ui/toast.h"
 #include "ui/window_context.h"
 
-#include <QBoxLayout>
-#include <QButtonGroup>
 #include <QEvent>
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSpacerItem>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -62,12 +59,6 @@ constexpr std::array<TabEntry, 8> kTabs = {{{kBasic, "messages.customKeyTabBasic
 constexpr int kFirstLayerSwitchCode = 61696;
 constexpr int kLastLayerSwitchCode = 61699;
 constexpr int kTopLayer = 3;
-constexpr int kLayerCount = 4;
-// Below this page width the side buttons move above the drawing.
-constexpr int kNarrowWidth = 900;
-
-const QString kWin = QStringLiteral("WIN");
-const QString kMac = QStringLiteral("MAC");
 
 } // namespace
 
@@ -87,10 +78,14 @@ DeviceConfigCustomKey::DeviceConfigCustomKey(UiContext& context, QWidget* parent
     layout->setSpacing(12);
 
     m_keyboard = createStoreKeyboard(context, QString::fromLatin1(keyboardpage::kCustomKey), this);
-    m_keyboard->installEventFilter(this);
     connect(m_keyboard, &DeviceKeyboard::keyCodeDropped, this,
             [this](int row, int col, int code) { dropCode(row, col, code); });
-    layout->addWidget(buildControls());
+    m_frame = new KeyboardFrame(context, m_keyboard, {.systemButtons = true, .restoreButton = true},
+                                this);
+    connect(m_frame, &KeyboardFrame::systemRequested, this,
+            &DeviceConfigCustomKey::askSystemSwitch);
+    connect(m_frame, &KeyboardFrame::restoreRequested, this, [this] { restore(); });
+    layout->addWidget(m_frame);
 
     m_hint = new KeyboardHint(this);
     m_hint->setHand(KeyboardHint::Hand::Down);
@@ -103,120 +98,19 @@ DeviceConfigCustomKey::DeviceConfigCustomKey(UiContext& context, QWidget* parent
     layout->addWidget(m_tabs, 1);
 
     KeyboardStore& store = context.session.keyboard();
-    connect(&store, &KeyboardStore::changed, this, [this] {
-        refreshPicked();
-        refreshButtons();
-    });
-    connect(&context.session.global(), &GlobalStore::changed, this, [this] {
-        refreshButtons();
-        refreshGates();
-    });
+    connect(&store, &KeyboardStore::changed, this, &DeviceConfigCustomKey::refreshPicked);
+    connect(&context.session.global(), &GlobalStore::changed, this,
+            &DeviceConfigCustomKey::refreshGates);
     connect(&context.session.device(), &DeviceStore::versionChanged, this,
             &DeviceConfigCustomKey::refreshGates);
     connect(&context.catalogue, &i18n::MessageCatalogue::localeChanged, this,
             &DeviceConfigCustomKey::retranslate);
     refreshGates();
-    refreshButtons();
     retranslate();
 }
 
 DeviceConfigCustomKey::~DeviceConfigCustomKey() {
     *m_alive = false;
-}
-
-QWidget* DeviceConfigCustomKey::buildControls() {
-    auto* controls = new QWidget(this);
-    m_controlsLayout = new QBoxLayout(QBoxLayout::LeftToRight, controls);
-    m_controlsLayout->setContentsMargins(0, 0, 0, 0);
-    m_controlsLayout->setSpacing(12);
-
-    m_side = new QWidget(controls);
-    auto* sideLayout = new QVBoxLayout(m_side);
-    sideLayout->setContentsMargins(0, 0, 0, 0);
-    m_layerRow = new QBoxLayout(QBoxLayout::TopToBottom);
-    m_systemRow = new QBoxLayout(QBoxLayout::TopToBottom);
-    auto* layers = new QButtonGroup(controls);
-    for (int layer = 0; layer < kLayerCount; ++layer) {
-        auto* button = new QPushButton(m_side);
-        button->setObjectName(QStringLiteral("layerButton"));
-        button->setCheckable(true);
-        layers->addButton(button, layer);
-        m_layers[std::size_t(layer)] = button;
-        m_layerRow->addWidget(button);
-        connect(button, &QPushButton::clicked, this, [this, layer] {
-            UiContext& context = m_context;
-            [](UiContext& ctx, int target) -> QCoro::Task<void> {
-                try {
-                    co_await ctx.session.keyboard().changeLayer(target,
-                                                                &ctx.session.highLevelKey());
-                } catch (...) {
-                }
-            }(context, layer);
-        });
-    }
-    m_separator = new QFrame(m_side);
-    m_separator->setObjectName(QStringLiteral("sideSeparator"));
-    m_separator->setFrameShape(QFrame::HLine);
-    m_win = new QPushButton(kWin, m_side);
-    m_mac = new QPushButton(kMac, m_side);
-    for (auto* button : {m_win, m_mac}) {
-        button->setObjectName(QStringLiteral("systemButton"));
-        button->setCheckable(true);
-        m_systemRow->addWidget(button);
-        const QString type = button->text();
-        connect(button, &QPushButton::clicked, this, [this, type] {
-            refreshButtons();
-            askSystemSwitch(type);
-        });
-    }
-    sideLayout->addLayout(m_layerRow);
-    sideLayout->addWidget(m_separator);
-    sideLayout->addLayout(m_systemRow);
-    sideLayout->addStretch(1);
-    m_restore = new QPushButton(controls);
-    m_restore->setObjectName(QStringLiteral("restoreButton"));
-    connect(m_restore, &QPushButton::clicked, this, [this] { restore(); });
-    m_restoreColumn = new QWidget(controls);
-    auto* right = new QVBoxLayout(m_restoreColumn);
-    right->setContentsMargins(0, 0, 0, 0);
-    right->addStretch(1);
-    arrangeControls(false);
-    return controls;
-}
-
-void DeviceConfigCustomKey::arrangeControls(bool narrow) {
-    // Wide: the layer and system buttons at the left of the drawing and the restore button at
-    // its right. Narrow: all of them in one row above the drawing, so the drawing gets the
-    // whole width.
-    m_narrow = narrow;
-    m_controlsLayout->removeWidget(m_side);
-    m_controlsLayout->removeWidget(m_keyboard);
-    m_controlsLayout->removeWidget(m_restoreColumn);
-    m_systemRow->removeWidget(m_restore);
-    static_cast<QBoxLayout*>(m_restoreColumn->layout())->removeWidget(m_restore);
-    if (m_systemStretch) {
-        m_systemRow->removeItem(m_systemStretch);
-        delete m_systemStretch;
-        m_systemStretch = nullptr;
-    }
-    m_controlsLayout->setDirection(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
-    const auto rowDirection = narrow ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
-    m_layerRow->setDirection(rowDirection);
-    m_systemRow->setDirection(rowDirection);
-    m_separator->setVisible(!narrow);
-    if (narrow) {
-        m_systemStretch = new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
-        m_systemRow->addItem(m_systemStretch);
-        m_systemRow->addWidget(m_restore);
-        m_restoreColumn->hide();
-    } else {
-        static_cast<QBoxLayout*>(m_restoreColumn->layout())->insertWidget(0, m_restore);
-        m_restoreColumn->show();
-    }
-    m_controlsLayout->addWidget(m_side, 0);
-    m_controlsLayout->addWidget(m_keyboard, 1);
-    if (!narrow)
-        m_controlsLayout->addWidget(m_restoreColumn, 0);
 }
 
 void DeviceConfigCustomKey::buildTabs() {
@@ -260,8 +154,16 @@ QWidget* DeviceConfigCustomKey::tabPage(int id) const {
     return m_tabs->indexOf(m_tabFrames.at(index)) >= 0 ? m_tabPages[index] : nullptr;
 }
 
+QPushButton* DeviceConfigCustomKey::layerButton(int layer) const {
+    return m_frame->layerButton(layer);
+}
+
 QPushButton* DeviceConfigCustomKey::systemButton(const QString& type) const {
-    return type == kMac ? m_mac : m_win;
+    return m_frame->systemButton(type);
+}
+
+QPushButton* DeviceConfigCustomKey::restoreButton() const {
+    return m_frame->restoreButton();
 }
 
 void DeviceConfigCustomKey::refreshGates() {
@@ -290,18 +192,12 @@ void DeviceConfigCustomKey::refreshGates() {
     }
     if (current && m_tabs->indexOf(current) >= 0)
         m_tabs->setCurrentWidget(current);
-    m_restore->setVisible(device.isCheckVersion(QString::fromLatin1(kGateDefaultLayout)));
+    restoreButton()->setVisible(device.isCheckVersion(QString::fromLatin1(kGateDefaultLayout)));
 }
 
 bool DeviceConfigCustomKey::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::Resize)
         return QWidget::eventFilter(watched, event);
-    // A row layout does not ask for height-for-width: keep the drawing's height with its width.
-    if (watched == m_keyboard) {
-        const int height = m_keyboard->heightForWidth(m_keyboard->width());
-        if (height > 0 && m_keyboard->minimumHeight() != height)
-            m_keyboard->setMinimumHeight(height);
-    }
     for (std::size_t id = 0; id < m_tabFrames.size(); ++id)
         if (watched == m_tabFrames[id]->viewport())
             fitPalette(int(id), m_tabFrames[id]->viewport()->width());
@@ -323,18 +219,6 @@ void DeviceConfigCustomKey::fitPalette(int id, int width) {
         frame->setMinimumHeight(height);
 }
 
-void DeviceConfigCustomKey::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    const bool narrow = width() < kNarrowWidth;
-    if (narrow != m_narrow)
-        arrangeControls(narrow);
-}
-
-void DeviceConfigCustomKey::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    refreshButtons();
-}
-
 void DeviceConfigCustomKey::pick(int code) {
     m_context.session.keyboard().updateSelectKeycode(code);
     refreshPicked();
@@ -345,15 +229,6 @@ void DeviceConfigCustomKey::refreshPicked() {
     for (const TabEntry& entry : kTabs)
         if (entry.id != kCombine)
             highlightPaletteKeys(m_tabPages[std::size_t(entry.id)], picked);
-}
-
-void DeviceConfigCustomKey::refreshButtons() {
-    const int layer = m_context.session.keyboard().fnLayer();
-    for (int i = 0; i < kLayerCount; ++i)
-        m_layers[std::size_t(i)]->setChecked(i == layer);
-    const bool mac = systemIndex(m_context.session) == 1;
-    m_win->setChecked(!mac);
-    m_mac->setChecked(mac);
 }
 
 QCoro::Task<void> DeviceConfigCustomKey::dropCode(int row, int col, int code) {
@@ -436,7 +311,8 @@ QCoro::Task<void> DeviceConfigCustomKey::restore() {
             if (loading && total > 0)
                 loading->start(QStringLiteral("%1 %2%").arg(text).arg(done * 100 / total));
         });
-    m_restore->setEnabled(false);
+    QPointer<QPushButton> button = restoreButton();
+    button->setEnabled(false);
     try {
         co_await store.restoreDefaultLayout(systemIndex(context.session));
     } catch (...) {
@@ -450,18 +326,12 @@ QCoro::Task<void> DeviceConfigCustomKey::restore() {
     if (!*alive)
         co_return;
     disconnect(progress);
-    m_restore->setEnabled(true);
+    if (button)
+        button->setEnabled(true);
 }
 
 void DeviceConfigCustomKey::retranslate() {
     m_hint->setText(m_context.tr(QStringLiteral("messages.keyboardCustomTip")));
-    m_restore->setText(m_context.tr(QStringLiteral("messages.restoreDefaultLayout")));
-    m_layers[0]->setText(m_context.tr(QStringLiteral("messages.keyboardMainLayer")));
-    for (int layer = 1; layer < kLayerCount; ++layer)
-        m_layers[std::size_t(layer)]->setText(
-            m_context.tr(QStringLiteral("messages.keyboardFnLayer"))
-                .replace(QStringLiteral("{n}"), QString::number(layer)) +
-            m_context.tr(QStringLiteral("messages.FnLayer")));
     for (int i = 0; i < m_tabs->count(); ++i)
         for (const TabEntry& entry : kTabs)
             if (m_tabs->widget(i) == m_tabFrames[std::size_t(entry.id)])

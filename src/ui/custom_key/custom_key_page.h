@@ -8,13 +8,8 @@
 #include <array>
 #include <memory>
 
-class QBoxLayout;
-class QButtonGroup;
-class QFrame;
-class QLabel;
 class QPushButton;
 class QScrollArea;
-class QSpacerItem;
 class QTabWidget;
 
 namespace vantrel::ui {
@@ -23,6 +18,7 @@ struct UiContext;
 class CodeListPalette;
 class DeviceConfigCustomKeyCombine;
 class DeviceKeyboard;
+class KeyboardFrame;
 class KeyboardHint;
 class MessageDialog;
 
@@ -38,9 +34,9 @@ public:
     QWidget* tabPage(int id) const;
     CodeListPalette* lightingPalette() const { return m_lighting; }
     DeviceConfigCustomKeyCombine* combinationEditor() const { return m_combine; }
-    QPushButton* layerButton(int layer) const { return m_layers[std::size_t(layer)]; }
+    QPushButton* layerButton(int layer) const;
     QPushButton* systemButton(const QString& type) const;
-    QPushButton* restoreButton() const { return m_restore; }
+    QPushButton* restoreButton() const;
 
     // Re-reads what decides the gated tabs, the lighting codes and the restore button.
     void refreshGates();
@@ -50,19 +46,13 @@ public:
     QCoro::Task<void> restore();
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QWidget* buildControls();
-    void arrangeControls(bool narrow);
     void fitPalette(int id, int width);
     void buildTabs();
-    void addTab(int id, QWidget* page);
     void pick(int code);
     void refreshPicked();
-    void refreshButtons();
     void askSystemSwitch(const QString& type);
     QCoro::Task<void> switchTo(QString type);
     QCoro::Task<void> writePicked();
@@ -75,18 +65,7 @@ private:
     std::array<QScrollArea*, 8> m_tabFrames{};
     CodeListPalette* m_lighting = nullptr;
     DeviceConfigCustomKeyCombine* m_combine = nullptr;
-    std::array<QPushButton*, 4> m_layers{};
-    QPushButton* m_win;
-    QPushButton* m_mac;
-    QPushButton* m_restore;
-    QBoxLayout* m_controlsLayout = nullptr;
-    QBoxLayout* m_layerRow = nullptr;
-    QBoxLayout* m_systemRow = nullptr;
-    QSpacerItem* m_systemStretch = nullptr;
-    QWidget* m_side = nullptr;
-    QFrame* m_separator = nullptr;
-    QWidget* m_restoreColumn = nullptr;
-    bool m_narrow = false;
+    KeyboardFrame* m_frame;
     KeyboardHint* m_hint;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
