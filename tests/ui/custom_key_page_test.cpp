@@ -158,6 +158,28 @@ TEST_F(CustomKeyPageTest, RestorePutsTheFactoryKeysBackUnderTheLoadingNotice) {
     EXPECT_TRUE(page->restoreButton()->isEnabled());
 }
 
+TEST_F(CustomKeyPageTest, SmallWindowsPutTheButtonsAboveTheDrawingAndFitThePalette) {
+    DeviceConfigCustomKey* page = open(sim::modelByName("vantrel108"));
+    ASSERT_NE(page, nullptr);
+    auto below = [](QWidget* upper, QWidget* lower) {
+        const QPoint top = upper->mapTo(upper->window(), QPoint(0, upper->height()));
+        return lower->mapTo(lower->window(), QPoint(0, 0)).y() >= top.y();
+    };
+    auto* basic = static_cast<PaletteKeyboard*>(page->tabPage(0));
+    for (const QSize size : {QSize(800, 600), QSize(1920, 1080)}) {
+        program->window().resize(size);
+        for (int settle = 0; settle < 3; ++settle) // layouts settle over a few event rounds
+            runUntil([] { return false; }, 0);
+        const bool small = size.width() < 1000;
+        SCOPED_TRACE(size.width());
+        EXPECT_EQ(below(page->layerButton(0), page->keyboard()), small);
+        EXPECT_EQ(below(page->systemButton(QStringLiteral("WIN")), page->keyboard()), small);
+        EXPECT_EQ(basic->isStacked(), small);
+        // The palette never needs to scroll sideways.
+        EXPECT_LE(basic->width(), page->tabs()->width());
+    }
+}
+
 class CustomKeyLightingTest : public CustomKeyPageTest,
                               public ::testing::WithParamInterface<int> {};
 

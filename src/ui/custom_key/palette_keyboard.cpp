@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace vantrel::ui {
 
@@ -27,26 +28,25 @@ bool endsMainRow(keys::KeyCode code) {
     return std::ranges::find(kMainRowEnds, code) != kMainRowEnds.end();
 }
 
-// The widest row of the main block: its keys in design pixels and the gaps between them (which
-// do not scale).
+// The rows of the main block: their keys in design pixels and the gaps between them (which do
+// not scale).
 struct RowWidth {
     int keys = 0;
     int gaps = 0;
 };
-RowWidth mainBlockWidth() {
-    RowWidth widest;
-    RowWidth row;
-    for (const keys::KeyCode code : paletteMainBlock()) {
-        row.keys += paletteKeyWidth(code);
-        if (endsMainRow(code)) {
-            if (row.keys > widest.keys)
-                widest = row;
-            row = {};
-        } else {
-            row.gaps += kKeyGap;
-        }
+std::vector<RowWidth> mainBlockRows() {
+    std::vector<RowWidth> rows(1);
+    const auto codes = paletteMainBlock();
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        rows.back().keys += paletteKeyWidth(codes[i]);
+        // The last row has no end mark.
+        if (endsMainRow(codes[i]) || i + 1 == codes.size())
+            rows.emplace_back();
+        else
+            rows.back().gaps += kKeyGap;
     }
-    return widest;
+    rows.pop_back();
+    return rows;
 }
 
 // The navigation block, then the keypad with its column, in design pixels.
@@ -168,12 +168,16 @@ void PaletteKeyboard::fitWidth(int width) {
     // Room for the rounding of every key's size.
     constexpr int kRoundingSlack = 8;
     const double scale = PaletteKey::scale();
-    const RowWidth main = mainBlockWidth();
-    const double wide =
-        (main.keys + sideBlocksDesignWidth()) * scale + main.gaps + kBlockGap + kRoundingSlack;
-    const bool stacked = wide > width;
-    const double room = width - main.gaps - kRoundingSlack;
-    const double fit = stacked ? std::clamp(room / (main.keys * scale), kSmallestFit, 1.0) : 1.0;
+    const int side = sideBlocksDesignWidth();
+    bool stacked = false;
+    double fit = 1.0;
+    for (const RowWidth& row : mainBlockRows()) {
+        const double wide = (row.keys + side) * scale + row.gaps + kBlockGap + kRoundingSlack;
+        stacked = stacked || wide > width;
+        const double room = width - row.gaps - kRoundingSlack;
+        fit = std::min(fit, room / (row.keys * scale));
+    }
+    fit = stacked ? std::clamp(fit, kSmallestFit, 1.0) : 1.0;
     if (stacked != m_stacked)
         arrange(stacked);
     if (!qFuzzyCompare(fit, m_fit)) {
