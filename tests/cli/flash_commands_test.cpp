@@ -1,7 +1,7 @@
 // flash end to end: vantrel-sim serving a directory of sockets, vantrelctl following the keyboard
 // as it leaves and comes back under new socket names.
 
-#include "cli_process.h"
+#include "support/cli_process.h"
 #include "sim/boot_loader_part.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // vantrelctl lighting …: set then get over a socket against vantrel-sim, the keyboard's own
 // light keys, and bad input refused before any lighting frame is written.
 
-#include "cli_process.h"
+#include "support/cli_process.h"
 
 #include <QDeadlineTimer>
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 // screen … and voice … against vantrel-sim over a socket: an animated GIF and a WAV file made
 // here byte by byte go to the virtual keyboard, and the keyboard's answers come back as text.
 
-#include "cli_process.h"
+#include "support/cli_process.h"
 
 #include <QFile>
 #include <QJsonArray>

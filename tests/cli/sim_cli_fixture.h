@@ -2,7 +2,7 @@
 
 // A fresh vantrel-sim per test and vantrelctl runs against it over its socket.
 
-#include "cli_process.h"
+#include "support/cli_process.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

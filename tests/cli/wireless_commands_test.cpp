@@ -1,6 +1,6 @@
 // wireless and gamepad commands end to end against vantrel-sim.
 
-#include "cli_process.h"
+#include "support/cli_process.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

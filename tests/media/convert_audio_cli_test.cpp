@@ -3,11 +3,9 @@
 
 #include "features/media/ffmpeg_support.h"
 #include "media/media_test_files.h"
+#include "support/cli_process.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -117,33 +115,8 @@ bool writeTone(const QString& path, AVCodecID codecId, const char* container) {
     return encode(*encoder, *muxer, nullptr) && av_write_trailer(muxer.get()) >= 0;
 }
 
-QString vantrelctlPath() {
-    const QByteArray dir = qgetenv("VANTREL_BIN_DIR");
-    const QString base =
-        dir.isEmpty() ? QCoreApplication::applicationDirPath() : QString::fromLocal8Bit(dir);
-    return QDir(base).filePath(QStringLiteral("vantrelctl"));
-}
-
-struct CliRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-CliRun runVantrelctl(const QStringList& arguments) {
-    QProcess process;
-    process.start(vantrelctlPath(), arguments);
-    CliRun run;
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
+using test::CliRun;
+using test::runVantrelctl;
 
 struct ToneRow {
     const char* name;

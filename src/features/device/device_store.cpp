@@ -124,19 +124,10 @@ QCoro::Task<bool> DeviceStore::connectDevice(bool firstConnect, QString currentP
         m_usbSubscribed = true;
         m_sdk.on(SdkEvent::USBCHANGE, [this](const std::any& payload) { onUsbChange(payload); });
     }
-    std::vector<DeviceRecord> records;
-    bool failed = false;
-    try {
-        records = co_await m_sdk.getDevices();
-    } catch (...) {
-        failed = true;
-    }
-    if (failed)
+    const bool listed = co_await refreshDevices();
+    if (!listed || m_devices.empty())
         co_return false;
-    m_devices = records;
-    emit devicesChanged();
-    if (records.empty())
-        co_return false;
+    const std::vector<DeviceRecord> records = m_devices;
 
     std::optional<DeviceRecord> chosen;
     if (m_currentDevice.isSet() && currentPath.contains(QLatin1String(kDevicePath))) {
@@ -187,7 +178,7 @@ QCoro::Task<DeviceFeatureSet> DeviceStore::getDeviceFunction() {
     co_return co_await m_sdk.getDeviceFeature();
 }
 
-QCoro::Task<void> DeviceStore::refreshDevices() {
+QCoro::Task<bool> DeviceStore::refreshDevices() {
     std::vector<DeviceRecord> records;
     bool failed = false;
     try {
@@ -196,9 +187,10 @@ QCoro::Task<void> DeviceStore::refreshDevices() {
         failed = true;
     }
     if (failed)
-        co_return;
+        co_return false;
     m_devices = std::move(records);
     emit devicesChanged();
+    co_return true;
 }
 
 QCoro::Task<bool> DeviceStore::selectDevice(QString id) {

@@ -88,8 +88,8 @@ public:
     QCoro::Task<DeviceIdentity> getDeviceInfo();
     QCoro::Task<DeviceFeatureSet> getDeviceFunction();
 
-    // Lists the devices again into `devices`.
-    QCoro::Task<void> refreshDevices();
+    // Lists the devices again into `devices`; false (the list unchanged) when listing failed.
+    QCoro::Task<bool> refreshDevices();
     // Device switcher: closes the open keyboard and opens the one with `id`.
     QCoro::Task<bool> selectDevice(QString id);
     // Drops everything learnt from the last keyboard (after it was unplugged).
