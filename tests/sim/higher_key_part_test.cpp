@@ -140,19 +140,7 @@ TEST_F(HigherKeyFlow, FactoryResetClearsEveryProfileForItsScopesOnly) {
     }
 }
 
-// Raw requests and the keyboard's answers, in order on one keyboard.
-struct Exchange {
-    const char* note;
-    const char* request;
-    const char* answer;
-};
-
-Frame frameOfHex(const char* hex) {
-    const Bytes bytes = test::fromHex(hex);
-    Frame frame{};
-    std::copy_n(bytes.begin(), std::min(bytes.size(), frame.size()), frame.begin());
-    return frame;
-}
+using Exchange = test::KeyboardFlow::Exchange;
 
 const char* const kDks23 = "0602020301040000000000000001000000dc05b80b";
 
@@ -177,11 +165,7 @@ TEST(HigherKeyAnswers, AreByteExactAndNeverStoreWhatTheKeyboardCannotHold) {
         {"deleted reads as NONE", "0601020300", "0601020300"},
     };
     test::KeyboardFlow flow("vantrel108");
-    for (const auto& exchange : script) {
-        SCOPED_TRACE(exchange.note);
-        EXPECT_EQ(test::hexOf(flow.exchange(frameOfHex(exchange.request))),
-                  test::hexOf(toBytes(frameOfHex(exchange.answer))));
-    }
+    flow.expectAnswers(script);
     EXPECT_FALSE(flow.keyboard->part<sim::HigherKeyPart>()->recordAt(0, 2, 3).has_value());
     EXPECT_EQ(flow.keyboard->part<sim::HigherKeyPart>()->recordAt(0, 1, 1)->mode(),
               enums::HigherKeyMode.at("DKS"));

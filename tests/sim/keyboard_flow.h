@@ -5,11 +5,16 @@
 
 #include "device/device_sdk.h"
 #include "device/inprocess/in_process_backend.h"
+#include "sim_test_support.h"
 #include "support/virtual_time.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace vantrel::test {
 
@@ -36,6 +41,28 @@ public:
             if (traffic[i - 1].direction == sim::TrafficRecord::Direction::FromKeyboard)
                 return traffic[i - 1].data;
         throw std::runtime_error("the keyboard did not answer");
+    }
+
+    // Raw requests and the keyboard's answers, in order; each frame written as leading hex bytes.
+    struct Exchange {
+        const char* note;
+        const char* request;
+        const char* answer;
+    };
+    // Sends every request and expects its answer byte for byte.
+    void expectAnswers(const std::vector<Exchange>& script) {
+        for (const auto& step : script) {
+            SCOPED_TRACE(step.note);
+            EXPECT_EQ(hexOf(exchange(frameOfHex(step.request))),
+                      hexOf(toBytes(frameOfHex(step.answer))));
+        }
+    }
+
+    static Frame frameOfHex(const char* hex) {
+        const Bytes bytes = fromHex(hex);
+        Frame frame{};
+        std::copy_n(bytes.begin(), std::min(bytes.size(), frame.size()), frame.begin());
+        return frame;
     }
 
     VirtualClock clock;

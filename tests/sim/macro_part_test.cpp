@@ -122,19 +122,7 @@ TEST_F(MacroFlow, FactoryResetEmptiesEveryProfileForItsScopesOnly) {
     }
 }
 
-// Raw requests and the keyboard's answers, in order on one keyboard.
-struct Exchange {
-    const char* note;
-    const char* request;
-    const char* answer;
-};
-
-Frame frameOfHex(const char* hex) {
-    const Bytes bytes = test::fromHex(hex);
-    Frame frame{};
-    std::copy_n(bytes.begin(), std::min(bytes.size(), frame.size()), frame.begin());
-    return frame;
-}
+using Exchange = test::KeyboardFlow::Exchange;
 
 TEST(MacroAnswers, AreByteExactAndNeverStoreWhatTheKeyboardCannotHold) {
     const std::vector<Exchange> script = {
@@ -154,11 +142,7 @@ TEST(MacroAnswers, AreByteExactAndNeverStoreWhatTheKeyboardCannotHold) {
         {"... starts with empty pages", "07030200", "07030200"},
     };
     test::KeyboardFlow flow("vantrel108");
-    for (const auto& exchange : script) {
-        SCOPED_TRACE(exchange.note);
-        EXPECT_EQ(test::hexOf(flow.exchange(frameOfHex(exchange.request))),
-                  test::hexOf(toBytes(frameOfHex(exchange.answer))));
-    }
+    flow.expectAnswers(script);
 }
 
 } // namespace
