@@ -11,13 +11,6 @@ namespace {
 
 namespace dp = displayerProtocol;
 
-std::string repeated(const std::string& pair, int times) {
-    std::string text;
-    for (int i = 0; i < times; ++i)
-        text += pair + " ";
-    return text;
-}
-
 struct BuildRow {
     std::string name;
     std::function<Frame()> build;

@@ -45,6 +45,14 @@ inline Bytes hexFrame(std::string_view text) {
     return bytes;
 }
 
+// `pair` written `times` times, each followed by a blank ("AA " × 3 = "AA AA AA ").
+inline std::string repeated(const std::string& pair, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += pair + " ";
+    return text;
+}
+
 // Upper-case pairs separated by single blanks: "02 05 01".
 inline std::string toHex(const Bytes& bytes) {
     std::string text;

@@ -23,13 +23,6 @@ std::vector<std::string> hexFrames(const std::vector<Frame>& frames) {
     return texts;
 }
 
-std::string repeated(const std::string& word, int times) {
-    std::string text;
-    for (int i = 0; i < times; ++i)
-        text += word + " ";
-    return text;
-}
-
 std::vector<Frame> concat(std::vector<Frame> first, const std::vector<Frame>& rest) {
     first.insert(first.end(), rest.begin(), rest.end());
     return first;

@@ -12,13 +12,6 @@ namespace {
 
 namespace vp = voiceProtocol;
 
-std::string repeated(const std::string& pair, int times) {
-    std::string text;
-    for (int i = 0; i < times; ++i)
-        text += pair + " ";
-    return text;
-}
-
 int space(const char* action) {
     return enums::VoiceSpaceAction.at(action);
 }
