@@ -9,6 +9,7 @@
 
 #include <array>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace vantrel {
@@ -42,6 +43,15 @@ struct KeyRecord {
 };
 
 using KeyboardLayout = std::vector<std::vector<KeyRecord>>;
+
+// The record at a grid position; null outside the map (negative or too large indices included).
+template <class Layout> auto* keyAt(Layout& layout, int row, int col) {
+    using Record = std::conditional_t<std::is_const_v<Layout>, const KeyRecord, KeyRecord>;
+    if (row < 0 || col < 0 || std::size_t(row) >= layout.size() ||
+        std::size_t(col) >= layout[std::size_t(row)].size())
+        return static_cast<Record*>(nullptr);
+    return static_cast<Record*>(&layout[std::size_t(row)][std::size_t(col)]);
+}
 using KeyLayoutStyle = std::vector<std::vector<KeyLayoutStyleEntry>>;
 
 } // namespace vantrel

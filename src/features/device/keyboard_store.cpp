@@ -31,13 +31,13 @@ namespace {
 // The default a position had in the previous map, so reloads keep the defaults read once.
 CustomKeys freshCustomKeys(const KeyboardLayout& previous, int row, int col, int code) {
     CustomKeys keys;
-    const bool known = row < int(previous.size()) && col < int(previous[row].size());
+    const KeyRecord* known = keyAt(previous, row, col);
     for (int system = 0; system < kKeySystemCount; ++system)
         for (int layer = 0; layer < kKeyLayers; ++layer) {
             keys[system][layer].bindKeyValue = code;
             if (known)
                 keys[system][layer].defaultKeycode =
-                    previous[row][col].customKeys[system][layer].defaultKeycode;
+                    known->customKeys[system][layer].defaultKeycode;
         }
     return keys;
 }
@@ -113,9 +113,8 @@ void KeyboardStore::mergePerformance(const std::vector<TravelRecord>& records,
     for (const KeyRecord& key : keys) {
         if (key.keyValue == 0 || next >= records.size())
             continue;
-        if (key.row >= 0 && key.row < int(m_keyboardLayout.size()) && key.col >= 0 &&
-            key.col < int(m_keyboardLayout[key.row].size()))
-            m_keyboardLayout[key.row][key.col].performance = records[next];
+        if (KeyRecord* record = keyAt(m_keyboardLayout, key.row, key.col))
+            record->performance = records[next];
         ++next;
     }
     emit changed();

@@ -51,21 +51,18 @@ void KeyboardStore::updateSelectKeycode(int code) {
 }
 
 int KeyboardStore::getKeycode(int row, int col) const {
-    if (row < 0 || row >= int(m_keyboardLayout.size()) || col < 0 ||
-        col >= int(m_keyboardLayout[row].size()))
-        return kUnknownKeyCode;
-    return m_keyboardLayout[row][col].keyValue;
+    const KeyRecord* key = keyAt(m_keyboardLayout, row, col);
+    return key ? key->keyValue : kUnknownKeyCode;
 }
 
 void KeyboardStore::storeBinding(const KeyCodeRecord& written, int system) {
-    if (written.row < 0 || written.row >= int(m_keyboardLayout.size()) || written.col < 0 ||
-        written.col >= int(m_keyboardLayout[written.row].size()) || system < 0 ||
-        system >= kKeySystemCount || written.layer < 0 || written.layer >= kKeyLayers)
+    KeyRecord* record = keyAt(m_keyboardLayout, written.row, written.col);
+    if (!record || system < 0 || system >= kKeySystemCount || written.layer < 0 ||
+        written.layer >= kKeyLayers)
         return;
-    KeyRecord& record = m_keyboardLayout[written.row][written.col];
-    record.customKeys[system][written.layer].bindKeyValue = written.keycode;
+    record->customKeys[system][written.layer].bindKeyValue = written.keycode;
     if (written.layer == m_fnLayer)
-        record.keyValue = written.keycode;
+        record->keyValue = written.keycode;
     emit changed();
 }
 
@@ -152,9 +149,8 @@ KeyboardStore::setCustomKeys(int row, int col, CustomKeys customKeys, int system
             emit writeFailed(failureText(failure));
             std::rethrow_exception(failure);
         }
-        if (row >= 0 && row < int(m_keyboardLayout.size()) && col >= 0 &&
-            col < int(m_keyboardLayout[row].size())) {
-            m_keyboardLayout[row][col].customKeys[systemKey][layer].bindKeyValue = code;
+        if (KeyRecord* record = keyAt(m_keyboardLayout, row, col)) {
+            record->customKeys[systemKey][layer].bindKeyValue = code;
             emit changed();
         }
     }
@@ -209,11 +205,9 @@ QCoro::Task<void> KeyboardStore::restoreDefaultLayout(int system) {
 
 void KeyboardStore::setBindKeyValues(int system, const std::vector<KeyCodeRecord>& codes) {
     for (const KeyCodeRecord& code : codes)
-        if (code.row >= 0 && code.row < int(m_keyboardLayout.size()) && code.col >= 0 &&
-            code.col < int(m_keyboardLayout[code.row].size()) && code.layer >= 0 &&
-            code.layer < kKeyLayers)
-            m_keyboardLayout[code.row][code.col].customKeys[system][code.layer].bindKeyValue =
-                code.keycode;
+        if (KeyRecord* record = keyAt(m_keyboardLayout, code.row, code.col);
+            record && code.layer >= 0 && code.layer < kKeyLayers)
+            record->customKeys[system][code.layer].bindKeyValue = code.keycode;
     emit changed();
 }
 

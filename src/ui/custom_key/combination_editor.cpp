@@ -187,11 +187,8 @@ QCoro::Task<void> DeviceConfigCustomKeyCombine::apply() {
     request.associatedKey = m_associated;
     request.modifierMask = modifierMask();
     if (position) {
-        const KeyboardLayout& layout = store.keyboardLayout();
-        const auto row = std::size_t(position->first);
-        const auto col = std::size_t(position->second);
-        request.triggerHasAdvancedKey = row < layout.size() && col < layout[row].size() &&
-                                        layout[row][col].advancedKeys.has_value();
+        const KeyRecord* trigger = keyAt(store.keyboardLayout(), position->first, position->second);
+        request.triggerHasAdvancedKey = trigger && trigger->advancedKeys.has_value();
     }
     const CombinationOutcome outcome = checkCombination(request);
     if (const auto* refusal = std::get_if<CombinationRefusal>(&outcome)) {

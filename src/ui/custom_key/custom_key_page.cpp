@@ -234,10 +234,8 @@ void DeviceConfigCustomKey::refreshPicked() {
 QCoro::Task<void> DeviceConfigCustomKey::dropCode(int row, int col, int code) {
     UiContext& context = m_context;
     KeyboardStore& store = context.session.keyboard();
-    const KeyboardLayout& layout = store.keyboardLayout();
-    const auto r = std::size_t(row);
-    const auto c = std::size_t(col);
-    if (r < layout.size() && c < layout[r].size() && layout[r][c].advancedKeys) {
+    if (const KeyRecord* target = keyAt(store.keyboardLayout(), row, col);
+        target && target->advancedKeys) {
         if (context.toasts)
             context.toasts->show(ToastKind::Error,
                                  context.tr(QStringLiteral("messages.isExistAdanceKey")));

@@ -164,10 +164,7 @@ QPoint DeviceKeyboard::capCentre(int row, int col) const {
 }
 
 const KeyRecord* DeviceKeyboard::record(int row, int col) const {
-    if (row < 0 || col < 0 || static_cast<std::size_t>(row) >= m_layout.size() ||
-        static_cast<std::size_t>(col) >= m_layout[static_cast<std::size_t>(row)].size())
-        return nullptr;
-    return &m_layout[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+    return keyAt(m_layout, row, col);
 }
 
 std::optional<int> DeviceKeyboard::codeAt(int row, int col) const {

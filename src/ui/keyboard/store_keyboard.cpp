@@ -25,15 +25,12 @@ bool isGamepadCode(int code) {
 // place; while the default is unknown nothing happens.
 QCoro::Task<void> restoreGamepadKey(DeviceSession& session, int row, int col) {
     KeyboardStore& store = session.keyboard();
-    const KeyboardLayout& layout = store.keyboardLayout();
-    const auto r = std::size_t(row);
-    const auto c = std::size_t(col);
-    if (r >= layout.size() || c >= layout[r].size() || !isGamepadCode(layout[r][c].keyValue))
+    const KeyRecord* key = keyAt(store.keyboardLayout(), row, col);
+    if (!key || !isGamepadCode(key->keyValue))
         co_return;
     const int system = systemIndex(session);
     const int layer = store.fnLayer();
-    const int fallback =
-        layout[r][c].customKeys[std::size_t(system)][std::size_t(layer)].defaultKeycode;
+    const int fallback = key->customKeys[std::size_t(system)][std::size_t(layer)].defaultKeycode;
     if (fallback == kUnknownKeyCode)
         co_return;
     try {
