@@ -26,6 +26,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <vector>
+
 namespace vantrel::ui {
 
 namespace {
@@ -182,6 +184,17 @@ void DeviceConfigCustomKey::refreshGates() {
         device.isCheckVersion(QString::fromLatin1(kGateMouseKeysAndReportRate)),
         device.isthreeDevice(),
         true};
+    // The tab list is rebuilt only when the offer changed (the global settings change often).
+    std::vector<QWidget*> shown;
+    for (const TabEntry& entry : kTabs)
+        if (offered[entry.id])
+            shown.push_back(m_tabFrames[std::size_t(entry.id)]);
+    bool unchanged = int(shown.size()) == m_tabs->count();
+    for (int i = 0; unchanged && i < m_tabs->count(); ++i)
+        unchanged = m_tabs->widget(i) == shown[std::size_t(i)];
+    restoreButton()->setVisible(device.isCheckVersion(QString::fromLatin1(kGateDefaultLayout)));
+    if (unchanged)
+        return;
     m_tabs->clear();
     for (const TabEntry& entry : kTabs) {
         QWidget* page = m_tabFrames[std::size_t(entry.id)];
@@ -192,7 +205,6 @@ void DeviceConfigCustomKey::refreshGates() {
     }
     if (current && m_tabs->indexOf(current) >= 0)
         m_tabs->setCurrentWidget(current);
-    restoreButton()->setVisible(device.isCheckVersion(QString::fromLatin1(kGateDefaultLayout)));
 }
 
 bool DeviceConfigCustomKey::eventFilter(QObject* watched, QEvent* event) {

@@ -196,6 +196,9 @@ CodeListPalette::CodeListPalette(keys::MessageLookup messages, QWidget* parent)
 }
 
 void CodeListPalette::setCodes(std::span<const keys::KeyCode> codes) {
+    if (std::ranges::equal(codes, m_codes))
+        return;
+    m_codes.assign(codes.begin(), codes.end());
     for (auto* key : findChildren<PaletteKey*>())
         delete key;
     auto* grid = static_cast<QGridLayout*>(layout());

@@ -8,6 +8,7 @@
 
 #include <QWidget>
 #include <span>
+#include <vector>
 
 namespace vantrel::ui {
 
@@ -51,6 +52,7 @@ private:
     void arrange();
 
     keys::MessageLookup m_messages;
+    std::vector<keys::KeyCode> m_codes;
     int m_columns = 12;
 };
 
