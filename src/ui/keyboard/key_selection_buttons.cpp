@@ -14,18 +14,18 @@ KeySelectionButtons::KeySelectionButtons(DeviceKeyboard& keyboard,
     setObjectName(QStringLiteral("keySelectionButtons"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    auto add = [this, column](void (DeviceKeyboard::*action)(), DeviceKeyboard& view) {
+    auto add = [this, column, &keyboard](void (DeviceKeyboard::*action)()) {
         auto* button = new QPushButton(this);
         button->setObjectName(QStringLiteral("selectionButton"));
         button->setFocusPolicy(Qt::NoFocus);
-        connect(button, &QPushButton::clicked, &view, action);
+        connect(button, &QPushButton::clicked, &keyboard, action);
         column->addWidget(button);
         return button;
     };
-    m_wasd = add(&DeviceKeyboard::selectWasd, keyboard);
-    m_all = add(&DeviceKeyboard::selectAll, keyboard);
-    m_reverse = add(&DeviceKeyboard::selectReverse, keyboard);
-    m_cancel = add(&DeviceKeyboard::cancelSelection, keyboard);
+    m_wasd = add(&DeviceKeyboard::selectWasd);
+    m_all = add(&DeviceKeyboard::selectAll);
+    m_reverse = add(&DeviceKeyboard::selectReverse);
+    m_cancel = add(&DeviceKeyboard::cancelSelection);
     column->addStretch(1);
     m_wasd->setText(QStringLiteral("WASD"));
     connect(&catalogue, &i18n::MessageCatalogue::localeChanged, this,
