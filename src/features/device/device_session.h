@@ -5,11 +5,18 @@
 
 #include "device/clock.h"
 #include "device/device_sdk.h"
+#include "features/advanced_keys/high_level_key_store.h"
 #include "features/device/config_store.h"
 #include "features/device/device_store.h"
-#include "features/device/feature_stores.h"
 #include "features/device/global_store.h"
 #include "features/device/keyboard_store.h"
+#include "features/lighting/lighting_store.h"
+#include "features/macros/macro_store.h"
+#include "features/performance/performance_store.h"
+#include "features/screen/displayer_store.h"
+#include "features/settings/handle_store.h"
+#include "features/settings/three_mode_store.h"
+#include "features/voice/voice_store.h"
 
 #include <QObject>
 #include <QString>

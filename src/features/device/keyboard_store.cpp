@@ -1,6 +1,7 @@
 #include "features/device/keyboard_store.h"
 
-#include "features/device/feature_stores.h"
+#include "features/advanced_keys/high_level_key_store.h"
+#include "features/performance/performance_store.h"
 
 namespace vantrel {
 

@@ -1,0 +1,39 @@
+#pragma once
+
+// The `macro` store: every macro slot of the keyboard with its actions.
+
+#include "device/device_sdk.h"
+
+#include <QObject>
+
+#include <QCoro/QCoroTask>
+
+#include <vector>
+
+namespace vantrel {
+
+struct MacroSlot {
+    MacroModeRecord header;
+    std::vector<MacroAction> actions;
+    bool operator==(const MacroSlot&) const = default;
+};
+
+class MacroStore : public QObject {
+    Q_OBJECT
+public:
+    MacroStore(DeviceSdk& sdk, QObject* parent = nullptr);
+    const std::vector<MacroSlot>& macroData() const { return m_macroData; }
+    int currentMacroNum() const { return m_currentMacroNum; }
+    // Reads every slot (`macroCount`, 16 when 0) and replaces the macros as a whole.
+    QCoro::Task<void> getMacroAllData(int macroCount);
+    void reset();
+signals:
+    void changed();
+
+private:
+    DeviceSdk& m_sdk;
+    std::vector<MacroSlot> m_macroData;
+    int m_currentMacroNum = 0;
+};
+
+} // namespace vantrel

@@ -1,0 +1,47 @@
+#pragma once
+
+// The `threeMode` store: how a wireless keyboard is connected, its battery and its sleep times
+// (the protocol's ThreeMode: cable, 2.4 GHz receiver or Bluetooth).
+
+#include "device/device_sdk.h"
+
+#include <QObject>
+
+#include <QCoro/QCoroTask>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace vantrel {
+
+class ThreeModeStore : public QObject {
+    Q_OBJECT
+public:
+    // The timed choices the wireless sleep timers offer, in minutes.
+    static constexpr std::array<int, 12> kSleepChoices = {1,  2,  3,  5,  10, 15,
+                                                          20, 25, 30, 45, 60, 120};
+    static bool isSleepChoice(int minutes);
+
+    ThreeModeStore(DeviceSdk& sdk, QObject* parent = nullptr);
+    const std::optional<ThreeModeInfo>& threeModeInfo() const { return m_info; }
+    const ThreeModeSleepTime& sleepTime() const { return m_sleep; }
+    QCoro::Task<void> getThreeModeBasicInfo();
+    QCoro::Task<void> getThreeModeSleepTime();
+    // Fails when the connected keyboard has no wireless mode; only such a keyboard answers the
+    // wireless messages with anything meaningful.
+    QCoro::Task<void> requireWireless();
+    // Times other than the sleep choices are refused with ErrorKind::BadInput. Keeps and yields
+    // the times as the keyboard stored them.
+    QCoro::Task<ThreeModeSleepTime> setSleepTime(int shallowMinutes, int deepMinutes);
+    void reset();
+signals:
+    void changed();
+
+private:
+    DeviceSdk& m_sdk;
+    std::optional<ThreeModeInfo> m_info;
+    ThreeModeSleepTime m_sleep;
+};
+
+} // namespace vantrel
