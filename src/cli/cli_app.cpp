@@ -21,6 +21,11 @@ QString explain(const std::string& failure) {
     return QString::fromStdString(failure);
 }
 
+std::string usageFailure(const char* failure, const CommandInfo& command) {
+    return std::string(failure) + "\nUsage: vantrelctl " +
+           (command.name + QLatin1Char(' ') + command.synopsis).toStdString();
+}
+
 QCoro::Task<void> nextEventLoopTurn() {
     QTimer timer;
     timer.setSingleShot(true);
@@ -67,11 +72,16 @@ QCoro::Task<int> runCli(QStringList arguments, QTextStream& out, QTextStream& er
         status = co_await command->run(ctx);
     } catch (const UsageError& e) {
         status = kExitUsage;
-        failureText = std::string(e.what()) + "\nUsage: vantrelctl " +
-                      (command->name + QLatin1Char(' ') + command->synopsis).toStdString();
+        failureText = usageFailure(e.what(), *command);
     } catch (const NoDeviceError& e) {
         status = kExitNoDevice;
         failureText = e.what();
+    } catch (const Error& e) {
+        // The feature stores refuse what only the keyboard's own limits rule out (an area it
+        // lacks, an LED off its grid) as bad input, before anything is written.
+        const bool badInput = e.kind() == ErrorKind::BadInput;
+        status = badInput ? kExitUsage : kExitDeviceFailure;
+        failureText = badInput ? usageFailure(e.what(), *command) : explain(e.what()).toStdString();
     } catch (const std::exception& e) {
         status = kExitDeviceFailure;
         failureText = explain(e.what()).toStdString();

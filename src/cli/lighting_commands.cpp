@@ -6,29 +6,25 @@
 #include "cli/cli_session.h"
 #include "cli/command_registry.h"
 #include "cli/enum_names.h"
+#include "features/lighting/lighting_store.h"
 #include "protocol/enums.h"
-#include "protocol/lighting_protocol.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <algorithm>
-#include <exception>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace vantrel::cli {
 
 namespace {
 
-namespace lp = lightingProtocol;
-
 constexpr int kMaxLevel = 100; // brightness, speed and colour correction, as the editor offers
 constexpr int kMaxMode = 255;
 constexpr int kMaxPaletteEntry = static_cast<int>(kPaletteSize) - 1;
-constexpr const char* kMainArea = "Keyboard";
 
 QString qs(const std::string& text) {
     return QString::fromStdString(text);
@@ -58,75 +54,23 @@ Flags takeFlags(const QStringList& args, std::initializer_list<const char*> flag
     return result;
 }
 
-std::string parseArea(const std::optional<QString>& text) {
+QString parseArea(const std::optional<QString>& text) {
     if (!text)
-        return kMainArea;
+        return QStringLiteral("Keyboard");
     if (auto name = memberNamed(enums::LightingArea, *text))
-        return *name;
+        return qs(*name);
     refuse(QStringLiteral("unknown lighting area \"%1\"; use one of %2")
                .arg(*text, memberNames(enums::LightingArea).join(QStringLiteral(", "))));
 }
 
-// What the keyboard reports about its lighting: its areas and whether the main area is
-// double-lit.
-struct LightingHardware {
-    LightingAreas areas;
-    bool doubleLit = false;
-};
-
-QCoro::Task<LightingHardware> readHardware(DeviceSdk& sdk) {
-    LightingHardware hardware;
-    hardware.areas = co_await sdk.getLightingArea();
-    hardware.doubleLit = co_await sdk.getDoubleLighting() != 0;
-    co_return hardware;
-}
-
-QString areaNameOf(int index) {
-    const auto name = enumKeyOf(enums::LightingArea, index);
-    return name ? QString::fromLatin1(name->data(), int(name->size())) : QString::number(index);
-}
-
-// The keyboard's entry for `area`; an area it does not have is refused before anything is
-// written.
-LightingAreaInfo requireArea(const LightingHardware& hardware, const std::string& area) {
-    const int index = enums::LightingArea.at(area);
-    QStringList present;
-    for (const auto& info : hardware.areas.areas) {
-        if (info.index == index)
-            return info;
-        present << areaNameOf(info.index);
-    }
-    if (present.isEmpty())
-        refuse(QStringLiteral("this keyboard reports no lighting areas"));
-    refuse(QStringLiteral("this keyboard has no lighting area %1 (it has %2)")
-               .arg(qs(area), present.join(QStringLiteral(", "))));
-}
-
-std::string lampFor(const LightingHardware& hardware, const std::string& area) {
-    return std::string(area == kMainArea && hardware.doubleLit ? lampKind::kDoubleLighting
-                                                               : lampKind::kSingleLighting);
-}
-
-// A lighting area as the connected keyboard reports it, with the lights it sits in.
-struct KeyboardArea {
-    LightingHardware hardware;
-    LightingAreaInfo info;
-};
-
-// Connects and makes sure the keyboard has `area` before a command reads or writes it.
-QCoro::Task<KeyboardArea> connectToArea(CliContext& ctx, const std::string& area) {
+// Connects and selects `area` of the keyboard's lighting before a command reads or writes it; an
+// area the keyboard does not have is refused before anything is written.
+QCoro::Task<std::unique_ptr<LightingStore>> connectToArea(CliContext& ctx, QString area) {
     co_await ctx.session.connect();
-    KeyboardArea result;
-    result.hardware = co_await readHardware(ctx.session.sdk());
-    result.info = requireArea(result.hardware, area);
-    co_return result;
-}
-
-// The per-LED grid's shape: the main area is always read as 6 x 21.
-GridShape shapeOf(const LightingAreaInfo& info, const std::string& area) {
-    if (area == kMainArea)
-        return {kMainLightingRows, kMainLightingCols};
-    return {info.rows, info.cols};
+    auto lighting = std::make_unique<LightingStore>(ctx.session.sdk());
+    co_await lighting->readHardware();
+    lighting->selectArea(area);
+    co_return lighting;
 }
 
 QString colorText(int r, int g, int b) {
@@ -135,10 +79,10 @@ QString colorText(int r, int g, int b) {
 
 // ---- base record
 
-QJsonObject baseJson(const LightingBase& base, const std::string& lamp) {
+QJsonObject baseJson(const LightingBase& base, const QString& lamp) {
     return QJsonObject{
         {"area", qs(base.area)},
-        {"lamp", qs(lamp)},
+        {"lamp", lamp},
         {"open", qs(base.open)},
         {"mode", base.mode},
         {"luminance", base.luminance},
@@ -148,12 +92,12 @@ QJsonObject baseJson(const LightingBase& base, const std::string& lamp) {
     };
 }
 
-void printBase(CliOutput& out, const LightingBase& base, const std::string& lamp) {
+void printBase(CliOutput& out, const LightingBase& base, const QString& lamp) {
     if (out.json()) {
         out.json(baseJson(base, lamp));
         return;
     }
-    const bool doubleLit = lamp == lampKind::kDoubleLighting;
+    const bool doubleLit = lamp == QLatin1String(lampKind::kDoubleLighting);
     out.line(QStringLiteral("Area:        %1%2")
                  .arg(qs(base.area),
                       doubleLit ? QStringLiteral(" (upper and lower light)") : QString()));
@@ -171,39 +115,14 @@ void printBase(CliOutput& out, const LightingBase& base, const std::string& lamp
 QCoro::Task<int> lightingGet(CliContext& ctx) {
     const CommandArgs args(ctx.args, {"--area"});
     args.requireCount(0, 0);
-    const std::string area = parseArea(args.value("--area"));
-    const KeyboardArea target = co_await connectToArea(ctx, area);
-    DeviceSdk& sdk = ctx.session.sdk();
-    const std::string lamp = lampFor(target.hardware, area);
-    printBase(ctx.out, co_await sdk.getLightingBase(area, lamp), lamp);
+    const QString area = parseArea(args.value("--area"));
+    const auto lighting = co_await connectToArea(ctx, area);
+    printBase(ctx.out, co_await lighting->readBase(), lighting->state().lamp);
     co_return kExitOk;
 }
 
-// The changes `lighting set` was asked for; unset fields stay as the keyboard has them.
-struct BaseChanges {
-    std::optional<std::string> open;
-    std::optional<int> mode;
-    std::optional<int> luminance;
-    std::optional<int> speed;
-    std::optional<std::string> direction;
-    std::optional<int> selectStaticColor;
-
-    bool any() const {
-        return open || mode || luminance || speed || direction || selectStaticColor;
-    }
-    void applyTo(LightingBase& base) const {
-        base.open = open.value_or(base.open);
-        base.mode = mode.value_or(base.mode);
-        base.luminance = luminance.value_or(base.luminance);
-        base.speed = speed.value_or(base.speed);
-        if (direction)
-            base.direction = direction;
-        base.selectStaticColor = selectStaticColor.value_or(base.selectStaticColor);
-    }
-};
-
-BaseChanges parseBaseChanges(const Flags& flags, const CommandArgs& args) {
-    BaseChanges changes;
+LightingBaseChange parseBaseChanges(const Flags& flags, const CommandArgs& args) {
+    LightingBaseChange changes;
     const int switches =
         int(flags.has("--on")) + int(flags.has("--off")) + int(args.has("--state"));
     if (switches > 1)
@@ -244,34 +163,16 @@ QCoro::Task<int> lightingSet(CliContext& ctx) {
     const CommandArgs args(flags.rest, {"--area", "--state", "--mode", "--brightness", "--speed",
                                         "--direction", "--color"});
     args.requireCount(0, 0);
-    const std::string area = parseArea(args.value("--area"));
-    const BaseChanges changes = parseBaseChanges(flags, args);
-
-    const KeyboardArea target = co_await connectToArea(ctx, area);
-    const LightingAreaInfo& info = target.info;
-    DeviceSdk& sdk = ctx.session.sdk();
-    const std::string lamp = lampFor(target.hardware, area);
-    // What only the keyboard's hardware decides is checked before anything is written.
-    if (changes.open && lamp == lampKind::kSingleLighting && *changes.open != "Open" &&
-        *changes.open != "Close")
-        refuse(QStringLiteral("--state %1 needs separate upper and lower lights; %2 has one light "
-                              "(use Open or Close)")
-                   .arg(qs(*changes.open), qs(area)));
-    if (changes.mode && info.count > 0 && *changes.mode >= info.count)
-        refuse(QStringLiteral("--mode: %1 has %2 effects, numbered 0 to %3")
-                   .arg(qs(area))
-                   .arg(info.count)
-                   .arg(info.count - 1));
-
-    LightingBase base = co_await sdk.getLightingBase(area, lamp);
-    changes.applyTo(base);
-    printBase(ctx.out, co_await sdk.setLightingBase(base, lamp), lamp);
+    const QString area = parseArea(args.value("--area"));
+    const LightingBaseChange changes = parseBaseChanges(flags, args);
+    const auto lighting = co_await connectToArea(ctx, area);
+    printBase(ctx.out, co_await lighting->changeBase(changes), lighting->state().lamp);
     co_return kExitOk;
 }
 
 // ---- palette
 
-void printPalette(CliOutput& out, const std::string& area, const LightingPalette& palette) {
+void printPalette(CliOutput& out, const QString& area, const LightingPalette& palette) {
     QJsonArray colors;
     QStringList lines;
     for (std::size_t i = 0; i < kPaletteSize; ++i) {
@@ -280,7 +181,7 @@ void printPalette(CliOutput& out, const std::string& area, const LightingPalette
         lines << QStringLiteral("%1: %2").arg(i).arg(colorText(c.R, c.G, c.B));
     }
     if (out.json()) {
-        out.json(QJsonObject{{"area", qs(area)}, {"staticColors", colors}});
+        out.json(QJsonObject{{"area", area}, {"staticColors", colors}});
         return;
     }
     for (const QString& line : lines)
@@ -290,10 +191,9 @@ void printPalette(CliOutput& out, const std::string& area, const LightingPalette
 QCoro::Task<int> paletteGet(CliContext& ctx) {
     const CommandArgs args(ctx.args, {"--area"});
     args.requireCount(0, 0);
-    const std::string area = parseArea(args.value("--area"));
-    co_await connectToArea(ctx, area);
-    DeviceSdk& sdk = ctx.session.sdk();
-    printPalette(ctx.out, area, co_await sdk.getLightingPalette(area));
+    const QString area = parseArea(args.value("--area"));
+    const auto lighting = co_await connectToArea(ctx, area);
+    printPalette(ctx.out, area, co_await lighting->readPalette());
     co_return kExitOk;
 }
 
@@ -303,55 +203,46 @@ QCoro::Task<int> paletteSet(CliContext& ctx) {
         refuse(QStringLiteral("the palette takes exactly %1 colours (RRGGBB), not %2")
                    .arg(kPaletteSize)
                    .arg(args.count()));
-    const std::string area = parseArea(args.value("--area"));
+    const QString area = parseArea(args.value("--area"));
     LightingPalette palette;
     for (std::size_t i = 0; i < kPaletteSize; ++i) {
         const ShellColor color = parseColor(args.at(int(i)));
         palette.staticColors[i] = {color.R, color.G, color.B, 0};
     }
-    co_await connectToArea(ctx, area);
-    DeviceSdk& sdk = ctx.session.sdk();
-    printPalette(ctx.out, area, co_await sdk.setLightingPalette(area, palette));
+    const auto lighting = co_await connectToArea(ctx, area);
+    printPalette(ctx.out, area, co_await lighting->writePalette(palette));
     co_return kExitOk;
 }
 
 // ---- colour correction
 
-void printCorrection(CliOutput& out, const std::string& area, const ColorCorrection& c) {
-    out.result(QJsonObject{{"area", qs(area)}, {"R", c.R}, {"G", c.G}, {"B", c.B}},
-               QStringLiteral("%1: R %2  G %3  B %4").arg(qs(area)).arg(c.R).arg(c.G).arg(c.B));
+void printCorrection(CliOutput& out, const QString& area, const ColorCorrection& c) {
+    out.result(QJsonObject{{"area", area}, {"R", c.R}, {"G", c.G}, {"B", c.B}},
+               QStringLiteral("%1: R %2  G %3  B %4").arg(area).arg(c.R).arg(c.G).arg(c.B));
 }
 
 QCoro::Task<int> correctionGet(CliContext& ctx) {
     const CommandArgs args(ctx.args, {"--area"});
     args.requireCount(0, 0);
-    const std::string area = parseArea(args.value("--area"));
-    co_await connectToArea(ctx, area);
-    DeviceSdk& sdk = ctx.session.sdk();
-    printCorrection(ctx.out, area, co_await sdk.getLightingColorCorrection(area));
+    const QString area = parseArea(args.value("--area"));
+    const auto lighting = co_await connectToArea(ctx, area);
+    printCorrection(ctx.out, area, co_await lighting->readCorrection());
     co_return kExitOk;
 }
 
 QCoro::Task<int> correctionSet(CliContext& ctx) {
     const CommandArgs args(ctx.args, {"--area"});
     args.requireCount(3, 3);
-    const std::string area = parseArea(args.value("--area"));
+    const QString area = parseArea(args.value("--area"));
     const ColorCorrection correction{parseInteger(args.at(0), QStringLiteral("R"), 0, kMaxLevel),
                                      parseInteger(args.at(1), QStringLiteral("G"), 0, kMaxLevel),
                                      parseInteger(args.at(2), QStringLiteral("B"), 0, kMaxLevel)};
-    co_await connectToArea(ctx, area);
-    DeviceSdk& sdk = ctx.session.sdk();
-    printCorrection(ctx.out, area, co_await sdk.setLightingColorCorrection(area, correction));
+    const auto lighting = co_await connectToArea(ctx, area);
+    printCorrection(ctx.out, area, co_await lighting->writeCorrection(correction));
     co_return kExitOk;
 }
 
 // ---- per-LED colours
-
-struct LedAssignment {
-    int row = 0;
-    int col = 0;
-    ShellColor color;
-};
 
 // "ROW-COL=RRGGBB". Positions run over the area's own grid (a decorative strip may be 40 LEDs
 // wide), so they are checked against its shape once the keyboard has told it.
@@ -361,16 +252,11 @@ LedAssignment parseAssignment(const QString& text) {
     const auto match = syntax.match(text);
     if (!match.hasMatch())
         refuse(QStringLiteral("\"%1\" is not ROW-COL=RRGGBB (e.g. 2-5=FF8000)").arg(text));
-    return {match.captured(1).toInt(), match.captured(2).toInt(), parseColor(match.captured(3))};
+    const ShellColor color = parseColor(match.captured(3));
+    return {match.captured(1).toInt(), match.captured(2).toInt(), color.R, color.G, color.B};
 }
 
-QCoro::Task<LedGrid> readGrid(DeviceSdk& sdk, const std::string& area, GridShape shape) {
-    if (area == kMainArea)
-        co_return co_await sdk.getLightingCustom();
-    co_return co_await sdk.getDecorate1Custom(shape.rows, shape.cols, area);
-}
-
-void printGrid(CliOutput& out, const std::string& area, const LedGrid& grid) {
+void printGrid(CliOutput& out, const QString& area, const LedGrid& grid) {
     const int rows = int(grid.size());
     const int cols = grid.empty() ? 0 : int(grid[0].size());
     QJsonArray custom;
@@ -386,12 +272,11 @@ void printGrid(CliOutput& out, const std::string& area, const LedGrid& grid) {
             lines << QStringLiteral("  %1  %2").arg(position, -6).arg(color);
         }
     if (out.json()) {
-        out.json(
-            QJsonObject{{"area", qs(area)}, {"rows", rows}, {"cols", cols}, {"custom", custom}});
+        out.json(QJsonObject{{"area", area}, {"rows", rows}, {"cols", cols}, {"custom", custom}});
         return;
     }
     out.line(QStringLiteral("%1: %2 x %3 LEDs, %4 with their own colour")
-                 .arg(qs(area))
+                 .arg(area)
                  .arg(rows)
                  .arg(cols)
                  .arg(custom.size()));
@@ -402,63 +287,27 @@ void printGrid(CliOutput& out, const std::string& area, const LedGrid& grid) {
 QCoro::Task<int> customGet(CliContext& ctx) {
     const CommandArgs args(ctx.args, {"--area"});
     args.requireCount(0, 0);
-    const std::string area = parseArea(args.value("--area"));
-    const KeyboardArea target = co_await connectToArea(ctx, area);
-    const LightingAreaInfo& info = target.info;
-    DeviceSdk& sdk = ctx.session.sdk();
-    printGrid(ctx.out, area, co_await readGrid(sdk, area, shapeOf(info, area)));
+    const QString area = parseArea(args.value("--area"));
+    const auto lighting = co_await connectToArea(ctx, area);
+    printGrid(ctx.out, area, co_await lighting->readCustomColors());
     co_return kExitOk;
 }
 
 QCoro::Task<int> customSet(CliContext& ctx) {
     const Flags flags = takeFlags(ctx.args, {"--clear"});
     const CommandArgs args(flags.rest, {"--area"});
-    const std::string area = parseArea(args.value("--area"));
-    const bool clear = flags.has("--clear");
-    if (clear && args.count() > 0)
+    const QString area = parseArea(args.value("--area"));
+    LedColorChange change;
+    change.clearOthers = flags.has("--clear");
+    if (change.clearOthers && args.count() > 0)
         refuse(QStringLiteral("--clear takes no LED colours"));
-    if (!clear && args.count() == 0)
+    if (!change.clearOthers && args.count() == 0)
         refuse(QStringLiteral("give ROW-COL=RRGGBB for each LED to colour, or --clear"));
-    std::vector<LedAssignment> assignments;
     for (int i = 0; i < args.count(); ++i)
-        assignments.push_back(parseAssignment(args.at(i)));
+        change.assignments.push_back(parseAssignment(args.at(i)));
 
-    const KeyboardArea target = co_await connectToArea(ctx, area);
-    const LightingAreaInfo& info = target.info;
-    DeviceSdk& sdk = ctx.session.sdk();
-    const GridShape shape = shapeOf(info, area);
-    for (const auto& a : assignments)
-        if (a.row >= shape.rows || a.col >= shape.cols)
-            refuse(QStringLiteral("LED %1 is outside %2, whose LEDs run from 0-0 to %3")
-                       .arg(formatPosition(a.row, a.col), qs(area),
-                            formatPosition(shape.rows - 1, shape.cols - 1)));
-
-    // The whole grid is written, so the LEDs not named keep what the keyboard has.
-    LedGrid grid = co_await readGrid(sdk, area, shape);
-    for (auto& row : grid)
-        for (auto& led : row)
-            if (clear)
-                led.isCustom = false;
-    for (const auto& a : assignments)
-        grid[std::size_t(a.row)][std::size_t(a.col)] = {a.color.R, a.color.G, a.color.B, true};
-
-    auto writes =
-        area == kMainArea ? sdk.setLightingCustom(area, grid) : sdk.setDecorate1Custom(area, grid);
-    // The program does not wait for page writes, but a command line run must not end before
-    // they are done; the first failure is reported once all have ended.
-    std::vector<std::vector<LedColor>> pages;
-    std::exception_ptr failure;
-    for (auto& write : writes) {
-        try {
-            pages.push_back(co_await write);
-        } catch (...) {
-            if (!failure)
-                failure = std::current_exception();
-        }
-    }
-    if (failure)
-        std::rethrow_exception(failure);
-    printGrid(ctx.out, area, lp::gridFromPages(pages, shape.rows, shape.cols));
+    const auto lighting = co_await connectToArea(ctx, area);
+    printGrid(ctx.out, area, co_await lighting->changeCustomColors(change));
     co_return kExitOk;
 }
 

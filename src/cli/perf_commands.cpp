@@ -4,6 +4,7 @@
 #include "cli/cli_parsing.h"
 #include "cli/cli_session.h"
 #include "cli/command_registry.h"
+#include "features/performance/performance_store.h"
 
 #include <QJsonObject>
 #include <iterator>
@@ -83,26 +84,11 @@ QCoro::Task<int> perfGet(CliContext& ctx) {
     const KeyPosition key = parsePosition(args.at(0));
     co_await ctx.session.connect();
 
-    const TravelRecord record = co_await ctx.session.sdk().getPerformance(key.row, key.col);
+    PerformanceStore travels(ctx.session.sdk());
+    const TravelRecord record = co_await travels.readTravel(key.row, key.col);
     printRecord(ctx.out, key.row, key.col, record);
     co_return kExitOk;
 }
-
-// The fields a `perf set` changes; the rest keep the key's current values.
-struct TravelChange {
-    std::optional<int> mode;
-    std::vector<std::pair<double TravelRecord::*, double>> travels;
-    std::optional<int> axis;
-
-    void applyTo(TravelRecord& record) const {
-        if (mode)
-            record.mode = *mode;
-        for (const auto& [member, value] : travels)
-            record.*member = value;
-        if (axis)
-            record.axis = *axis;
-    }
-};
 
 TravelChange parseChange(const CommandArgs& args) {
     TravelChange change;
@@ -120,7 +106,7 @@ TravelChange parseChange(const CommandArgs& args) {
                                         parseMillimetres(*value, QLatin1String(travel.option)));
     if (const auto axis = args.value("--axis"))
         change.axis = parseInteger(*axis, QStringLiteral("--axis"), 0, kMaxAxis);
-    if (!change.mode && change.travels.empty() && !change.axis)
+    if (change.empty())
         throw UsageError("nothing to change: give at least one of --mode, --actuation, "
                          "--release, --rt-first, --rt-press, --rt-release, --dead-top, "
                          "--dead-bottom, --axis");
@@ -137,11 +123,8 @@ QCoro::Task<int> perfSet(CliContext& ctx) {
     const TravelChange change = parseChange(args);
     co_await ctx.session.connect();
 
-    // The keyboard takes whole records only: read, change the given fields, write back.
-    auto& sdk = ctx.session.sdk();
-    TravelRecord record = co_await sdk.getPerformance(key.row, key.col);
-    change.applyTo(record);
-    const TravelRecord stored = co_await sdk.setPerformance(key.row, key.col, record);
+    PerformanceStore travels(ctx.session.sdk());
+    const TravelRecord stored = co_await travels.changeTravel(key.row, key.col, change);
     printRecord(ctx.out, key.row, key.col, stored);
     co_return kExitOk;
 }

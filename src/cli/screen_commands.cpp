@@ -8,6 +8,7 @@
 #include "cli/progress_bar.h"
 #include "features/media/gif_reader.h"
 #include "features/media/screen_frames.h"
+#include "features/screen/displayer_store.h"
 #include "protocol/displayer_protocol.h"
 #include "protocol/error.h"
 
@@ -26,33 +27,11 @@ namespace dp = displayerProtocol;
 constexpr int kMaxSlotNumber = 255;
 constexpr int kMaxFrameNumber = 0xFFFF;
 
-struct Screen {
-    DisplayerInfo info;
-    ScreenSize size;
-    int frameLimit = 0;
-};
-
-// The keyboard's screen; fails when it has none or one of a size this program does not know.
-QCoro::Task<Screen> readScreen(DeviceSdk& sdk) {
-    const DisplayerInfo info = co_await sdk.getDisplayerInfo();
-    if (!info.hasDisplay)
-        throw std::runtime_error("This keyboard has no screen.");
-    const auto size = dp::screenSize(info.displayerType);
-    if (!size)
-        throw std::runtime_error("Unknown screen (display type " +
-                                 std::to_string(info.displayerType) + ").");
-    co_return Screen{info, *size, dp::frameLimit(info.displayerType, info.gifNum)};
-}
-
-void requireSlot(int slot, const Screen& screen) {
-    if (slot > screen.info.gifNum)
-        throw UsageError("this keyboard has " + std::to_string(screen.info.gifNum) +
-                         " image slot(s); there is no slot " + std::to_string(slot));
-}
-
 QCoro::Task<int> infoCommand(CliContext& ctx) {
     CommandArgs(ctx.args, {}).requireCount(0, 0);
-    const DisplayerInfo info = co_await ctx.session.sdk().getDisplayerInfo();
+    DisplayerStore screen(ctx.session.sdk());
+    co_await screen.getDisplayerInfo();
+    const DisplayerInfo& info = screen.displayerInfo();
     const auto size = dp::screenSize(info.displayerType);
     const int limit = dp::frameLimit(info.displayerType, info.gifNum);
     if (ctx.out.json()) {
@@ -110,12 +89,13 @@ QCoro::Task<int> uploadCommand(CliContext& ctx) {
     if (!QMimeDatabase().mimeTypeForFile(path).inherits(QStringLiteral("image/gif")))
         throw UsageError(path.toStdString() + " is not a GIF file");
 
-    const Screen screen = co_await readScreen(ctx.session.sdk());
-    requireSlot(slot, screen);
+    DisplayerStore screen(ctx.session.sdk());
+    const ScreenSpec spec = co_await screen.readScreen();
+    screen.requireSlot(slot);
     media::GifAnimation gif;
     try {
-        gif = media::readGifFile(path, [&screen](QSize size) {
-            media::checkGifSize(size.width(), size.height(), screen.size.width, screen.size.height);
+        gif = media::readGifFile(path, [&spec](QSize size) {
+            media::checkGifSize(size.width(), size.height(), spec.size.width, spec.size.height);
         });
     } catch (const Error& e) {
         throw UsageError(e.text()); // a GIF this screen cannot take: nothing was sent
@@ -127,7 +107,7 @@ QCoro::Task<int> uploadCommand(CliContext& ctx) {
         throw UsageError("--start " + std::to_string(start) + " is past the last frame (" +
                          std::to_string(frameCount) + ")");
 
-    const std::vector<Bytes> frames = framesToSend(gif, start - 1, screen.frameLimit, screen.size);
+    std::vector<Bytes> frames = framesToSend(gif, start - 1, spec.frameLimit, spec.size);
     const int count = static_cast<int>(frames.size());
     const auto frameBytes = static_cast<std::uint32_t>(frames.front().size());
     ProgressBar bar(ctx.err, ctx.out.json());
@@ -138,26 +118,22 @@ QCoro::Task<int> uploadCommand(CliContext& ctx) {
         else if (p.updateStatus == "isWriting" || p.updateStatus == "EndWrite")
             bar.update(QStringLiteral("frame %1/%2").arg(p.index + 1).arg(count), p.percentage);
     };
-    const bool written = co_await ctx.session.sdk().updateDisplayerGIF(slot - 1, count, frameBytes,
-                                                                       frames, std::move(progress));
+    co_await screen.uploadAnimation(slot, std::move(frames), std::move(progress));
     bar.finish();
-    if (!written)
-        throw std::runtime_error("The keyboard refused the animation (" + std::to_string(count) +
-                                 " frames for slot " + std::to_string(slot) + ").");
 
     ctx.out.result(QJsonObject{{"slot", slot},
                                {"firstFrame", start},
                                {"frames", count},
                                {"gifFrames", frameCount},
-                               {"width", screen.size.width},
-                               {"height", screen.size.height},
+                               {"width", spec.size.width},
+                               {"height", spec.size.height},
                                {"frameBytes", qint64(frameBytes)}},
                    QStringLiteral("Wrote frames %1-%2 of %3 (%4 x %5) to slot %6.")
                        .arg(start)
                        .arg(start + count - 1)
                        .arg(frameCount)
-                       .arg(screen.size.width)
-                       .arg(screen.size.height)
+                       .arg(spec.size.width)
+                       .arg(spec.size.height)
                        .arg(slot));
     co_return kExitOk;
 }
@@ -166,9 +142,9 @@ QCoro::Task<int> bootCommand(CliContext& ctx) {
     const CommandArgs args(ctx.args, {});
     args.requireCount(1, 1);
     const int slot = parseInteger(args.at(0), QStringLiteral("slot"), 1, kMaxSlotNumber);
-    const Screen screen = co_await readScreen(ctx.session.sdk());
-    requireSlot(slot, screen);
-    co_await ctx.session.sdk().setDisplayerBoot(slot - 1);
+    DisplayerStore screen(ctx.session.sdk());
+    co_await screen.readScreen();
+    co_await screen.setBootSlot(slot);
     ctx.out.result(QJsonObject{{"bootSlot", slot}},
                    QStringLiteral("Slot %1 is now the boot image.").arg(slot));
     co_return kExitOk;

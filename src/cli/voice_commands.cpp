@@ -8,7 +8,7 @@
 #include "cli/progress_bar.h"
 #include "features/media/audio_converter.h"
 #include "features/media/audio_file_check.h"
-#include "protocol/enums.h"
+#include "features/voice/voice_store.h"
 #include "protocol/error.h"
 #include "protocol/voice_protocol.h"
 
@@ -21,28 +21,6 @@ namespace vantrel::cli {
 namespace {
 
 constexpr int kMaxClipNumber = 255;
-constexpr int kBitsPerByte = 8;
-
-int playControl(const char* name) {
-    return enums::VoicePlayControl.at(name);
-}
-int spaceAction(const char* name) {
-    return enums::VoiceSpaceAction.at(name);
-}
-
-// Fails with the keyboard's own text when it did not answer "成功".
-void requireSuccess(const StatusAnswer& answer, const std::string& what) {
-    if (answer.status != 0)
-        throw std::runtime_error(what + ": " + answer.statusText + " (status " +
-                                 std::to_string(answer.status) + ")");
-}
-
-QCoro::Task<VoiceParams> readSpeakers(DeviceSdk& sdk) {
-    const VoiceParams params = co_await sdk.getVoiceParams();
-    if (params.trumpetCount == 0)
-        throw std::runtime_error("This keyboard has no speakers.");
-    co_return params;
-}
 
 int parseClip(const QString& text, const QString& what = QStringLiteral("clip number")) {
     return parseInteger(text, what, 0, kMaxClipNumber);
@@ -52,19 +30,11 @@ int parseVolume(const QString& text) {
     return parseInteger(text, QStringLiteral("--volume"), 0, voiceProtocol::kMaxVolume);
 }
 
-// Playing time of a stored clip file at the keyboard's rate and depth.
-double clipSeconds(std::uint32_t size, const VoiceParams& params) {
-    const int bytesPerSample = params.samplingDepth > kBitsPerByte ? 2 : 1;
-    if (params.samplingRate <= 0 || size < voiceProtocol::kWavHeaderBytes)
-        return 0;
-    return double(size - voiceProtocol::kWavHeaderBytes) / bytesPerSample / params.samplingRate;
-}
-
 QCoro::Task<int> paramsCommand(CliContext& ctx) {
     CommandArgs(ctx.args, {}).requireCount(0, 0);
-    auto& sdk = ctx.session.sdk();
-    const VoiceParams params = co_await readSpeakers(sdk);
-    const TrumpetPositions at = co_await sdk.getTrumpetListAndPosition();
+    VoiceStore voice(ctx.session.sdk());
+    const VoiceParams params = co_await voice.readSpeakers();
+    const TrumpetPositions at = co_await voice.readSpeakerPositions();
     if (ctx.out.json()) {
         ctx.out.json(
             QJsonObject{{"trumpetCount", params.trumpetCount},
@@ -94,9 +64,9 @@ QCoro::Task<int> paramsCommand(CliContext& ctx) {
 
 QCoro::Task<int> listCommand(CliContext& ctx) {
     CommandArgs(ctx.args, {}).requireCount(0, 0);
-    auto& sdk = ctx.session.sdk();
-    const VoiceParams params = co_await readSpeakers(sdk);
-    const auto clips = co_await sdk.voiceController().readVoiceList(params);
+    VoiceStore voice(ctx.session.sdk());
+    co_await voice.readSpeakers();
+    const auto clips = co_await voice.readClips();
     if (ctx.out.json()) {
         QJsonArray array;
         for (const auto& clip : clips)
@@ -106,7 +76,7 @@ QCoro::Task<int> listCommand(CliContext& ctx) {
                                      {"sampleRate", clip.sampleRate},
                                      {"bitDepth", clip.bitDepth},
                                      {"channels", clip.channels},
-                                     {"seconds", clipSeconds(clip.size, params)}});
+                                     {"seconds", voice.clipSeconds(clip.size)}});
         ctx.out.json(array);
         co_return kExitOk;
     }
@@ -117,7 +87,7 @@ QCoro::Task<int> listCommand(CliContext& ctx) {
                          .arg(clip.number, 3)
                          .arg(QString::fromStdString(clip.fileName), -36)
                          .arg(clip.size, 8)
-                         .arg(clipSeconds(clip.size, params), 0, 'f', 2));
+                         .arg(voice.clipSeconds(clip.size), 0, 'f', 2));
     co_return kExitOk;
 }
 
@@ -134,11 +104,9 @@ QCoro::Task<int> uploadCommand(CliContext& ctx) {
         throw UsageError(e.text());
     }
 
-    auto& sdk = ctx.session.sdk();
-    const VoiceParams params = co_await readSpeakers(sdk);
-    if (number > params.maxVoiceIndex)
-        throw UsageError("--slot: this keyboard numbers its clips 0-" +
-                         std::to_string(params.maxVoiceIndex));
+    VoiceStore voice(ctx.session.sdk());
+    const VoiceParams params = co_await voice.readSpeakers();
+    voice.requireClipNumber(number);
     // Converted to the keyboard's own rate and depth before anything is sent.
     const QByteArray wav = media::convertAudio(path, params.samplingRate, params.samplingDepth);
     const std::string fileName = QFileInfo(path).fileName().toStdString();
@@ -150,12 +118,10 @@ QCoro::Task<int> uploadCommand(CliContext& ctx) {
         if (p.updateStatus == "start" || p.updateStatus == "sending" || p.updateStatus == "done")
             bar.update(QStringLiteral("uploading"), p.percentage);
     };
-    const VoiceClipAnswer stored =
-        co_await sdk.updateVoiceFile(std::move(upload), std::move(progress));
+    co_await voice.uploadClip(std::move(upload), std::move(progress));
     bar.finish();
-    requireSuccess(stored, "The keyboard did not store the clip");
 
-    const double seconds = clipSeconds(static_cast<std::uint32_t>(wav.size()), params);
+    const double seconds = voice.clipSeconds(static_cast<std::uint32_t>(wav.size()));
     ctx.out.result(QJsonObject{{"number", number},
                                {"fileName", QString::fromStdString(fileName)},
                                {"size", qint64(wav.size())},
@@ -179,15 +145,8 @@ QCoro::Task<int> playCommand(CliContext& ctx) {
     const std::optional<int> volume = args.has("--volume")
                                           ? std::optional<int>(parseVolume(*args.value("--volume")))
                                           : std::nullopt;
-    auto& sdk = ctx.session.sdk();
-    // Answers are awaited into named objects before they are checked: GCC 12 mishandles
-    // temporaries in an expression that holds a co_await.
-    if (volume) {
-        const StatusAnswer set = co_await sdk.playVoice(playControl("Volume"), *volume);
-        requireSuccess(set, "The keyboard refused the volume");
-    }
-    const StatusAnswer played = co_await sdk.playVoice(playControl("Start"), number);
-    requireSuccess(played, "The keyboard did not play clip " + std::to_string(number));
+    VoiceStore voice(ctx.session.sdk());
+    co_await voice.playClip(number, volume);
     QJsonObject json{{"playing", number}};
     if (volume)
         json.insert("volume", *volume);
@@ -203,11 +162,10 @@ QCoro::Task<int> deleteCommand(CliContext& ctx) {
     std::vector<int> numbers;
     for (int i = 0; i < args.count(); ++i)
         numbers.push_back(parseClip(args.at(i)));
+    VoiceStore voice(ctx.session.sdk());
     QJsonArray deleted;
     for (int number : numbers) {
-        const StatusAnswer answer = co_await ctx.session.sdk().voiceSpaceManagement(
-            spaceAction("DeleteVoiceByNumber"), number);
-        requireSuccess(answer, "Clip " + std::to_string(number) + " was not deleted");
+        co_await voice.deleteClip(number);
         deleted.append(number);
         if (!ctx.out.json())
             ctx.out.line(QStringLiteral("Deleted clip %1.").arg(number));
@@ -224,8 +182,8 @@ QCoro::Task<int> mapCommand(CliContext& ctx) {
     const int number = parseClip(args.required("--slot"), QStringLiteral("--slot"));
     const int volume = args.has("--volume") ? parseVolume(*args.value("--volume"))
                                             : VoiceController::kDefaultVolume;
-    const StatusAnswer answer = co_await ctx.session.sdk().writeKeyVoice(keyCode, volume, number);
-    requireSuccess(answer, "The keyboard did not map the key");
+    VoiceStore voice(ctx.session.sdk());
+    co_await voice.mapKey(keyCode, number, volume);
     ctx.out.result(QJsonObject{{"keyCode", keyCode}, {"voiceNumber", number}, {"volume", volume}},
                    QStringLiteral("Key %1 plays clip %2 at volume %3.")
                        .arg(formatKeyCode(keyCode))
@@ -238,9 +196,8 @@ QCoro::Task<int> unmapCommand(CliContext& ctx) {
     const CommandArgs args(ctx.args, {});
     args.requireCount(1, 1);
     const int keyCode = parseKeyCode(args.at(0));
-    const StatusAnswer answer =
-        co_await ctx.session.sdk().voiceSpaceManagement(spaceAction("DeleteKeyMapping"), keyCode);
-    requireSuccess(answer, "The key's clip was not removed");
+    VoiceStore voice(ctx.session.sdk());
+    co_await voice.unmapKey(keyCode);
     ctx.out.result(QJsonObject{{"unmapped", keyCode}},
                    QStringLiteral("Key %1 plays no clip now.").arg(formatKeyCode(keyCode)));
     co_return kExitOk;
@@ -248,9 +205,9 @@ QCoro::Task<int> unmapCommand(CliContext& ctx) {
 
 QCoro::Task<int> mappingsCommand(CliContext& ctx) {
     CommandArgs(ctx.args, {}).requireCount(0, 0);
-    auto& sdk = ctx.session.sdk();
-    const VoiceParams params = co_await readSpeakers(sdk);
-    const auto mappings = co_await sdk.voiceController().readKeyVoiceMappings(params);
+    VoiceStore voice(ctx.session.sdk());
+    co_await voice.readSpeakers();
+    const auto mappings = co_await voice.readKeyMappings();
     if (ctx.out.json()) {
         QJsonArray array;
         for (const auto& m : mappings)

@@ -5,20 +5,15 @@
 #include "cli/cli_session.h"
 #include "cli/command_registry.h"
 #include "device/delay.h"
-#include "protocol/device_protocol.h"
+#include "features/settings/handle_store.h"
+#include "features/settings/three_mode_store.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 
-#include <algorithm>
-#include <array>
-
 namespace vantrel::cli {
 
 namespace {
-
-// The timed choices the keyboard's wireless sleep timers offer, in minutes.
-constexpr std::array<int, 12> kSleepChoices = {1, 2, 3, 5, 10, 15, 20, 25, 30, 45, 60, 120};
 
 // After a gamepad switch the keyboard leaves and comes back: it is closed once it has gone
 // and looked for again once it is back.
@@ -29,18 +24,11 @@ QString hex4(int value) {
     return QStringLiteral("%1").arg(value & 0xFFFF, 4, 16, QLatin1Char('0'));
 }
 
-// Only a three-mode keyboard answers the wireless messages with anything meaningful.
-QCoro::Task<void> requireThreeMode(DeviceSdk& sdk) {
-    const DeviceIdentity identity = co_await sdk.getDevicesInfo();
-    if (!isThreeModeDevice(identity))
-        throw std::runtime_error("This keyboard has no wireless mode.");
-}
-
 int parseSleepMinutes(const QString& text, const QString& what) {
     const int minutes = parseInteger(text, what, 0, kMaxWordValue);
-    if (std::find(kSleepChoices.begin(), kSleepChoices.end(), minutes) == kSleepChoices.end()) {
+    if (!ThreeModeStore::isSleepChoice(minutes)) {
         QStringList choices;
-        for (int choice : kSleepChoices)
+        for (int choice : ThreeModeStore::kSleepChoices)
             choices << QString::number(choice);
         throw UsageError((what + QStringLiteral(" must be one of ") +
                           choices.join(QStringLiteral(", ")) + QStringLiteral(" minutes"))
@@ -59,10 +47,11 @@ void printSleepTimes(CliContext& ctx, const ThreeModeSleepTime& times) {
 
 QCoro::Task<int> wirelessInfoCommand(CliContext& ctx) {
     CommandArgs(ctx.args, {}).requireCount(0, 0);
-    DeviceSdk& sdk = ctx.session.sdk();
-    co_await requireThreeMode(sdk);
-    const ThreeModeInfo info = co_await sdk.getThreeModeBasicInfo();
-    const QString mode = QString::fromStdString(sdk.getThreeModeName(info.mode));
+    ThreeModeStore wireless(ctx.session.sdk());
+    co_await wireless.requireWireless();
+    co_await wireless.getThreeModeBasicInfo();
+    const ThreeModeInfo info = *wireless.threeModeInfo();
+    const QString mode = QString::fromStdString(ThreeModeController::getModeName(info.mode));
     const bool charging = info.charge == 1;
     ctx.out.result(QJsonObject{{"mode", info.mode},
                                {"modeName", mode},
@@ -77,9 +66,10 @@ QCoro::Task<int> wirelessInfoCommand(CliContext& ctx) {
 
 QCoro::Task<int> sleepGetCommand(CliContext& ctx) {
     CommandArgs(ctx.args, {}).requireCount(0, 0);
-    DeviceSdk& sdk = ctx.session.sdk();
-    co_await requireThreeMode(sdk);
-    printSleepTimes(ctx, co_await sdk.getThreeModeSleepTime());
+    ThreeModeStore wireless(ctx.session.sdk());
+    co_await wireless.requireWireless();
+    co_await wireless.getThreeModeSleepTime();
+    printSleepTimes(ctx, wireless.sleepTime());
     co_return kExitOk;
 }
 
@@ -88,10 +78,9 @@ QCoro::Task<int> sleepSetCommand(CliContext& ctx) {
     args.requireCount(2, 2);
     const int shallow = parseSleepMinutes(args.at(0), QStringLiteral("SHALLOW"));
     const int deep = parseSleepMinutes(args.at(1), QStringLiteral("DEEP"));
-    DeviceSdk& sdk = ctx.session.sdk();
-    co_await requireThreeMode(sdk);
-    printSleepTimes(ctx, co_await sdk.setThreeModeSleepTime(static_cast<std::uint32_t>(shallow),
-                                                            static_cast<std::uint32_t>(deep)));
+    ThreeModeStore wireless(ctx.session.sdk());
+    co_await wireless.requireWireless();
+    printSleepTimes(ctx, co_await wireless.setSleepTime(shallow, deep));
     co_return kExitOk;
 }
 
@@ -130,10 +119,17 @@ void printGamepad(CliContext& ctx, const HandleState& state) {
     ctx.out.line(QStringLiteral("Classic ids:  %1:%2").arg(hex4(state.nVid), hex4(state.nPid)));
 }
 
+// Reads the gamepad mode and shows it.
+QCoro::Task<int> showGamepad(CliContext& ctx) {
+    HandleStore gamepad(ctx.session.sdk());
+    co_await gamepad.getKeyboardMode();
+    printGamepad(ctx, gamepad.state());
+    co_return kExitOk;
+}
+
 QCoro::Task<int> gamepadGetCommand(CliContext& ctx) {
     CommandArgs(ctx.args, {}).requireCount(0, 0);
-    printGamepad(ctx, co_await ctx.session.sdk().getKeyboardMode());
-    co_return kExitOk;
+    co_return co_await showGamepad(ctx);
 }
 
 // Waits while the keyboard re-enumerates after a switch, connects it again and shows its state.
@@ -143,8 +139,7 @@ QCoro::Task<int> followSwitch(CliContext& ctx) {
     ctx.session.sdk().closeDevice();
     co_await delay(clock, kLookAgainAfterMs);
     co_await ctx.session.connect();
-    printGamepad(ctx, co_await ctx.session.sdk().getKeyboardMode());
-    co_return kExitOk;
+    co_return co_await showGamepad(ctx);
 }
 
 QCoro::Task<int> gamepadOnCommand(CliContext& ctx) {
@@ -159,18 +154,15 @@ QCoro::Task<int> gamepadOnCommand(CliContext& ctx) {
     else
         throw UsageError("the style is xbox or classic, not " + args.at(0).toStdString());
 
-    DeviceSdk& sdk = ctx.session.sdk();
-    const HandleState state = co_await sdk.getKeyboardMode();
-    const bool supported = style == kHandleStyleXbox ? state.xboxSupported : state.normalSupported;
-    if (!supported)
-        throw std::runtime_error("This keyboard has no " + name.toStdString() + " gamepad style.");
-    co_await sdk.openHandleMode(style);
+    HandleStore gamepad(ctx.session.sdk());
+    co_await gamepad.switchOn(style);
     co_return co_await followSwitch(ctx);
 }
 
 QCoro::Task<int> gamepadOffCommand(CliContext& ctx) {
     CommandArgs(ctx.args, {}).requireCount(0, 0);
-    co_await ctx.session.sdk().closeHandleMode();
+    HandleStore gamepad(ctx.session.sdk());
+    co_await gamepad.switchOff();
     co_return co_await followSwitch(ctx);
 }
 
