@@ -77,7 +77,7 @@ HidDevicePtr DeviceChooserDialog::chosen() const {
 void installDeviceChooser(UiContext& context, QWidget* parent) {
     QPointer<QWidget> owner(parent);
     UiContext* ctx = &context;
-    context.sdk.deviceBase().hidService().setChooser(
+    context.session.device().setDeviceChooser(
         [ctx,
          owner](std::vector<HidDevicePtr> candidates) -> QCoro::Task<std::vector<HidDevicePtr>> {
             if (!owner)

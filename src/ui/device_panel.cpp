@@ -128,7 +128,7 @@ QCoro::Task<void> DevicePanel::addDevice() {
     UiContext& context = m_context;
     bool added = false;
     try {
-        auto device = co_await context.sdk.deviceBase().hidService().requestDevice();
+        auto device = co_await context.session.device().requestDevice();
         added = device != nullptr;
     } catch (...) {
         // The user closed the chooser or the platform refused: nothing to tell.
@@ -141,6 +141,7 @@ QCoro::Task<void> DevicePanel::addDevice() {
     try {
         co_await device.refreshDevices();
     } catch (...) {
+        // A failed listing keeps the list shown.
     }
     if (*alive)
         refresh();
@@ -152,6 +153,7 @@ QCoro::Task<void> DevicePanel::switchTo(QString id) {
     try {
         co_await context.session.switchDevice(id);
     } catch (...) {
+        // The load after the switch reports its own failures (loadFailed, shown by the window).
     }
     if (*alive)
         refresh();

@@ -193,6 +193,14 @@ QCoro::Task<bool> DeviceStore::refreshDevices() {
     co_return true;
 }
 
+QCoro::Task<HidDevicePtr> DeviceStore::requestDevice() {
+    return m_sdk.deviceBase().hidService().requestDevice();
+}
+
+void DeviceStore::setDeviceChooser(DeviceChooser chooser) {
+    m_sdk.deviceBase().hidService().setChooser(std::move(chooser));
+}
+
 QCoro::Task<bool> DeviceStore::selectDevice(QString id) {
     m_sdk.closeDevice();
     std::optional<DeviceRecord> opened;

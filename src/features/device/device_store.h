@@ -90,6 +90,12 @@ public:
 
     // Lists the devices again into `devices`; false (the list unchanged) when listing failed.
     QCoro::Task<bool> refreshDevices();
+    // "Add a device": asks for a keyboard the program may not reach yet; yields it, or null when
+    // the user chose none. Throws when HID access does not exist or the platform fails.
+    QCoro::Task<HidDevicePtr> requestDevice();
+    // Picks among several matching keyboards when one is requested (the desktop program's
+    // dialog); without one the first match is taken.
+    void setDeviceChooser(DeviceChooser chooser);
     // Device switcher: closes the open keyboard and opens the one with `id`.
     QCoro::Task<bool> selectDevice(QString id);
     // Drops everything learnt from the last keyboard (after it was unplugged).
