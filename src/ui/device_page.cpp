@@ -106,6 +106,7 @@ QCoro::Task<void> DevicePage::open() {
     try {
         names = co_await context.session.loadDeviceData({});
     } catch (...) {
+        // The load reports its own failures (loadFailed, shown by the main window).
     }
     if (!*alive)
         co_return;

@@ -86,6 +86,7 @@ QCoro::Task<void> ProfileSwitcher::choose(int slotIndex) {
     try {
         loaded = co_await context.session.loadDeviceData({});
     } catch (...) {
+        // The load reports its own failures (loadFailed, shown by the main window).
     }
     if (!*alive || !loaded)
         co_return;

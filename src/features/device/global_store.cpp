@@ -101,6 +101,7 @@ QCoro::Task<void> GlobalStore::setSystem(KeyboardStore& keyboard, std::optional<
         } catch (const std::exception& e) {
             text = QString::fromUtf8(e.what());
         } catch (...) {
+            // Not a std::exception: the generic text stays.
         }
         emit failed(text);
         std::rethrow_exception(failure);

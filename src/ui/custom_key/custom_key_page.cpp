@@ -300,6 +300,7 @@ QCoro::Task<void> DeviceConfigCustomKey::switchTo(QString type) {
     try {
         co_await switchSystem(context.session, type);
     } catch (...) {
+        // A failed switch leaves both stores as they were (GlobalStore::failed has the text).
     }
     if (!*alive || context.session.global().state().system != type)
         co_return;
@@ -326,10 +327,12 @@ QCoro::Task<void> DeviceConfigCustomKey::restore() {
     try {
         co_await store.restoreDefaultLayout(systemIndex(context.session));
     } catch (...) {
+        // KeyboardStore::writeFailed has the text; the map is read again below either way.
     }
     try {
         co_await store.changeLayer(store.fnLayer(), &context.session.highLevelKey());
     } catch (...) {
+        // A failed reload keeps the map shown; the next layer change reads it again.
     }
     if (loading)
         loading->stop();
