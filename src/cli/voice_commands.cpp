@@ -65,7 +65,6 @@ QCoro::Task<int> paramsCommand(CliContext& ctx) {
 QCoro::Task<int> listCommand(CliContext& ctx) {
     CommandArgs(ctx.args, {}).requireCount(0, 0);
     VoiceStore voice(ctx.session.sdk());
-    co_await voice.readSpeakers();
     const auto clips = co_await voice.readClips();
     if (ctx.out.json()) {
         QJsonArray array;
@@ -206,7 +205,6 @@ QCoro::Task<int> unmapCommand(CliContext& ctx) {
 QCoro::Task<int> mappingsCommand(CliContext& ctx) {
     CommandArgs(ctx.args, {}).requireCount(0, 0);
     VoiceStore voice(ctx.session.sdk());
-    co_await voice.readSpeakers();
     const auto mappings = co_await voice.readKeyMappings();
     if (ctx.out.json()) {
         QJsonArray array;

@@ -63,11 +63,13 @@ void VoiceStore::requireClipNumber(int number) const {
 }
 
 QCoro::Task<std::vector<VoiceClip>> VoiceStore::readClips() {
-    co_return co_await m_sdk.voiceController().readVoiceList(m_params);
+    const VoiceParams params = co_await readSpeakers();
+    co_return co_await m_sdk.voiceController().readVoiceList(params);
 }
 
 QCoro::Task<std::vector<VoiceKeyMapping>> VoiceStore::readKeyMappings() {
-    co_return co_await m_sdk.voiceController().readKeyVoiceMappings(m_params);
+    const VoiceParams params = co_await readSpeakers();
+    co_return co_await m_sdk.voiceController().readKeyVoiceMappings(params);
 }
 
 QCoro::Task<void> VoiceStore::uploadClip(VoiceUpload upload,

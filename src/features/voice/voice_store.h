@@ -29,7 +29,8 @@ public:
     double clipSeconds(std::uint32_t bytes) const;
     // A clip number past the keyboard's (see readSpeakers) is refused with ErrorKind::BadInput.
     void requireClipNumber(int number) const;
-    // The stored clips and the keys that play them, as far as readSpeakers reported.
+    // The stored clips and the keys that play them; each reads the speakers first (see
+    // readSpeakers), since the clip numbers and the mapping count come with them.
     QCoro::Task<std::vector<VoiceClip>> readClips();
     QCoro::Task<std::vector<VoiceKeyMapping>> readKeyMappings();
 
