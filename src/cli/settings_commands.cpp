@@ -6,6 +6,7 @@
 #include "cli/cli_session.h"
 #include "cli/command_registry.h"
 #include "cli/enum_names.h"
+#include "features/performance/performance_store.h"
 #include "protocol/enums.h"
 #include "protocol/global_setting_protocol.h"
 
@@ -16,7 +17,6 @@ namespace vantrel::cli {
 
 namespace {
 
-constexpr int kAxisColumns = 21; // AxisData rows carry 30 values; only columns 0-20 are keys
 constexpr const char* kReportRatePrefix = "R";
 
 QString nameOf(const GlobalSettingValue& value) {
@@ -231,35 +231,22 @@ QCoro::Task<int> calibrateOff(CliContext& ctx) {
     co_return kExitOk;
 }
 
-std::vector<int> keyColumns(const AxisDataRecord& record) {
-    std::vector<int> values;
-    for (std::size_t c = 0; c < record.values.size() && c < std::size_t(kAxisColumns); ++c)
-        values.push_back(record.values[c]);
-    return values;
-}
-
 QCoro::Task<int> calibrateSample(CliContext& ctx) {
     requireNoArguments(ctx);
     co_await ctx.session.connect();
-    auto& sdk = ctx.session.sdk();
-    std::vector<std::vector<int>> adc;
-    std::vector<std::vector<int>> travel;
-    std::vector<std::vector<int>> status;
-    for (int row = 0; row < kKeyGridRows; ++row) {
-        adc.push_back(keyColumns(co_await sdk.getADCSample(row)));
-        travel.push_back(keyColumns(co_await sdk.getRoute(row)));
-        status.push_back(keyColumns(co_await sdk.getCalibrationStatus(row)));
-    }
+    PerformanceStore sensors(ctx.session.sdk());
+    const SensorSample sample = co_await sensors.readSensorSample();
     if (ctx.out.json()) {
-        ctx.out.json(QJsonObject{
-            {"adc", gridJson(adc)}, {"travel", gridJson(travel)}, {"status", gridJson(status)}});
+        ctx.out.json(QJsonObject{{"adc", gridJson(sample.adc)},
+                                 {"travel", gridJson(sample.travel)},
+                                 {"status", gridJson(sample.status)}});
         co_return kExitOk;
     }
     const std::pair<QString, const std::vector<std::vector<int>>*> sections[] = {
-        {QStringLiteral("Raw sensor values (ADC)"), &adc},
-        {QStringLiteral("Travel (um)"), &travel},
+        {QStringLiteral("Raw sensor values (ADC)"), &sample.adc},
+        {QStringLiteral("Travel (um)"), &sample.travel},
         {QStringLiteral("Calibration status (0 uncalibrated, 1 calibrated, 2 newly calibrated)"),
-         &status},
+         &sample.status},
     };
     bool first = true;
     for (const auto& [title, rows] : sections) {

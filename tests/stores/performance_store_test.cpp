@@ -69,6 +69,23 @@ TEST_F(PerformanceStoreTest, AFailedWriteKeepsWhatTheKeyboardHas) {
     EXPECT_EQ(bench.run(travels().readTravel(1, 1)), before);
 }
 
+TEST_F(PerformanceStoreTest, ASensorSampleHoldsEveryKeyColumnOfEveryRow) {
+    const SensorSample sample = bench.run(travels().readSensorSample());
+    const sim::SensorBoard& sensors = bench.keyboard()->state().sensors;
+    for (const auto* grid : {&sample.adc, &sample.travel, &sample.status}) {
+        ASSERT_EQ(grid->size(), std::size_t(kKeyGridRows));
+        for (const auto& row : *grid)
+            EXPECT_EQ(row.size(), std::size_t(kKeyGridColumns));
+    }
+    for (int row = 0; row < kKeyGridRows; ++row)
+        for (int col = 0; col < kKeyGridColumns; ++col) {
+            SCOPED_TRACE(testing::Message() << row << "-" << col);
+            EXPECT_EQ(sample.adc[row][col], sensors.adc(row, col));
+            EXPECT_EQ(sample.travel[row][col], sensors.travel(row, col));
+            EXPECT_EQ(sample.status[row][col], sensors.status(row, col));
+        }
+}
+
 TEST(PerformanceStoreLoad, KeepsEveryKeyWithACodeUntilReset) {
     StoreBench bench("vantrel75");
     ASSERT_TRUE(bench.connectAndOpen());

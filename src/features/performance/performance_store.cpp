@@ -2,6 +2,18 @@
 
 namespace vantrel {
 
+namespace {
+
+// The key columns of a sensor row: the row carries 30 values, columns 0-20 are keys.
+std::vector<int> keyColumns(const AxisDataRecord& record) {
+    std::vector<int> values;
+    for (std::size_t c = 0; c < record.values.size() && c < std::size_t(kKeyGridColumns); ++c)
+        values.push_back(record.values[c]);
+    return values;
+}
+
+} // namespace
+
 PerformanceStore::PerformanceStore(DeviceSdk& sdk, QObject* parent) : QObject(parent), m_sdk(sdk) {}
 
 std::optional<TravelRecord> PerformanceStore::travel(int row, int col) const {
@@ -40,6 +52,17 @@ PerformanceStore::getPerformance(std::vector<KeyRecord> keys) {
         }
     emit changed();
     co_return records;
+}
+
+QCoro::Task<SensorSample> PerformanceStore::readSensorSample() {
+    PerformanceController& sensors = m_sdk.performanceController();
+    SensorSample sample;
+    for (int row = 0; row < kKeyGridRows; ++row) {
+        sample.adc.push_back(keyColumns(co_await sensors.getADC(row)));
+        sample.travel.push_back(keyColumns(co_await sensors.getRoute(row)));
+        sample.status.push_back(keyColumns(co_await sensors.getCalibrationStatus(row)));
+    }
+    co_return sample;
 }
 
 void PerformanceStore::clearAxisList() {

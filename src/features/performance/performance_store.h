@@ -19,6 +19,14 @@
 
 namespace vantrel {
 
+// One reading of every key's sensor, [row][column] over the key grid: raw values (ADC), travel in
+// micrometres, and calibration status (0 uncalibrated, 1 calibrated, 2 newly calibrated).
+struct SensorSample {
+    std::vector<std::vector<int>> adc;
+    std::vector<std::vector<int>> travel;
+    std::vector<std::vector<int>> status;
+};
+
 class PerformanceStore : public QObject {
     Q_OBJECT
 public:
@@ -33,6 +41,8 @@ public:
     QCoro::Task<TravelRecord> changeTravel(int row, int col, TravelChange change);
     // The travel record of every key whose code is not 0, in order; each is kept.
     QCoro::Task<std::vector<TravelRecord>> getPerformance(std::vector<KeyRecord> keys);
+    // Reads the sensors row by row (raw value, travel, status of each row in turn).
+    QCoro::Task<SensorSample> readSensorSample();
 
     // The switch list offered for this keyboard; filled by the vendor service later.
     const QStringList& axisList() const { return m_axisList; }
