@@ -27,12 +27,17 @@ std::optional<ErrorKind> failureKind(const std::function<void()>& action) {
     return std::nullopt;
 }
 
+// The lighting store of the bench's keyboard, connected and with its lighting hardware read.
+LightingStore& connectedLighting(StoreBench& bench) {
+    EXPECT_TRUE(bench.run(bench.session->device().connectDevice(true)));
+    LightingStore& lighting = bench.session->lighting();
+    bench.run(lighting.readHardware());
+    return lighting;
+}
+
 class LightingStoreTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(bench.run(bench.session->device().connectDevice(true)));
-        bench.run(lighting().readHardware());
-    }
+    void SetUp() override { connectedLighting(bench); }
 
     LightingStore& lighting() { return bench.session->lighting(); }
     int customCount(const LedGrid& grid) {
@@ -62,9 +67,7 @@ TEST(LightingStoreAreas, EachAreaTakesItsLampAndGridFromTheHardware) {
     for (const AreaCase& c : cases) {
         SCOPED_TRACE(std::string(c.model) + " " + c.area);
         StoreBench bench(c.model);
-        ASSERT_TRUE(bench.run(bench.session->device().connectDevice(true)));
-        LightingStore& lighting = bench.session->lighting();
-        bench.run(lighting.readHardware());
+        LightingStore& lighting = connectedLighting(bench);
         lighting.selectArea(QString::fromLatin1(c.area));
         EXPECT_EQ(lighting.state().area, QLatin1String(c.area));
         EXPECT_EQ(lighting.state().lamp, QLatin1String(c.lamp));
@@ -87,9 +90,7 @@ TEST(LightingStoreAreas, AnAreaTheKeyboardLacksIsRefusedAsBadInput) {
     for (const RefusedArea& c : cases) {
         SCOPED_TRACE(std::string(c.model) + " " + c.area);
         StoreBench bench(c.model);
-        ASSERT_TRUE(bench.run(bench.session->device().connectDevice(true)));
-        LightingStore& lighting = bench.session->lighting();
-        bench.run(lighting.readHardware());
+        LightingStore& lighting = connectedLighting(bench);
         try {
             lighting.selectArea(QString::fromLatin1(c.area));
             ADD_FAILURE() << "not refused";
