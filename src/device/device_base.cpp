@@ -65,8 +65,10 @@ DeviceBase::DeviceBase(HidBackend& backend, Clock& clock, std::vector<HidFilter>
 }
 
 DeviceBase::~DeviceBase() {
-    *m_alive = false;
-    dropQueuedCommands();
+    // Callers first, while everything here still stands; then the flushes, so none resumes into
+    // this object once its members start going.
+    cancelExchanges();
+    m_flushes.cancel();
 }
 
 void DeviceBase::setupEventListeners() {
@@ -205,24 +207,41 @@ QCoro::Task<std::optional<bool>> DeviceBase::reconnection(HidDevicePtr device, Q
     co_return result;
 }
 
-void DeviceBase::dropQueuedCommands() {
-    // Commands that will never be sent are released with "timeout" so no caller waits forever.
-    // The exchange on the wire finishes and completes its own entry.
-    std::vector<EntryPtr> dropped;
+void DeviceBase::releaseQueuedCommands(bool withInFlight,
+                                       const std::function<void(EntryPtr)>& release) {
+    std::vector<EntryPtr> released;
+    if (withInFlight && m_inFlight)
+        released.push_back(m_inFlight);
     for (auto* queues : {&m_queues, &m_queuesMultiple}) {
         for (auto& [id, wrapper] : *queues) {
             for (auto& entry : wrapper.commandQueue)
                 if (entry != m_inFlight)
-                    dropped.push_back(entry);
+                    released.push_back(entry);
             wrapper.commandQueue.clear();
             wrapper.isFlushing = false;
             ++wrapper.generation;
         }
     }
-    for (auto& entry : dropped) {
-        entry->single.reject(std::make_exception_ptr(Error(failure::kTimeout)));
+    for (auto& entry : released)
+        release(entry);
+}
+
+void DeviceBase::dropQueuedCommands() {
+    // Commands that will never be sent are released with "timeout" so no caller waits forever.
+    // The exchange on the wire finishes and completes its own entry.
+    releaseQueuedCommands(false, [](const EntryPtr& entry) {
+        entry->single.reject(std::make_exception_ptr(Error(ErrorKind::Timeout, failure::kTimeout)));
         entry->multiple.resolve({});
-    }
+    });
+}
+
+void DeviceBase::cancelExchanges() {
+    ++m_refusing;
+    releaseQueuedCommands(true, [](const EntryPtr& entry) {
+        entry->single.reject(cancelledError());
+        entry->multiple.reject(cancelledError());
+    });
+    --m_refusing;
 }
 
 DeviceBase::EntryPtr DeviceBase::makeEntry(std::vector<Frame> frames,
@@ -235,6 +254,8 @@ DeviceBase::EntryPtr DeviceBase::makeEntry(std::vector<Frame> frames,
 }
 
 QCoro::Task<Bytes> DeviceBase::sendData(std::vector<Frame> frames, std::optional<qint64> timeout) {
+    if (m_refusing)
+        std::rethrow_exception(cancelledError());
     auto entry = makeEntry(std::move(frames), timeout);
     commandQueueWrapper().commandQueue.push_back(entry);
     if (!commandQueueWrapper().isFlushing && !commandQueueWrapperMultiple().isFlushing)
@@ -245,6 +266,8 @@ QCoro::Task<Bytes> DeviceBase::sendData(std::vector<Frame> frames, std::optional
 QCoro::Task<std::vector<Bytes>> DeviceBase::sendDataAndWaitMultiple(Frame frame,
                                                                     int expectedResponses,
                                                                     std::optional<qint64> timeout) {
+    if (m_refusing)
+        std::rethrow_exception(cancelledError());
     auto entry = makeEntry(std::vector<Frame>(1, frame), timeout);
     entry->expectedResponses = expectedResponses;
     commandQueueWrapperMultiple().commandQueue.push_back(entry);
@@ -254,6 +277,8 @@ QCoro::Task<std::vector<Bytes>> DeviceBase::sendDataAndWaitMultiple(Frame frame,
 }
 
 QCoro::Task<void> DeviceBase::sendDataNoResponse(Frame frame) {
+    if (m_refusing)
+        std::rethrow_exception(cancelledError());
     co_await m_hidService.sendDataNoResponse(frame);
 }
 
@@ -288,10 +313,10 @@ QCoro::Task<void> DeviceBase::flush(QueueKind kind) {
         co_return;
     wrapper.isFlushing = true;
     const quint64 generation = wrapper.generation;
-    const auto alive = m_alive;
-    co_await waitForIdleLink();
-    if (!*alive)
-        co_return;
+    const FlowOwner::Token link = m_flushes.token();
+    const auto idle = co_await m_flushes.attempt(waitForIdleLink());
+    if (idle.cancelled())
+        co_return; // the link is going away: nothing here may be touched
 
     // The head stays in the queue until its exchange is done.
     while (!wrapper.commandQueue.empty() && wrapper.isFlushing &&
@@ -300,20 +325,19 @@ QCoro::Task<void> DeviceBase::flush(QueueKind kind) {
         m_inFlight = head;
         m_exchangeDone = std::make_shared<Completion<Done>>();
         auto exchangeDone = m_exchangeDone;
-        Settlement settle = co_await exchange(kind, head);
-        if (!*alive) {
-            settle();
-            co_return;
-        }
+        auto outcome = co_await m_flushes.attempt(exchange(kind, head));
+        if (!outcome.value)
+            co_return; // cancelled: the link is going away, and it released the caller
         m_inFlight.reset();
         if (!wrapper.commandQueue.empty() && wrapper.commandQueue.front() == head)
             wrapper.commandQueue.pop_front();
+        const Settlement settle = settlementOf(kind, head, std::move(*outcome.value));
         exchangeDone->resolve(Done{});
-        if (!*alive)
+        if (link.isCancelled())
             co_return;
         settle();
-        if (!*alive)
-            co_return;
+        if (link.isCancelled())
+            co_return; // the caller ended the link from its continuation
     }
 
     if (wrapper.generation != generation)
@@ -326,43 +350,46 @@ QCoro::Task<void> DeviceBase::flush(QueueKind kind) {
         flush(other);
 }
 
-QCoro::Task<DeviceBase::Settlement> DeviceBase::exchange(QueueKind kind, EntryPtr head) {
+QCoro::Task<DeviceBase::ExchangeOutcome> DeviceBase::exchange(QueueKind kind, EntryPtr head) {
     // The caller is completed only after the queue has moved on (see flush), so a caller that
     // queues its next command at once lines up behind the rest.
     // (Kept free of co_await in conditional expressions and of co_return in handlers: GCC 12
     // miscompiles both in coroutines.)
-    std::exception_ptr failure;
-    std::vector<Bytes> answers;
-    std::optional<Bytes> answer;
+    ExchangeOutcome outcome;
     try {
         if (kind == QueueKind::Multiple) {
-            answers = co_await m_hidService.sendReportAndWaitMultipleResponses(
+            outcome.answers = co_await m_hidService.sendReportAndWaitMultipleResponses(
                 head->frames.front(), head->expectedResponses, head->sendTime, head->timeout);
         } else if (head->frames.size() == 1) {
-            answer = co_await m_hidService.sendReportAndWaitResponse(head->frames.front(),
-                                                                     head->sendTime, head->timeout);
+            outcome.answer = co_await m_hidService.sendReportAndWaitResponse(
+                head->frames.front(), head->sendTime, head->timeout);
         } else {
-            answer = co_await m_hidService.sendMultipleReportsAndWaitResponse(
+            outcome.answer = co_await m_hidService.sendMultipleReportsAndWaitResponse(
                 head->frames, head->sendTime, head->timeout);
         }
     } catch (...) {
-        failure = std::current_exception();
+        outcome.failure = std::current_exception();
     }
+    co_return outcome;
+}
 
-    Settlement settle;
-    if (failure) {
-        settle = [head, failure] {
+DeviceBase::Settlement DeviceBase::settlementOf(QueueKind kind, EntryPtr head,
+                                                ExchangeOutcome outcome) const {
+    if (outcome.failure) {
+        return [head, failure = outcome.failure] {
             head->single.reject(failure);
             head->multiple.reject(failure);
         };
-    } else if (kind == QueueKind::Multiple) {
-        settle = [head, answers] { head->multiple.resolve(answers); };
-    } else if (!answer) {
-        settle = [head] { head->single.reject(std::make_exception_ptr(Error(failure::kTimeout))); };
-    } else {
-        settle = [head, bytes = answerBytes(*answer)] { head->single.resolve(bytes); };
     }
-    co_return settle;
+    if (kind == QueueKind::Multiple)
+        return [head, answers = std::move(outcome.answers)] { head->multiple.resolve(answers); };
+    if (!outcome.answer) {
+        return [head] {
+            head->single.reject(
+                std::make_exception_ptr(Error(ErrorKind::Timeout, failure::kTimeout)));
+        };
+    }
+    return [head, bytes = answerBytes(*outcome.answer)] { head->single.resolve(bytes); };
 }
 
 } // namespace vantrel

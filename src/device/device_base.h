@@ -4,6 +4,7 @@
 #include "device/completion.h"
 #include "device/device_monitor.h"
 #include "device/event_bus.h"
+#include "device/flow_owner.h"
 #include "device/hid_service.h"
 #include "device/sdk_events.h"
 
@@ -75,6 +76,12 @@ public:
     }
 
     QCoro::Task<std::vector<DeviceRecord>> getDevices(bool isUpgrading = false);
+    // Ends every exchange queued or on the wire for its caller: each caller resumes at once with
+    // Error(ErrorKind::Cancelled), and exchanges asked for while those callers unwind are refused
+    // the same way. The exchange on the wire still runs out before the next one is written, so
+    // no answer is ever shared. Owners call it before they go (window closed, device switched).
+    void cancelExchanges();
+
     // Selects and opens a device; queued commands of every device are dropped (released with
     // "timeout").
     QCoro::Task<std::optional<DeviceRecord>> init(QString id);
@@ -131,7 +138,16 @@ private:
     QCoro::Task<void> flushQueue();
     QCoro::Task<void> flushQueueMultiple();
     QCoro::Task<void> flush(QueueKind kind);
-    QCoro::Task<Settlement> exchange(QueueKind kind, EntryPtr head);
+    // What one exchange brought: the answers, or why there were none.
+    struct ExchangeOutcome {
+        std::exception_ptr failure;
+        std::vector<Bytes> answers;
+        std::optional<Bytes> answer;
+    };
+    // Runs on without the link: it touches nothing of this object once it has written.
+    QCoro::Task<ExchangeOutcome> exchange(QueueKind kind, EntryPtr head);
+    Settlement settlementOf(QueueKind kind, EntryPtr head, ExchangeOutcome outcome) const;
+    void releaseQueuedCommands(bool withInFlight, const std::function<void(EntryPtr)>& release);
     QCoro::Task<void> waitForIdleLink();
     void dropQueuedCommands();
     Bytes answerBytes(const Bytes& answer) const;
@@ -154,9 +170,12 @@ private:
     std::map<QString, CommandQueueWrapper> m_queuesMultiple;
     // The exchange on the wire, if any; settled when it ends.
     std::shared_ptr<Completion<Done>> m_exchangeDone;
-    // Cleared on destruction: a settled caller may end the link (and this object) before a
-    // flush that completed it gets back control.
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // The link's own flows (queue flushes): cancelled first on destruction, so a flush never
+    // resumes into a link that is gone; a settled caller may even end the link from its
+    // continuation.
+    FlowOwner m_flushes;
+    // Set while cancelled callers unwind: their new exchanges are refused.
+    int m_refusing = 0;
     EntryPtr m_inFlight;
     std::vector<EventRoute> m_routes;
     std::map<std::string, std::vector<std::pair<SubscriptionId, EventHandler>>> m_eventHandlers;

@@ -9,6 +9,7 @@
 #include "ui/theme.h"
 #include "ui/toast.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -77,6 +78,30 @@ QWidget* MainWindow::currentPage() const {
 
 void MainWindow::setPagesVisible(bool visible) {
     m_stack->setVisible(visible);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (m_closeConfirmed || !m_context.session.isWriting()) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    if (m_closeDialog)
+        return;
+    auto* dialog = new MessageDialog(MessageDialog::Kind::Confirm, this);
+    m_closeDialog = dialog;
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setObjectName(QStringLiteral("closeWhileWriting"));
+    dialog->setTexts(m_context.tr(QStringLiteral("messages.keyboardDialogTitle")),
+                     m_context.tr(QStringLiteral("messages.closeWhileWriting")),
+                     m_context.tr(QStringLiteral("messages.closeAnyway")),
+                     m_context.tr(QStringLiteral("common.cancel")));
+    connect(dialog, &QDialog::accepted, this, [this] {
+        m_closeConfirmed = true;
+        m_context.session.cancelFlows();
+        close();
+    });
+    dialog->open();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

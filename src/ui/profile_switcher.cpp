@@ -75,19 +75,15 @@ void ProfileSwitcher::openList() {
 }
 
 QCoro::Task<void> ProfileSwitcher::choose(int slotIndex) {
-    auto alive = m_alive;
     UiContext& context = m_context;
     const QString slot = slotName(slotIndex);
     const QStringList names = context.session.configNames();
     context.session.global().updateCurrentConfig(slot);
     // Started, not waited for: the load below queues behind it.
     context.sdk.setConfig(slot.toStdString());
-    std::optional<QStringList> loaded;
-    try {
-        loaded = co_await context.session.loadDeviceData({});
-    } catch (...) {
-    }
-    if (!*alive || !loaded)
+    // A failed load is reported by the session.
+    const auto load = co_await m_flows.attempt(context.session.loadDeviceData({}));
+    if (!load.value || !*load.value)
         co_return;
     if (context.toasts && slotIndex < names.size())
         context.toasts->show(ToastKind::Success,

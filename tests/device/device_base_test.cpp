@@ -191,3 +191,75 @@ TEST_F(DeviceBaseTest, DecoderFailureFailsTheOperation) {
 }
 
 } // namespace
+
+namespace {
+
+// Asks for `first`; when that fails, asks for `second` at once and records how that went.
+QCoro::Task<void> askAgainWhenFailed(DeviceBase& base, Frame first, Frame second,
+                                     std::shared_ptr<Outcome<Bytes>>* again) {
+    std::exception_ptr failure;
+    try {
+        co_await base.sendData(first);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        *again = watch(base.sendData(second));
+}
+
+class ExchangeCancelTest : public LinkTest {
+protected:
+    DeviceBase& base() { return sdk.deviceBase(); }
+};
+
+TEST_F(ExchangeCancelTest, CancelEndsEveryCallerAtOnceAndTheNextExchangeWaitsForTheWire) {
+    connect();
+    keyboard->expect({3, 1}, {{bytesOf({3, 1, 0xA}), 300}});
+    keyboard->expect({3, 3}, {{bytesOf({3, 3, 0xC}), 10}});
+    auto onTheWire = watch(base().sendData(frameOf({3, 1})));
+    auto queued = watch(base().sendData(frameOf({3, 2})));
+    auto multiple = watch(base().sendDataAndWaitMultiple(frameOf({14, 6}), 2));
+    clock.advance(100);
+
+    // A caller that asks again while it unwinds is refused the same way.
+    std::shared_ptr<Outcome<Bytes>> askedWhileUnwinding;
+    auto retried =
+        watch(askAgainWhenFailed(base(), frameOf({3, 8}), frameOf({3, 9}), &askedWhileUnwinding));
+
+    base().cancelExchanges();
+    for (const auto* outcome : {onTheWire.get(), queued.get()}) {
+        ASSERT_TRUE(outcome->done);
+        EXPECT_TRUE(isCancelled(outcome->error));
+    }
+    ASSERT_TRUE(multiple->done);
+    EXPECT_TRUE(isCancelled(multiple->error));
+    ASSERT_TRUE(retried->done);
+    ASSERT_TRUE(askedWhileUnwinding && askedWhileUnwinding->done);
+    EXPECT_TRUE(isCancelled(askedWhileUnwinding->error));
+
+    // The next exchange is written only once the one on the wire has run out, so it never takes
+    // that one's late answer for its own.
+    auto next = watch(base().sendData(frameOf({3, 3})));
+    EXPECT_EQ(keyboard->writes().size(), 1u);
+    clock.advance(200);
+    EXPECT_EQ(keyboard->writes().size(), 2u);
+    clock.advance(10);
+    ASSERT_TRUE(next->done && next->value);
+    EXPECT_EQ((*next->value)[2], 0xC);
+}
+
+TEST_F(ExchangeCancelTest, ALinkDestroyedMidExchangeReleasesItsCallerWithCancelled) {
+    auto local = std::make_unique<DeviceSdk>(backend, clock);
+    auto records = finish(clock, local->deviceBase().getDevices());
+    ASSERT_FALSE(records.empty());
+    ASSERT_TRUE(finish(clock, local->deviceBase().init(records.front().id)).has_value());
+    keyboard->expect({3, 1}, {{bytesOf({3, 1}), 300}});
+    auto pending = watch(local->deviceBase().sendData(frameOf({3, 1})));
+    clock.advance(10);
+    local.reset();
+    ASSERT_TRUE(pending->done);
+    EXPECT_TRUE(isCancelled(pending->error));
+    clock.advance(1000); // the answer arrives with nobody left to hear it
+}
+
+} // namespace

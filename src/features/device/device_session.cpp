@@ -41,8 +41,13 @@ DeviceSession::DeviceSession(DeviceSdk& sdk, Clock& clock, QObject* parent)
 }
 
 DeviceSession::~DeviceSession() {
+    cancelFlows();
     detachPage();
+}
+
+void DeviceSession::cancelFlows() {
     cancelTimers();
+    m_sdk.deviceBase().cancelExchanges();
 }
 
 MenuGates DeviceSession::menuGates() const {
@@ -62,6 +67,8 @@ QCoro::Task<void> DeviceSession::optionalRead(QString what, QCoro::Task<void> re
     } catch (...) {
         error = std::current_exception();
     }
+    if (isCancelled(error))
+        std::rethrow_exception(error);
     if (error)
         emit readFailed(what, failureText(error));
 }
@@ -77,7 +84,8 @@ QCoro::Task<std::optional<QStringList>> DeviceSession::loadDeviceData(LoadOption
     }
     m_loading = false;
     if (error) {
-        emit loadFailed(failureText(error));
+        if (!isCancelled(error))
+            emit loadFailed(failureText(error));
         emit loadingFinished(false);
         co_return std::nullopt;
     }
@@ -276,7 +284,7 @@ QCoro::Task<void> DeviceSession::refreshAfterSwitch() {
         error = std::current_exception();
     }
     m_refreshing = false;
-    if (error)
+    if (error && !isCancelled(error))
         emit loadFailed(failureText(error));
     emit refreshFinished();
 }
@@ -296,6 +304,8 @@ QCoro::Task<void> DeviceSession::runRefresh() {
 }
 
 QCoro::Task<bool> DeviceSession::switchDevice(QString id) {
+    // What still runs for the keyboard being left ends here.
+    cancelFlows();
     m_device.setChangeDeviceOver(false);
     const bool opened = co_await m_device.selectDevice(id);
     m_performance.clearAxisList();
@@ -342,7 +352,7 @@ void DeviceSession::onDisconnected(bool isUpdate) {
 
 void DeviceSession::resetAll() {
     detachPage();
-    cancelTimers();
+    cancelFlows();
     m_device.reset();
     m_config.reset();
     m_global.reset();

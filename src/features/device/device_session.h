@@ -5,6 +5,7 @@
 
 #include "device/clock.h"
 #include "device/device_sdk.h"
+#include "device/flow_owner.h"
 #include "features/device/config_store.h"
 #include "features/device/device_store.h"
 #include "features/device/feature_stores.h"
@@ -25,9 +26,9 @@ struct LoadOptions {
     bool noConfig = false;
 };
 
-// One per program run: reads it starts may still be waiting for the keyboard when a page closes,
-// so it must outlive the facade's traffic (create it after the DeviceSdk, destroy it first, with
-// no reads in flight).
+// One per program run, created after the DeviceSdk and destroyed before it. It owns every flow its
+// stores run: cancelFlows() (also on destruction and when the keyboard leaves) ends them all at
+// once with Error(ErrorKind::Cancelled), so none resumes into a store that is gone.
 class DeviceSession : public QObject {
     Q_OBJECT
 public:
@@ -72,6 +73,8 @@ public:
     // failed (`loadFailed` carries the failure text; earlier stores keep what they read).
     QCoro::Task<std::optional<QStringList>> loadDeviceData(LoadOptions options = {});
     bool isLoading() const { return m_loading; }
+    // Whether a store is writing to the keyboard right now.
+    bool isWriting() const { return m_keyboard.isWriting() || m_global.isWriting(); }
     QStringList configNames() const { return m_configNames; }
     // Translated texts the stores put together: the profile name prefix ("Profil") and the
     // profile switch toast prefix ("Switched to: ").
@@ -93,6 +96,9 @@ public:
     QCoro::Task<bool> switchDevice(QString id);
     // Everything back to a fresh start (after the keyboard left).
     void resetAll();
+    // Ends every running flow of the stores (loads, writes, restores) and the pending reactions:
+    // each waiting caller resumes at once with Cancelled. The window calls it before it closes.
+    void cancelFlows();
 
 signals:
     void loadingStarted();

@@ -81,6 +81,7 @@ QCoro::Task<void> GlobalStore::getCurrentConfig() {
 }
 
 QCoro::Task<void> GlobalStore::setSystem(KeyboardStore& keyboard, std::optional<QString> type) {
+    const auto writing = m_writes.mark();
     const std::string name = type.value_or(m_state.system).toStdString();
     const int other = m_state.system == QStringLiteral("MAC") ? 0 : 1;
     std::vector<KeyCodeRecord> codes;
@@ -102,7 +103,8 @@ QCoro::Task<void> GlobalStore::setSystem(KeyboardStore& keyboard, std::optional<
             text = QString::fromUtf8(e.what());
         } catch (...) {
         }
-        emit failed(text);
+        if (!isCancelled(failure))
+            emit failed(text);
         std::rethrow_exception(failure);
     }
     keyboard.setBindKeyValues(other, codes);

@@ -66,9 +66,15 @@ void KeyboardStore::storeBinding(const KeyCodeRecord& written, int system) {
     emit changed();
 }
 
+void KeyboardStore::reportWriteFailure(const std::exception_ptr& failure) {
+    if (!isCancelled(failure))
+        emit writeFailed(failureText(failure));
+}
+
 // One SetKeyCode; the model changes only once the keyboard answered.
 QCoro::Task<KeyCodeRecord> KeyboardStore::writeCode(int layer, int row, int col, int code,
                                                     int system) {
+    const auto writing = m_writes.mark();
     std::exception_ptr failure;
     KeyCodeRecord written;
     try {
@@ -77,7 +83,7 @@ QCoro::Task<KeyCodeRecord> KeyboardStore::writeCode(int layer, int row, int col,
         failure = std::current_exception();
     }
     if (failure) {
-        emit writeFailed(failureText(failure));
+        reportWriteFailure(failure);
         std::rethrow_exception(failure);
     }
     // The model records what was asked for at the position asked for.
@@ -136,6 +142,7 @@ QCoro::Task<KeyCodeRecord> KeyboardStore::setCombineKeyCode(int code, int system
 
 QCoro::Task<std::vector<KeyCodeRecord>>
 KeyboardStore::setCustomKeys(int row, int col, CustomKeys customKeys, int systemKey) {
+    const auto writing = m_writes.mark();
     std::vector<KeyCodeRecord> outcomes;
     for (int layer = 0; layer < kKeyLayers; ++layer) {
         const int code = customKeys[systemKey][layer].defaultKeycode;
@@ -146,7 +153,7 @@ KeyboardStore::setCustomKeys(int row, int col, CustomKeys customKeys, int system
             failure = std::current_exception();
         }
         if (failure) {
-            emit writeFailed(failureText(failure));
+            reportWriteFailure(failure);
             std::rethrow_exception(failure);
         }
         if (KeyRecord* record = keyAt(m_keyboardLayout, row, col)) {
@@ -174,6 +181,7 @@ QCoro::Task<void> KeyboardStore::restoreDefaultLayout(int system) {
         throw Error(text.toStdString());
     }
 
+    const auto writing = m_writes.mark();
     const int other = 1 - system;
     const std::vector<KeyRecord> keys = allKeys();
     int done = 0;
@@ -187,7 +195,7 @@ QCoro::Task<void> KeyboardStore::restoreDefaultLayout(int system) {
             failure = std::current_exception();
         }
         if (failure) {
-            emit writeFailed(failureText(failure));
+            reportWriteFailure(failure);
             std::rethrow_exception(failure);
         }
         for (const KeyRecord& key : keys) {
