@@ -1,4 +1,5 @@
 #include "link_fixture.h"
+#include "support/bytes.h"
 
 #include <QRegularExpression>
 
@@ -134,7 +135,7 @@ TEST_F(HidServiceTest, NonVendorDevicesAreNotifiedButNeverReopen) {
 
 TEST_F(HidServiceTest, ReconnectionEmptiesTheQueues) {
     connect();
-    keyboard->expect({1, 1}, {{bytesOf({1, 1}), 500}});
+    keyboard->expect({1, 1}, {{reportOf({1, 1}), 500}});
     auto inFlight = watch(sdk.deviceBase().sendData(frameOf({1, 1})));
     auto queued = watch(sdk.deviceBase().sendData(frameOf({1, 2})));
     backend.plugKeyboard(0xFFB0, 0x3506); // any vendor device triggers a reconnection
