@@ -257,7 +257,7 @@ void DeviceSession::onCustomCommand(const std::any& payload) {
 
 void DeviceSession::handleCustomCommand(int mode) {
     const auto& info = m_device.info();
-    if (!info || info->boardId != kModeToastBoardId)
+    if (!info || info->boardId != kModeReportingBoardId)
         return;
     if (mode < 0 || mode >= int(kModeToasts.size()))
         return;

@@ -33,8 +33,10 @@ class DeviceSession : public QObject {
 public:
     // Quiet time after the last profile/mode report before reacting.
     static constexpr qint64 kSwitchDebounceMs = 500;
-    // Board whose mode-switch reports are shown.
-    static constexpr std::uint32_t kModeToastBoardId = 3670017;
+    // The board id (0x380001, shown as 3670017 in decimal) of the one keyboard model that reports
+    // its own mode switches ("customCommand"). Only its reports are shown, each as the fixed
+    // mode-switch toast of that mode ("切换为：办公模式" …); other boards' reports are ignored.
+    static constexpr std::uint32_t kModeReportingBoardId = 0x380001;
 
     DeviceSession(DeviceSdk& sdk, Clock& clock, QObject* parent = nullptr);
     ~DeviceSession() override;
