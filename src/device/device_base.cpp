@@ -150,7 +150,7 @@ std::string DeviceBase::handlerKey(const std::string& name) const {
 
 SubscriptionId DeviceBase::on(const std::string& name, EventHandler handler) {
     if (!handler)
-        throw Error(failure::kHandlerNotCallable);
+        throw Error(ErrorKind::BadInput, failure::kHandlerNotCallable);
     const SubscriptionId id = m_nextHandlerId++;
     m_eventHandlers[handlerKey(name)].emplace_back(id, std::move(handler));
     return id;
@@ -220,7 +220,7 @@ void DeviceBase::dropQueuedCommands() {
         }
     }
     for (auto& entry : dropped) {
-        entry->single.reject(std::make_exception_ptr(Error(failure::kTimeout)));
+        entry->single.reject(std::make_exception_ptr(Error(ErrorKind::Timeout, failure::kTimeout)));
         entry->multiple.resolve({});
     }
 }
@@ -358,7 +358,10 @@ QCoro::Task<DeviceBase::Settlement> DeviceBase::exchange(QueueKind kind, EntryPt
     } else if (kind == QueueKind::Multiple) {
         settle = [head, answers] { head->multiple.resolve(answers); };
     } else if (!answer) {
-        settle = [head] { head->single.reject(std::make_exception_ptr(Error(failure::kTimeout))); };
+        settle = [head] {
+            head->single.reject(
+                std::make_exception_ptr(Error(ErrorKind::Timeout, failure::kTimeout)));
+        };
     } else {
         settle = [head, bytes = answerBytes(*answer)] { head->single.resolve(bytes); };
     }

@@ -8,7 +8,7 @@ namespace vantrel {
 
 SubscriptionId EventBus::subscribe(const std::string& name, EventHandler handler) {
     if (!handler)
-        throw Error(failure::kHandlerNotCallable);
+        throw Error(ErrorKind::BadInput, failure::kHandlerNotCallable);
     const SubscriptionId id = m_nextId++;
     m_events[name].push_back(Entry{id, std::move(handler)});
     return id;

@@ -138,7 +138,7 @@ QCoro::Task<std::optional<DeviceRecord>> HidService::initAndConnectDevice(const 
 
 bool HidService::open() {
     if (!m_device)
-        throw Error(failure::kNoDevice);
+        throw Error(ErrorKind::KeyboardGone, failure::kNoDevice);
     return openSelected();
 }
 
@@ -185,7 +185,7 @@ QCoro::Task<std::optional<bool>> HidService::reconnection(HidDevicePtr device, Q
         closeDevice();
         co_await delay(m_clock, 100);
         if (!m_device && !isUpgrading)
-            throw Error(failure::kNoDevice);
+            throw Error(ErrorKind::KeyboardGone, failure::kNoDevice);
         if (m_id != id && device->linkId.isEmpty() && !isUpgrading) {
             id = newDeviceId();
             device->linkId = id;
@@ -197,7 +197,7 @@ QCoro::Task<std::optional<bool>> HidService::reconnection(HidDevicePtr device, Q
         m_hidDevices[id] = makeRecord(m_device, id);
         if (!m_device->isOpen()) {
             if (!openSelected())
-                throw Error(m_lastOpenError.toStdString());
+                throw Error(ErrorKind::KeyboardGone, m_lastOpenError.toStdString());
             result = true;
         }
     } catch (...) {
@@ -235,7 +235,7 @@ void HidService::updateDeviceStatus(std::optional<QString> status) {
 
 std::shared_ptr<InputReportManager> HidService::requireManager() const {
     if (!m_manager)
-        throw Error(failure::kNoManager);
+        throw Error(ErrorKind::KeyboardGone, failure::kNoManager);
     return m_manager;
 }
 

@@ -168,18 +168,23 @@ QCoro::Task<std::vector<Bytes>> InputReportManager::attemptSend(std::vector<Fram
     auto self = shared_from_this();
     for (;; ++attempt) {
         std::string failureText;
-        bool failed = false;
+        std::optional<ErrorKind> failed;
         std::vector<Bytes> answers;
         try {
             answers = co_await tryOnce(reports, count, notBefore, timeout);
+        } catch (const Error& e) {
+            failed = e.kind();
+            failureText = e.what();
         } catch (const std::exception& e) {
-            failed = true;
+            failed = ErrorKind::Failed;
             failureText = e.what();
         }
         if (failed) {
+            // The last write failure, of its own kind (a keyboard that left stays "gone").
             if (attempt >= MAX_RETRIES - 1 || m_detached)
-                throw Error(std::string(failure::kRetryPrefix) + std::to_string(MAX_RETRIES) +
-                            failure::kRetryMiddle + failureText);
+                throw Error(*failed, std::string(failure::kRetryPrefix) +
+                                         std::to_string(MAX_RETRIES) + failure::kRetryMiddle +
+                                         failureText);
             continue;
         }
         // Only an attempt that got nothing at all is repeated; a partial list is final.

@@ -54,7 +54,9 @@ MainWindow::MainWindow(UiContext context, TextScaling& scaling, QWidget* parent)
     });
     connect(&session, &DeviceSession::loadingFinished, this, [this] { m_context.loading->stop(); });
     connect(&session, &DeviceSession::loadFailed, this,
-            [this](const QString& failure) { m_context.toasts->show(ToastKind::Error, failure); });
+            [this](const QString& failure, ErrorKind kind) {
+                m_context.toasts->showFailure(kind, failure);
+            });
     connect(
         &session, &DeviceSession::toastRequested, this,
         [this](const QString& kind, const QString& text) { m_context.toasts->show(kind, text); });

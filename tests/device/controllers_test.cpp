@@ -134,6 +134,7 @@ TEST_F(ControllersTest, FailuresFailTheOperation) {
         std::vector<ScriptedAnswer> answers;
         std::function<QCoro::Task<KeyLayoutRow>()> start;
         std::string failurePrefix;
+        ErrorKind kind;
         std::size_t writes;
     };
     const std::vector<FailureCase> cases = {
@@ -141,18 +142,31 @@ TEST_F(ControllersTest, FailuresFailTheOperation) {
          {{Bytes{3, 1, 0, 2}, kAnswerDelay}},
          [&] { return sdk.getKeyLayout(0, 2); },
          failure::kShortAnswer,
+         ErrorKind::BadAnswer,
          1},
         // Unanswered: the link tries three times, then gives up.
-        {"no answer", {}, [&] { return sdk.getKeyLayout(0, 2); }, failure::kTimeout, 3},
-        {"row off the grid", {}, [&] { return sdk.getKeyLayout(0, kKeyGridRows); }, "", 0},
+        {"no answer",
+         {},
+         [&] { return sdk.getKeyLayout(0, 2); },
+         failure::kTimeout,
+         ErrorKind::Timeout,
+         3},
+        {"row off the grid",
+         {},
+         [&] { return sdk.getKeyLayout(0, kKeyGridRows); },
+         "",
+         ErrorKind::BadInput,
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::size_t first = keyboard->writes().size();
         keyboard->answerWith([answers = c.answers](const Bytes&) { return answers; });
-        const std::string failure = failureOf(clock, c.start());
-        EXPECT_FALSE(failure.empty());
-        EXPECT_EQ(failure.rfind(c.failurePrefix, 0), 0u) << failure;
+        const std::optional<Error> failure = errorOf(clock, c.start());
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_FALSE(failure->text().empty());
+        EXPECT_EQ(failure->text().rfind(c.failurePrefix, 0), 0u) << failure->text();
+        EXPECT_EQ(errorKindName(failure->kind()), errorKindName(c.kind));
         EXPECT_EQ(writtenSince(first).size(), c.writes);
     }
 }

@@ -77,7 +77,7 @@ QCoro::Task<std::optional<QStringList>> DeviceSession::loadDeviceData(LoadOption
     }
     m_loading = false;
     if (error) {
-        emit loadFailed(failureText(error));
+        emit loadFailed(failureText(error), errorKindOf(error));
         emit loadingFinished(false);
         co_return std::nullopt;
     }
@@ -277,7 +277,7 @@ QCoro::Task<void> DeviceSession::refreshAfterSwitch() {
     }
     m_refreshing = false;
     if (error)
-        emit loadFailed(failureText(error));
+        emit loadFailed(failureText(error), errorKindOf(error));
     emit refreshFinished();
 }
 

@@ -10,6 +10,7 @@
 #include "features/device/feature_stores.h"
 #include "features/device/global_store.h"
 #include "features/device/keyboard_store.h"
+#include "protocol/error.h"
 
 #include <QObject>
 #include <QString>
@@ -71,7 +72,7 @@ public:
     std::vector<MenuEntry> visibleMenu() const { return ConfigStore::visibleMenu(menuGates()); }
 
     // Reads everything after a connect; yields the profile display names, none when a read
-    // failed (`loadFailed` carries the failure text; earlier stores keep what they read).
+    // failed (`loadFailed` carries the failure text and kind; earlier stores keep what they read).
     QCoro::Task<std::optional<QStringList>> loadDeviceData(LoadOptions options = {});
     bool isLoading() const { return m_loading; }
     QStringList configNames() const { return m_configNames; }
@@ -101,7 +102,8 @@ signals:
     // Step name ("identity", "keys", …) as each group of reads begins.
     void loadingProgress(const QString& step);
     void loadingFinished(bool ok);
-    void loadFailed(const QString& failure);
+    // The failure's text and kind (a cancelled load shows no toast).
+    void loadFailed(const QString& failure, ErrorKind kind);
     // A toast the page should show: kind "success", "error", …; the text is ready to show (a
     // profile switch gives the configured prefix followed by the profile's name).
     void toastRequested(const QString& kind, const QString& text);
