@@ -154,8 +154,8 @@ bool HidService::openSelected() {
         std::exchange(m_manager, std::make_shared<InputReportManager>(m_device, m_clock, m_tracer));
     if (previous)
         previous->detach();
-    m_manager->subscribe(InputReportManager::INPUT_REPORT,
-                         [this](const EventPayload& payload) { publish(INPUT_REPORT, payload); });
+    m_manager->events().inputReport.subscribe(
+        [this](const InputReportEvent& report) { m_events.inputReport.publish(report); });
     m_isInputReportListenerSetup = true;
     return true;
 }
@@ -226,11 +226,11 @@ std::optional<DeviceRecord> HidService::selectedRecord() const {
 void HidService::updateDeviceStatus(std::optional<QString> status) {
     if (status)
         m_requestDeviceStatus = *status;
-    publish(DEVICE_STATUS, DeviceStatusEvent{m_requestDeviceStatus});
+    m_events.deviceStatus.publish(DeviceStatusEvent{m_requestDeviceStatus});
     std::vector<DeviceRecord> all;
     for (const auto& [id, record] : m_hidDevices)
         all.push_back(record);
-    publish(DEVICE_INFO, DeviceInfoEvent{m_requestDeviceStatus, selectedRecord(), all});
+    m_events.deviceInfo.publish(DeviceInfoEvent{m_requestDeviceStatus, selectedRecord(), all});
 }
 
 std::shared_ptr<InputReportManager> HidService::requireManager() const {

@@ -26,7 +26,7 @@ InputReportManager::~InputReportManager() {
 
 void InputReportManager::detach() {
     QObject::disconnect(m_connection);
-    clear();
+    m_events.inputReport.clear();
     // The device was closed or replaced: an exchange still waiting here ends now, and must not
     // write again, or the keyboard's answers would land in the next manager's exchange.
     m_detached = true;
@@ -37,7 +37,7 @@ void InputReportManager::onInputReport(quint8 reportId, const QByteArray& data, 
     if (m_tracer)
         m_tracer(TraceDirection::In, reportId, data, timeMs);
     Bytes bytes(data.begin(), data.end());
-    publish(INPUT_REPORT, InputReportEvent{bytes, reportId, timeMs});
+    m_events.inputReport.publish(InputReportEvent{bytes, reportId, timeMs});
 
     if (!m_waitingResolvers.empty()) {
         auto waiter = m_waitingResolvers.front();

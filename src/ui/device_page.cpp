@@ -1,11 +1,11 @@
 #include "ui/device_page.h"
 
+#include "ui/custom_key/custom_key_page.h"
+#include "ui/custom_key/palette_key.h"
 #include "ui/device_menu.h"
 #include "ui/device_panel.h"
 #include "ui/device_top_bar.h"
 #include "ui/dialogs.h"
-#include "ui/custom_key/custom_key_page.h"
-#include "ui/custom_key/palette_key.h"
 #include "ui/profile_switcher.h"
 #include "ui/window_context.h"
 
@@ -70,13 +70,10 @@ DevicePage::DevicePage(UiContext& context, QWidget* parent) : QWidget(parent), m
     connect(&context.session.config(), &ConfigStore::changed, this, &DevicePage::onConfigChanged);
     connect(&context.catalogue, &i18n::MessageCatalogue::localeChanged, this,
             &DevicePage::retranslate);
-    m_menuClickSub =
-        context.appEvents.subscribe(appevent::kMenuClick, [this](const EventPayload& payload) {
-            if (const auto* key = std::any_cast<QString>(&payload)) {
-                m_context.session.lighting().setArea(QStringLiteral("Keyboard"), 0);
-                showPage(*key);
-            }
-        });
+    m_menuClickSub = context.appEvents.menuClick.subscribe([this](const QString& key) {
+        m_context.session.lighting().setArea(QStringLiteral("Keyboard"), 0);
+        showPage(key);
+    });
     setScale(1.0);
 }
 
@@ -91,7 +88,7 @@ void DevicePage::setScale(double factor) {
 DevicePage::~DevicePage() {
     *m_alive = false;
     if (m_menuClickSub)
-        m_context.appEvents.unsubscribe(appevent::kMenuClick, *m_menuClickSub);
+        m_context.appEvents.menuClick.unsubscribe(*m_menuClickSub);
     if (m_calibrationDialog)
         m_calibrationDialog->deleteLater();
 }

@@ -129,49 +129,51 @@ TEST_F(DeviceBaseTest, EventKeysAreRoutedByTheTable) {
     EXPECT_EQ(DeviceBase::sdkEventKey(reportOf({5, 1, 3, 0})), "5-1-3-0");
 }
 
-TEST_F(DeviceBaseTest, ProfileSwitchReportEmitsSwitchConfigAndOffRemovesAllHandlers) {
+TEST_F(DeviceBaseTest, ProfileSwitchReportEmitsSwitchConfigAndClearRemovesAllHandlers) {
     connect();
     std::vector<SwitchConfigEvent> seen;
-    sdk.on("switchConfig",
-           [&](const EventPayload& p) { seen.push_back(std::any_cast<SwitchConfigEvent>(p)); });
-    sdk.on("switchConfig", [&](const EventPayload&) {});
+    sdk.events().switchConfig.subscribe(
+        [&](const SwitchConfigEvent& event) { seen.push_back(event); });
+    sdk.events().switchConfig.subscribe([&](const SwitchConfigEvent&) {});
     keyboard->inject(reportOf({2, 3, 1, 2}));
     clock.runDue();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].value, 2);
     EXPECT_EQ(seen[0].key, "Config3");
 
-    sdk.off("switchConfig");
+    sdk.events().switchConfig.clear();
     keyboard->inject(reportOf({2, 3, 1, 0}));
     clock.runDue();
     EXPECT_EQ(seen.size(), 1u);
 }
 
-TEST_F(DeviceBaseTest, FailingHandlerStopsLaterHandlersOfThatOccurrenceOnly) {
+TEST_F(DeviceBaseTest, FailingHandlerLeavesTheLinkUnaffected) {
     connect();
-    int later = 0;
-    sdk.on("customCommand", [](const EventPayload&) { throw std::runtime_error("page gone"); });
-    sdk.on("customCommand", [&](const EventPayload&) { ++later; });
+    sdk.events().customCommand.subscribe(
+        [](const CustomCommandEvent&) { throw std::runtime_error("page gone"); });
     keyboard->expect({1, 1}, {{reportOf({1, 1}), 5}});
     keyboard->inject(reportOf({10, 1, 1, 2}));
     clock.runDue();
-    EXPECT_EQ(later, 0);
-    // The link itself is unaffected.
     EXPECT_EQ(finish(clock, base().sendData(frameOf({1, 1})))[0], 1);
 }
 
 TEST_F(DeviceBaseTest, DoubleLightingAnswerSetsTheLampKindForLaterDecoding) {
     connect();
     QString lampSeen;
-    base().setEventDecoder("lightingBase",
-                           [](const Bytes&, const QString& lamp) -> EventPayload { return lamp; });
-    sdk.on("lightingBase", [&](const EventPayload& p) { lampSeen = std::any_cast<QString>(p); });
+    base().setEventDecoder(base().events().lightingBase,
+                           [&lampSeen](const Bytes&, const QString& lamp) {
+                               lampSeen = lamp;
+                               return LightingBase{};
+                           });
+    int published = 0;
+    base().events().lightingBase.subscribe([&](const LightingBase&) { ++published; });
     EXPECT_EQ(base().lamp(), "SingleLighting");
     keyboard->inject(reportOf({2, 10, 0, 1}));
     keyboard->inject(reportOf({5, 1, 3, 0}), 1);
     clock.advance(1);
     EXPECT_EQ(base().lamp(), "DoubleLighting");
     EXPECT_EQ(lampSeen, "DoubleLighting");
+    EXPECT_EQ(published, 1);
     keyboard->inject(reportOf({2, 10, 0, 0}));
     clock.runDue();
     EXPECT_EQ(base().lamp(), "SingleLighting");

@@ -13,9 +13,8 @@ protected:
     HidService& service() { return sdk.deviceBase().hidService(); }
     std::vector<UsbChangeEvent> usbChanges;
     void recordUsbChanges() {
-        sdk.on("usbChange", [this](const EventPayload& p) {
-            usbChanges.push_back(std::any_cast<UsbChangeEvent>(p));
-        });
+        sdk.events().usbChange.subscribe(
+            [this](const UsbChangeEvent& event) { usbChanges.push_back(event); });
     }
 };
 
@@ -50,9 +49,8 @@ TEST_F(HidServiceTest, ListingKeepsOnlyVendorCollectionsOnBothUsagePages) {
 
 TEST_F(HidServiceTest, ChooserRunsOnlyWhenNothingIsAccessible) {
     std::vector<QString> statuses;
-    sdk.on("deviceStatus", [&](const EventPayload& p) {
-        statuses.push_back(std::any_cast<DeviceStatusEvent>(p).status);
-    });
+    sdk.events().deviceStatus.subscribe(
+        [&](const DeviceStatusEvent& event) { statuses.push_back(event.status); });
     int asked = 0;
     service().setChooser([&](std::vector<HidDevicePtr>) -> QCoro::Task<std::vector<HidDevicePtr>> {
         ++asked;

@@ -139,33 +139,13 @@ TEST_F(InputReportManagerTest, RefusedWritesAreRetriedThenReportedWithTheRetryTe
 
 TEST_F(InputReportManagerTest, EveryReportIsPublishedEvenWhenMatched) {
     std::vector<InputReportEvent> seen;
-    manager->subscribe(InputReportManager::INPUT_REPORT, [&](const EventPayload& p) {
-        seen.push_back(std::any_cast<InputReportEvent>(p));
-    });
+    manager->events().inputReport.subscribe(
+        [&](const InputReportEvent& report) { seen.push_back(report); });
     device->expect({1, 1}, {{answer, 7}});
     finish(clock, exchange({request}, 1, 0));
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].data, answer);
     EXPECT_EQ(seen[0].time, 7);
-}
-
-TEST(EventBusTest, FailingHandlerDoesNotStopOthersAndEmptyHandlersAreRefused) {
-    EventBus bus;
-    int calls = 0;
-    bus.subscribe("x", [](const EventPayload&) { throw std::runtime_error("boom"); });
-    const auto id = bus.subscribe("x", [&](const EventPayload&) { ++calls; });
-    bus.publish("x", {});
-    EXPECT_EQ(calls, 1);
-    bus.unsubscribe("x", id);
-    bus.publish("x", {});
-    EXPECT_EQ(calls, 1);
-    bus.publish("nobody", {});
-    try {
-        bus.subscribe("x", EventHandler{});
-        FAIL() << "empty handler accepted";
-    } catch (const Error& e) {
-        EXPECT_STREQ(e.what(), "Handler must be a function");
-    }
 }
 
 } // namespace

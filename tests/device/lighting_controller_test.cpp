@@ -171,13 +171,11 @@ TEST_F(LightingControllerTest, LightingReportsBecomeEventsDecodedWithTheLinkLamp
     std::vector<LightingBase> bases;
     std::vector<LightingPalette> palettes;
     std::vector<std::vector<LedColor>> customs;
-    sdk.on("lightingBase",
-           [&](const EventPayload& p) { bases.push_back(std::any_cast<LightingBase>(p)); });
-    sdk.on("lightingPalette",
-           [&](const EventPayload& p) { palettes.push_back(std::any_cast<LightingPalette>(p)); });
-    sdk.on("lightingCustom", [&](const EventPayload& p) {
-        customs.push_back(std::any_cast<std::vector<LedColor>>(p));
-    });
+    sdk.events().lightingBase.subscribe([&](const LightingBase& base) { bases.push_back(base); });
+    sdk.events().lightingPalette.subscribe(
+        [&](const LightingPalette& palette) { palettes.push_back(palette); });
+    sdk.events().lightingCustom.subscribe(
+        [&](const std::vector<LedColor>& leds) { customs.push_back(leds); });
 
     const Bytes upperOnly = reportOf({5, 1, 0, 0, 2, 1, 50, 20, 0, 0});
     keyboard->inject(upperOnly);

@@ -465,12 +465,12 @@ TEST_F(MediaControllersTest, MappingsDropKeyCodeZeroAndFailedStatuses) {
 
 TEST_F(MediaControllersTest, BufferAlmostEmptyReportsRaiseFlowEvents) {
     std::vector<std::string> seen;
-    sdk.on("voiceFlow", [&](const EventPayload& p) {
-        if (std::any_cast<bool>(p))
+    sdk.events().voiceFlow.subscribe([&](bool flowing) {
+        if (flowing)
             seen.push_back("voice");
     });
-    sdk.on("touchFlow", [&](const EventPayload& p) {
-        if (std::any_cast<bool>(p))
+    sdk.events().touchFlow.subscribe([&](bool flowing) {
+        if (flowing)
             seen.push_back("touch");
     });
     keyboard->inject(reportOf({14, 10, 4}));

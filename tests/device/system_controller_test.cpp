@@ -115,10 +115,8 @@ class UpgradeTest : public LinkTest {
 protected:
     void SetUp() override {
         id = connect();
-        sdk.on(SdkEvent::USBCHANGE, [this](const EventPayload& payload) {
-            const auto& event = std::any_cast<const UsbChangeEvent&>(payload);
-            usbChanges.push_back(event);
-        });
+        sdk.events().usbChange.subscribe(
+            [this](const UsbChangeEvent& event) { usbChanges.push_back(event); });
     }
 
     void makeKeyboard(int runMode = kApplication) {

@@ -8,6 +8,7 @@
 #include "sim_test_support.h"
 #include "support/bytes.h"
 #include "support/virtual_time.h"
+#include "support/warning_capture.h"
 #include "tools/sim/sim_server.h"
 
 #include <QLocalServer>
@@ -21,28 +22,11 @@ namespace {
 using test::hexOf;
 using test::reportOf;
 using test::waitUntil;
+using test::WarningCapture;
 
 struct Received {
     quint8 reportId;
     Bytes data;
-};
-
-// Collects qWarning() texts while alive.
-class WarningCapture {
-public:
-    WarningCapture() : m_previous(qInstallMessageHandler(&WarningCapture::handle)) {
-        s_warnings.clear();
-    }
-    ~WarningCapture() { qInstallMessageHandler(m_previous); }
-    static const QStringList& warnings() { return s_warnings; }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type == QtWarningMsg)
-            s_warnings.append(text);
-    }
-    inline static QStringList s_warnings;
-    QtMessageHandler m_previous;
 };
 
 QByteArray requestFrame(const std::string& hex) {

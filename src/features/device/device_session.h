@@ -122,8 +122,8 @@ private:
     QCoro::Task<void> runLoad(LoadOptions options);
     QCoro::Task<void> loadKeysAndLighting();
     QCoro::Task<void> loadLightingWorkingCopy();
-    void onSwitchConfig(const std::any& payload);
-    void onCustomCommand(const std::any& payload);
+    void onSwitchConfig(const SwitchConfigEvent& event);
+    void onCustomCommand(const CustomCommandEvent& event);
     void handleSwitchConfig(QString slot);
     void handleCustomCommand(int mode);
     QCoro::Task<void> runRefresh();
