@@ -36,11 +36,11 @@ struct Screen {
 QCoro::Task<Screen> readScreen(DeviceSdk& sdk) {
     const DisplayerInfo info = co_await sdk.getDisplayerInfo();
     if (!info.hasDisplay)
-        throw std::runtime_error("This keyboard has no screen.");
+        throw Error("This keyboard has no screen.");
     const auto size = dp::screenSize(info.displayerType);
     if (!size)
-        throw std::runtime_error("Unknown screen (display type " +
-                                 std::to_string(info.displayerType) + ").");
+        throw Error(ErrorKind::BadAnswer,
+                    "Unknown screen (display type " + std::to_string(info.displayerType) + ").");
     co_return Screen{info, *size, dp::frameLimit(info.displayerType, info.gifNum)};
 }
 
@@ -142,8 +142,9 @@ QCoro::Task<int> uploadCommand(CliContext& ctx) {
                                                                        frames, std::move(progress));
     bar.finish();
     if (!written)
-        throw std::runtime_error("The keyboard refused the animation (" + std::to_string(count) +
-                                 " frames for slot " + std::to_string(slot) + ").");
+        throw Error(ErrorKind::Refused, "The keyboard refused the animation (" +
+                                            std::to_string(count) + " frames for slot " +
+                                            std::to_string(slot) + ").");
 
     ctx.out.result(QJsonObject{{"slot", slot},
                                {"firstFrame", start},

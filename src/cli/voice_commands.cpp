@@ -33,14 +33,14 @@ int spaceAction(const char* name) {
 // Fails with the keyboard's own text when it did not answer "成功".
 void requireSuccess(const StatusAnswer& answer, const std::string& what) {
     if (answer.status != 0)
-        throw std::runtime_error(what + ": " + answer.statusText + " (status " +
-                                 std::to_string(answer.status) + ")");
+        throw Error(ErrorKind::Refused, what + ": " + answer.statusText + " (status " +
+                                            std::to_string(answer.status) + ")");
 }
 
 QCoro::Task<VoiceParams> readSpeakers(DeviceSdk& sdk) {
     const VoiceParams params = co_await sdk.getVoiceParams();
     if (params.trumpetCount == 0)
-        throw std::runtime_error("This keyboard has no speakers.");
+        throw Error("This keyboard has no speakers.");
     co_return params;
 }
 

@@ -33,7 +33,7 @@ QString hex4(int value) {
 QCoro::Task<void> requireThreeMode(DeviceSdk& sdk) {
     const DeviceIdentity identity = co_await sdk.getDevicesInfo();
     if (!isThreeModeDevice(identity))
-        throw std::runtime_error("This keyboard has no wireless mode.");
+        throw Error("This keyboard has no wireless mode.");
 }
 
 int parseSleepMinutes(const QString& text, const QString& what) {
@@ -163,7 +163,7 @@ QCoro::Task<int> gamepadOnCommand(CliContext& ctx) {
     const HandleState state = co_await sdk.getKeyboardMode();
     const bool supported = style == kHandleStyleXbox ? state.xboxSupported : state.normalSupported;
     if (!supported)
-        throw std::runtime_error("This keyboard has no " + name.toStdString() + " gamepad style.");
+        throw Error("This keyboard has no " + name.toStdString() + " gamepad style.");
     co_await sdk.openHandleMode(style);
     co_return co_await followSwitch(ctx);
 }

@@ -13,23 +13,19 @@ namespace {
 // Answers read through an interface on another usage page carry this many leading bytes.
 constexpr std::size_t kForeignUsagePageOffset = 4;
 
-EventPayload rawReport(const Bytes& report, const QString&) {
-    return report;
-}
-
-EventPayload decodeSwitchConfig(const Bytes& report, const QString&) {
+SwitchConfigEvent decodeSwitchConfig(const Bytes& report, const QString&) {
     const int slot = report.size() > 3 ? report[3] : 0;
     const auto key = enumKeyOf(enums::ConfigSlot, slot);
     return SwitchConfigEvent{key ? QString::fromLatin1(key->data(), int(key->size())) : QString(),
                              slot};
 }
 
-EventPayload decodeCustomCommand(const Bytes& report, const QString&) {
+CustomCommandEvent decodeCustomCommand(const Bytes& report, const QString&) {
     return CustomCommandEvent{report.size() > 3 ? report[3] : 0};
 }
 
-EventDecoder flowFlag(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2) {
-    return [b0, b1, b2](const Bytes& report, const QString&) -> EventPayload {
+ReportDecoder<bool> flowFlag(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2) {
+    return [b0, b1, b2](const Bytes& report, const QString&) {
         return report.size() > 2 && report[0] == b0 && report[1] == b1 && report[2] == b2;
     };
 }
@@ -47,17 +43,14 @@ DeviceBase::DeviceBase(HidBackend& backend, Clock& clock, std::vector<HidFilter>
                        std::vector<int> usage, std::vector<int> usagePage, QObject* parent)
     : QObject(parent), m_clock(clock), m_configs(configs), m_usage(usage), m_usagePage(usagePage),
       m_hidService(backend, clock, configs, usage, usagePage), m_monitor(backend, this) {
-    const std::vector<std::tuple<std::string, std::string, EventDecoder>> table = {
-        {"2-3-1", SdkEvent::SWITCHCONFIG, decodeSwitchConfig},
-        {"10-1-1", SdkEvent::CUSTOMCOMMAND, decodeCustomCommand},
-        {"5-1-*-0", SdkEvent::LIGHTINGBASE, rawReport},
-        {"5-1-*-1", SdkEvent::LIGHTINGPALETTE, rawReport},
-        {"5-4-*-*", SdkEvent::LIGHTINGCUSTOM, rawReport},
-        {"14-10-4", SdkEvent::VOICEFLOW, flowFlag(14, 10, 4)},
-        {"15-6-4", SdkEvent::TOUCHFLOW, flowFlag(15, 6, 4)},
-    };
-    for (const auto& [pattern, event, decode] : table)
-        m_routes.push_back(EventRoute{pattern, event, patternMatcher(pattern), decode});
+    addRoute("2-3-1", m_events.switchConfig, decodeSwitchConfig);
+    addRoute("10-1-1", m_events.customCommand, decodeCustomCommand);
+    // Decoded once the lighting controller installs its decoders.
+    addRoute("5-1-*-0", m_events.lightingBase);
+    addRoute("5-1-*-1", m_events.lightingPalette);
+    addRoute("5-4-*-*", m_events.lightingCustom);
+    addRoute("14-10-4", m_events.voiceFlow, flowFlag(14, 10, 4));
+    addRoute("15-6-4", m_events.touchFlow, flowFlag(15, 6, 4));
 
     setupEventListeners();
     m_monitor.bindToDeviceBase(*this);
@@ -71,17 +64,22 @@ DeviceBase::~DeviceBase() {
     m_flushes.cancel();
 }
 
+template <typename Payload>
+void DeviceBase::addRoute(std::string pattern, EventChannel<Payload>& event,
+                          std::type_identity_t<ReportDecoder<Payload>> decode) {
+    QRegularExpression matcher = patternMatcher(pattern);
+    m_routes.push_back(EventRoute{std::move(pattern), std::move(matcher), &event,
+                                  decode ? publisher(event, std::move(decode)) : RoutePublisher{}});
+}
+
 void DeviceBase::setupEventListeners() {
-    m_hidService.subscribe(HidService::DEVICE_STATUS, [this](const EventPayload& payload) {
-        emitEvent(SdkEvent::DEVICESTATUS, payload);
-    });
-    m_hidService.subscribe(HidService::DEVICE_INFO, [this](const EventPayload& payload) {
-        emitEvent(SdkEvent::DEVICEINFO, payload);
-    });
-    m_hidService.subscribe(HidService::INPUT_REPORT, [this](const EventPayload& payload) {
-        if (const auto* event = std::any_cast<InputReportEvent>(&payload))
-            routeInputReport(event->data);
-    });
+    HidServiceEvents& link = m_hidService.events();
+    link.deviceStatus.subscribe(
+        [this](const DeviceStatusEvent& status) { m_events.deviceStatus.publish(status); });
+    link.deviceInfo.subscribe(
+        [this](const DeviceInfoEvent& info) { m_events.deviceInfo.publish(info); });
+    link.inputReport.subscribe(
+        [this](const InputReportEvent& report) { routeInputReport(report.data); });
 }
 
 std::string DeviceBase::sdkEventKey(const Bytes& report) {
@@ -125,68 +123,8 @@ void DeviceBase::routeInputReport(const Bytes& report) {
         m_lamp = QString::fromLatin1(report[3] == 1 ? Lamp::DoubleLighting : Lamp::SingleLighting);
 
     const EventRoute* route = routeFor(sdkEventKey(report));
-    if (!route)
-        return;
-    EventPayload payload;
-    try {
-        payload = route->decode(report, m_lamp);
-    } catch (...) {
-        return; // A report too short for its decoder is not an event.
-    }
-    emitEvent(route->pattern, payload);
-}
-
-void DeviceBase::setEventDecoder(const std::string& event, EventDecoder decoder) {
-    for (auto& route : m_routes)
-        if (route.event == event)
-            route.decode = decoder;
-}
-
-std::string DeviceBase::handlerKey(const std::string& name) const {
-    // Routed events are stored under their table key, the others under their name.
-    for (const auto& route : m_routes)
-        if (route.event == name)
-            return route.pattern;
-    return name;
-}
-
-SubscriptionId DeviceBase::on(const std::string& name, EventHandler handler) {
-    if (!handler)
-        throw Error(failure::kHandlerNotCallable);
-    const SubscriptionId id = m_nextHandlerId++;
-    m_eventHandlers[handlerKey(name)].emplace_back(id, std::move(handler));
-    return id;
-}
-
-void DeviceBase::off(const std::string& name, SubscriptionId id) {
-    auto it = m_eventHandlers.find(handlerKey(name));
-    if (it == m_eventHandlers.end())
-        return;
-    auto& list = it->second;
-    auto found = std::find_if(list.begin(), list.end(),
-                              [id](const auto& entry) { return entry.first == id; });
-    if (found == list.end())
-        return;
-    list.erase(found);
-    if (list.empty())
-        m_eventHandlers.erase(it);
-}
-
-void DeviceBase::off(const std::string& name) {
-    m_eventHandlers.erase(handlerKey(name));
-}
-
-void DeviceBase::emitEvent(const std::string& key, const EventPayload& payload) {
-    auto it = m_eventHandlers.find(key);
-    if (it == m_eventHandlers.end())
-        return;
-    const auto handlers = it->second;
-    try {
-        for (const auto& [id, handler] : handlers)
-            handler(payload);
-    } catch (...) {
-        // A failing subscriber stops this occurrence only; the transport never sees it.
-    }
+    if (route && route->publish)
+        route->publish(report, m_lamp);
 }
 
 QCoro::Task<std::vector<DeviceRecord>> DeviceBase::getDevices(bool isUpgrading) {

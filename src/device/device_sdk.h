@@ -66,12 +66,8 @@ public:
                                                   bool isUpgrading) {
         return m_deviceBase->reconnection(std::move(device), std::move(id), isUpgrading);
     }
-    SubscriptionId on(const std::string& name, EventHandler handler) {
-        return m_deviceBase->on(name, std::move(handler));
-    }
-    // Removes every handler of the event.
-    void off(const std::string& name) { m_deviceBase->off(name); }
-    void off(const std::string& name, SubscriptionId id) { m_deviceBase->off(name, id); }
+    // The keyboard's events ("switchConfig", "usbChange", …), each with its payload type.
+    DeviceEvents& events() { return m_deviceBase->events(); }
 
     // Device identity.
     QCoro::Task<DeviceFeatureSet> getDeviceFeature() {
@@ -145,14 +141,12 @@ public:
     QCoro::Task<ShellColor> setDeviceShellColor(ShellColor color);
 
     // Lighting (LightingController); areas by `LightingArea` name.
-    QCoro::Task<LightingBase> getLightingBase(std::string area,
-                                              std::string lamp = std::string(
-                                                  lampKind::kSingleLighting)) {
+    QCoro::Task<LightingBase>
+    getLightingBase(std::string area, std::string lamp = std::string(lampKind::kSingleLighting)) {
         return m_lightingController->getLightingBase(std::move(area), std::move(lamp));
     }
-    QCoro::Task<LightingBase> setLightingBase(LightingBase data,
-                                              std::string lamp = std::string(
-                                                  lampKind::kSingleLighting)) {
+    QCoro::Task<LightingBase>
+    setLightingBase(LightingBase data, std::string lamp = std::string(lampKind::kSingleLighting)) {
         return m_lightingController->setLightingBase(std::move(data), std::move(lamp));
     }
     QCoro::Task<LightingPalette> getLightingPalette(std::string area) {
@@ -178,14 +172,12 @@ public:
     }
     LightingController::PageWrites setDecorate1Custom(std::string area, const LedGrid& data,
                                                       std::string protocol = "Custom") {
-        return m_lightingController->setDecorate1Custom(std::move(area), data,
-                                                        std::move(protocol));
+        return m_lightingController->setDecorate1Custom(std::move(area), data, std::move(protocol));
     }
     QCoro::Task<GridShape> setLightingDirectDrive(std::string area, LedGrid data,
                                                   GridShape grid = {kMainLightingRows,
                                                                     kMainLightingCols}) {
-        return m_lightingController->setLightingDirectDrive(std::move(area), std::move(data),
-                                                            grid);
+        return m_lightingController->setLightingDirectDrive(std::move(area), std::move(data), grid);
     }
 
     // Firmware upgrade (SystemController).
@@ -227,8 +219,8 @@ public:
     QCoro::Task<bool> updateDisplayerGIF(int slot, int count, std::uint32_t frameBytes,
                                          std::vector<Bytes> frames,
                                          ProgressCallback<DisplayerProgress> progress = {}) {
-        return m_displayerController->updateDisplayerGIF(slot, count, frameBytes,
-                                                         std::move(frames), std::move(progress));
+        return m_displayerController->updateDisplayerGIF(slot, count, frameBytes, std::move(frames),
+                                                         std::move(progress));
     }
 
     // Voice clips (VoiceController).
@@ -267,8 +259,8 @@ public:
     QCoro::Task<RealTimeAnswer> playVoiceRealTime(int control, int index, Bytes data = {}) {
         return m_voiceController->playVoiceRealTime(control, index, std::move(data));
     }
-    QCoro::Task<RealTimeAnswer> playVoiceRealTimeFlow(
-        StreamData stream, ProgressCallback<StreamProgress> progress = {}) {
+    QCoro::Task<RealTimeAnswer>
+    playVoiceRealTimeFlow(StreamData stream, ProgressCallback<StreamProgress> progress = {}) {
         return m_voiceController->playVoiceRealTimeFlow(std::move(stream), std::move(progress));
     }
     QCoro::Task<StatusAnswer> playVoice(int control, int value) {

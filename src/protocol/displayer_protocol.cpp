@@ -100,8 +100,8 @@ Frame imageResources(int a, int b) {
 
 Frame displayerFlash(const DisplayerFlashChunk& chunk) {
     if (chunk.data.size() > kChunkBytes)
-        throw Error("displayer: a chunk carries at most 56 bytes, not " +
-                    std::to_string(chunk.data.size()));
+        throw Error(ErrorKind::BadInput, "displayer: a chunk carries at most 56 bytes, not " +
+                                             std::to_string(chunk.data.size()));
     const int size = chunk.size != 0 ? chunk.size : static_cast<int>(chunk.data.size());
     Frame frame = head("UpgradeFlash");
     put(frame, kAddressOffset, toLe32(chunk.address));
@@ -160,8 +160,9 @@ Bytes encodeFrame(std::span<const std::uint8_t> rgba, int width, int height) {
     if (width < 0 || height < 0 ||
         rgba.size() !=
             static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * kRgbaBytesPerPixel)
-        throw Error("displayer: picture bytes do not match " + std::to_string(width) + " x " +
-                    std::to_string(height) + " pixels");
+        throw Error(ErrorKind::BadInput, "displayer: picture bytes do not match " +
+                                             std::to_string(width) + " x " +
+                                             std::to_string(height) + " pixels");
     const auto w = static_cast<std::size_t>(width);
     const auto h = static_cast<std::size_t>(height);
     Bytes frame(w * h * kBytesPerPixel);

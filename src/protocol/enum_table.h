@@ -40,7 +40,7 @@ template <std::size_t N> struct EnumTable {
     constexpr int at(std::string_view key) const {
         if (auto v = valueOf(key))
             return *v;
-        throw Error(std::string(name) + ": no member " + std::string(key));
+        throw Error(ErrorKind::BadInput, std::string(name) + ": no member " + std::string(key));
     }
 };
 

@@ -88,8 +88,8 @@ Frame globalFrame(std::string_view commandName, int mode) {
 
 int requireInRange(int value, int max, std::string_view what) {
     if (value < 0 || value > max)
-        throw Error(std::string(what) + " out of range 0-" + std::to_string(max) + ": " +
-                    std::to_string(value));
+        throw Error(ErrorKind::BadInput, std::string(what) + " out of range 0-" +
+                                             std::to_string(max) + ": " + std::to_string(value));
     return value;
 }
 
@@ -99,11 +99,13 @@ Frame accessFrame(std::string_view commandName, std::string_view mode, const Enu
                   std::optional<std::string_view> value) {
     const int modeByte = enums::ListReadWrite.at(mode);
     if (modeByte == enums::ListReadWrite.at("ReadList"))
-        throw Error(std::string(commandName) + ": the list has its own message");
+        throw Error(ErrorKind::BadInput,
+                    std::string(commandName) + ": the list has its own message");
     Frame frame = globalFrame(commandName, modeByte);
     if (modeByte == enums::ListReadWrite.at("Write")) {
         if (!value)
-            throw Error(std::string(commandName) + ": a write needs a " + std::string(values.name));
+            throw Error(ErrorKind::BadInput,
+                        std::string(commandName) + ": a write needs a " + std::string(values.name));
         frame[kValueOffset] = lowByte(values.at(*value));
     }
     return frame;

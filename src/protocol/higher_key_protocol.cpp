@@ -82,8 +82,9 @@ constexpr std::array<int, 7> kDksTriggerBits = {kDksPoint1, kDksSpan1To2, kDksPo
 
 int checked(int value, int low, int high, const std::string& what) {
     if (value < low || value > high)
-        throw Error("advanced key: " + what + " " + std::to_string(value) + " is outside " +
-                    std::to_string(low) + ".." + std::to_string(high));
+        throw Error(ErrorKind::BadInput, "advanced key: " + what + " " + std::to_string(value) +
+                                             " is outside " + std::to_string(low) + ".." +
+                                             std::to_string(high));
     return value;
 }
 
@@ -107,12 +108,14 @@ void putKeyCodes(Frame& frame, std::size_t offset, const std::array<int, N>& cod
 // Millimetres to micrometres: exact decimal product to three places, fraction dropped.
 void putTravel(Frame& frame, std::size_t offset, double mm) {
     if (!(mm >= 0))
-        throw Error("advanced key: travel " + std::to_string(mm) + " mm is not a distance");
+        throw Error(ErrorKind::BadInput,
+                    "advanced key: travel " + std::to_string(mm) + " mm is not a distance");
     const long long micrometres = Decimal::fromDouble(mm)
                                       .multiply(Decimal::fromInt(kMicrometresPerMm), kTravelDigits)
                                       .toInt();
     if (micrometres > kMaxWord)
-        throw Error("advanced key: travel " + std::to_string(mm) + " mm does not fit 16 bits");
+        throw Error(ErrorKind::BadInput,
+                    "advanced key: travel " + std::to_string(mm) + " mm does not fit 16 bits");
     putWord(frame, offset, static_cast<int>(micrometres), "travel");
 }
 
@@ -158,7 +161,7 @@ template <typename Pair>
 void putPairBody(Frame& frame, const HigherKeyRecord& owner, const Pair& pair) {
     checkPosition(pair.row2, pair.col2, "partner");
     if (pair.row2 == owner.row && pair.col2 == owner.col)
-        throw Error("advanced key: a key pair needs two different keys");
+        throw Error(ErrorKind::BadInput, "advanced key: a key pair needs two different keys");
     frame[kPairRowOffset] = lowByte(pair.row2);
     frame[kPairColOffset] = lowByte(pair.col2);
     putKeyCodes(frame, kPairCodesOffset, pair.kcs);
@@ -168,8 +171,8 @@ void putPairBody(Frame& frame, const HigherKeyRecord& owner, const Pair& pair) {
 void putBody(Frame& frame, const HigherKeyRecord& owner, const HigherKeySocd& socd) {
     putPairBody(frame, owner, socd);
     if (!enums::SocdMode.contains(socd.socdMode))
-        throw Error("advanced key: SOCD resolution " + std::to_string(socd.socdMode) +
-                    " is not a SocdMode");
+        throw Error(ErrorKind::BadInput, "advanced key: SOCD resolution " +
+                                             std::to_string(socd.socdMode) + " is not a SocdMode");
     frame[kSocdResolutionOffset] = lowByte(socd.socdMode);
 }
 

@@ -45,8 +45,9 @@ constexpr int kMaxKeyCode = 0xFFFF;
 
 void requireInRange(int value, int low, int high, std::string_view what) {
     if (value < low || value > high)
-        throw Error(std::string(what) + " " + std::to_string(value) + " is outside " +
-                    std::to_string(low) + " to " + std::to_string(high));
+        throw Error(ErrorKind::BadInput, std::string(what) + " " + std::to_string(value) +
+                                             " is outside " + std::to_string(low) + " to " +
+                                             std::to_string(high));
 }
 
 void requireLayer(int layer) {
@@ -106,8 +107,9 @@ Frame getKeyLayout(int layer, int row) {
 
 Frame setKeyLayout(int layer, int row, const std::vector<int>& keycodes) {
     if (keycodes.size() != static_cast<std::size_t>(kKeyGridColumns))
-        throw Error("a key layout row needs " + std::to_string(kKeyGridColumns) +
-                    " key codes, got " + std::to_string(keycodes.size()));
+        throw Error(ErrorKind::BadInput, "a key layout row needs " +
+                                             std::to_string(kKeyGridColumns) + " key codes, got " +
+                                             std::to_string(keycodes.size()));
     Frame frame = layerRowRequest("SetKeyLayout", layer, row);
     for (std::size_t col = 0; col < keycodes.size(); ++col) {
         requireKeyCode(keycodes[col]);

@@ -50,7 +50,8 @@ const std::string kMainArea = "Keyboard";
 
 int requireByte(int value, std::string_view what) {
     if (value < 0 || value > kByteMax)
-        throw Error(std::string(what) + " out of range 0-255: " + std::to_string(value));
+        throw Error(ErrorKind::BadInput,
+                    std::string(what) + " out of range 0-255: " + std::to_string(value));
     return value;
 }
 
@@ -95,7 +96,8 @@ std::string decodeState(std::string_view area, int state, std::string_view lamp)
 std::string areaName(const Bytes& answer) {
     const auto name = enumKeyOf(enums::LightingArea, answer[kAreaOffset]);
     if (!name)
-        throw Error("unknown lighting area " + std::to_string(answer[kAreaOffset]));
+        throw Error(ErrorKind::BadAnswer,
+                    "unknown lighting area " + std::to_string(answer[kAreaOffset]));
     return std::string(*name);
 }
 
@@ -109,7 +111,8 @@ void putEntry(Frame& frame, std::size_t index, int red, int green, int blue, int
 
 void putLeds(Frame& frame, const std::vector<LedColor>& leds) {
     if (leds.size() > static_cast<std::size_t>(kLedsPerPage))
-        throw Error("a lighting page holds at most 15 LEDs, got " + std::to_string(leds.size()));
+        throw Error(ErrorKind::BadInput,
+                    "a lighting page holds at most 15 LEDs, got " + std::to_string(leds.size()));
     for (std::size_t k = 0; k < leds.size(); ++k)
         putEntry(frame, k, leds[k].R, leds[k].G, leds[k].B, leds[k].isCustom ? kCustomFlag : 0);
 }

@@ -38,8 +38,9 @@ constexpr int kMaxWord = 0xFFFF;
 
 int checked(int value, int low, int high, const std::string& what) {
     if (value < low || value > high)
-        throw Error("macro: " + what + " " + std::to_string(value) + " is outside " +
-                    std::to_string(low) + ".." + std::to_string(high));
+        throw Error(ErrorKind::BadInput, "macro: " + what + " " + std::to_string(value) +
+                                             " is outside " + std::to_string(low) + ".." +
+                                             std::to_string(high));
     return value;
 }
 
@@ -86,9 +87,9 @@ Frame pageFrame(int macroId, int offset, const PackedPage& words) {
 
 std::uint32_t packMacroAction(const MacroAction& action) {
     if (action.delay > kMaxDelay)
-        throw Error(kDelayTooLarge);
+        throw Error(ErrorKind::BadInput, kDelayTooLarge);
     if (action.keyCode > kMaxKeyCode)
-        throw Error(kKeyCodeTooLarge);
+        throw Error(ErrorKind::BadInput, kKeyCodeTooLarge);
     checked(action.delay, 0, kMaxDelay, "action delay");
     checked(action.keyCode, 0, kMaxKeyCode, "action key code");
     const std::uint32_t status = action.status == kKeyDown ? kStatusBit : 0U;
@@ -133,8 +134,8 @@ Frame macroData(int macroId, int offset) {
 
 Frame setMacroData(int macroId, int offset, const std::vector<MacroAction>& actions) {
     if (actions.size() > static_cast<std::size_t>(kActionsPerPage))
-        throw Error("macro: a page holds at most 15 actions, not " +
-                    std::to_string(actions.size()));
+        throw Error(ErrorKind::BadInput, "macro: a page holds at most 15 actions, not " +
+                                             std::to_string(actions.size()));
     return pageFrame(macroId, offset, packPage(actions, 0));
 }
 

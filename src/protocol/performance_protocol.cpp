@@ -70,8 +70,8 @@ constexpr std::array<WordField, 3> kWordFields{{
 
 void requireFits(int value, int max, const char* field) {
     if (value < 0 || value > max)
-        throw Error(std::string(field) + " " + std::to_string(value) + " is outside 0 to " +
-                    std::to_string(max));
+        throw Error(ErrorKind::BadInput, std::string(field) + " " + std::to_string(value) +
+                                             " is outside 0 to " + std::to_string(max));
 }
 
 void putWord(Frame& frame, std::size_t offset, std::uint16_t value) {
@@ -107,11 +107,12 @@ Frame axisDataRequest(std::string_view kind, int row) {
 
 std::uint16_t toMicrometres(double millimetres, std::string_view field) {
     if (!std::isfinite(millimetres))
-        throw Error(std::string(field) + ": travel is not a number");
+        throw Error(ErrorKind::BadInput, std::string(field) + ": travel is not a number");
     const Decimal mm = Decimal::fromDouble(millimetres);
     if (mm.isNegative() || mm > Decimal::fromDouble(kMaxTravelMm))
-        throw Error(std::string(field) + ": travel " + mm.toString() + " mm is outside 0 to " +
-                    Decimal::fromDouble(kMaxTravelMm).toString() + " mm");
+        throw Error(ErrorKind::BadInput, std::string(field) + ": travel " + mm.toString() +
+                                             " mm is outside 0 to " +
+                                             Decimal::fromDouble(kMaxTravelMm).toString() + " mm");
     const Decimal micrometres = decimalOp("multiply", mm, Decimal::fromInt(kMicrometresPerMm));
     return static_cast<std::uint16_t>(micrometres.toInt());
 }

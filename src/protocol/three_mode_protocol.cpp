@@ -40,7 +40,7 @@ Frame header(const char* command) {
 
 void requireAnswer(const Bytes& answer, std::size_t needed) {
     if (answer.size() < needed)
-        throw Error(kShortAnswer);
+        throw Error(ErrorKind::BadAnswer, kShortAnswer);
 }
 
 void putLe32(Frame& frame, std::size_t offset, std::uint32_t value) {

@@ -44,8 +44,9 @@ Frame bootToApp() {
 
 Frame getFlash(const FlashChunk& chunk) {
     if (chunk.data.empty() || chunk.data.size() > kChunkSize)
-        throw Error("a firmware chunk holds 1 to " + std::to_string(kChunkSize) + " bytes, not " +
-                    std::to_string(chunk.data.size()));
+        throw Error(ErrorKind::BadInput, "a firmware chunk holds 1 to " +
+                                             std::to_string(kChunkSize) + " bytes, not " +
+                                             std::to_string(chunk.data.size()));
     Frame frame = header("Flash");
     const auto address = toLe32(chunk.address);
     std::copy(address.begin(), address.end(), frame.begin() + kAddressOffset);

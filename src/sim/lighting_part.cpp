@@ -57,7 +57,7 @@ Frame answering(const Frame& request, Frame answer) {
 std::string areaName(int index) {
     const auto name = enumKeyOf(enums::LightingArea, index);
     if (!name)
-        throw Error("no lighting area " + std::to_string(index));
+        throw Error(ErrorKind::BadInput, "no lighting area " + std::to_string(index));
     return std::string(*name);
 }
 

@@ -70,13 +70,10 @@ DevicePage::DevicePage(UiContext& context, QWidget* parent) : QWidget(parent), m
     connect(&context.session.config(), &ConfigStore::changed, this, &DevicePage::onConfigChanged);
     connect(&context.catalogue, &i18n::MessageCatalogue::localeChanged, this,
             &DevicePage::retranslate);
-    m_menuClickSub =
-        context.appEvents.subscribe(appevent::kMenuClick, [this](const EventPayload& payload) {
-            if (const auto* key = std::any_cast<QString>(&payload)) {
-                m_context.session.lighting().setArea(QStringLiteral("Keyboard"), 0);
-                showPage(*key);
-            }
-        });
+    m_menuClickSub = context.appEvents.menuClick.subscribe([this](const QString& key) {
+        m_context.session.lighting().setArea(QStringLiteral("Keyboard"), 0);
+        showPage(key);
+    });
     setScale(1.0);
 }
 
@@ -91,7 +88,7 @@ void DevicePage::setScale(double factor) {
 DevicePage::~DevicePage() {
     m_flows.cancel();
     if (m_menuClickSub)
-        m_context.appEvents.unsubscribe(appevent::kMenuClick, *m_menuClickSub);
+        m_context.appEvents.menuClick.unsubscribe(*m_menuClickSub);
     if (m_calibrationDialog)
         m_calibrationDialog->deleteLater();
 }

@@ -3,9 +3,8 @@
 // The device page frame: the side pane (device panel, profile switcher, menu), the top bar and
 // the page of the active menu entry.
 
+#include "device/event_channel.h"
 #include "device/flow_owner.h"
-
-#include "device/event_bus.h"
 
 #include <QCoro/QCoroTask>
 #include <QMap>

@@ -1,4 +1,5 @@
 #include "link_fixture.h"
+#include "support/bytes.h"
 
 #include <QRegularExpression>
 
@@ -12,9 +13,8 @@ protected:
     HidService& service() { return sdk.deviceBase().hidService(); }
     std::vector<UsbChangeEvent> usbChanges;
     void recordUsbChanges() {
-        sdk.on("usbChange", [this](const EventPayload& p) {
-            usbChanges.push_back(std::any_cast<UsbChangeEvent>(p));
-        });
+        sdk.events().usbChange.subscribe(
+            [this](const UsbChangeEvent& event) { usbChanges.push_back(event); });
     }
 };
 
@@ -49,9 +49,8 @@ TEST_F(HidServiceTest, ListingKeepsOnlyVendorCollectionsOnBothUsagePages) {
 
 TEST_F(HidServiceTest, ChooserRunsOnlyWhenNothingIsAccessible) {
     std::vector<QString> statuses;
-    sdk.on("deviceStatus", [&](const EventPayload& p) {
-        statuses.push_back(std::any_cast<DeviceStatusEvent>(p).status);
-    });
+    sdk.events().deviceStatus.subscribe(
+        [&](const DeviceStatusEvent& event) { statuses.push_back(event.status); });
     int asked = 0;
     service().setChooser([&](std::vector<HidDevicePtr>) -> QCoro::Task<std::vector<HidDevicePtr>> {
         ++asked;
@@ -134,7 +133,7 @@ TEST_F(HidServiceTest, NonVendorDevicesAreNotifiedButNeverReopen) {
 
 TEST_F(HidServiceTest, ReconnectionEmptiesTheQueues) {
     connect();
-    keyboard->expect({1, 1}, {{bytesOf({1, 1}), 500}});
+    keyboard->expect({1, 1}, {{reportOf({1, 1}), 500}});
     auto inFlight = watch(sdk.deviceBase().sendData(frameOf({1, 1})));
     auto queued = watch(sdk.deviceBase().sendData(frameOf({1, 2})));
     backend.plugKeyboard(0xFFB0, 0x3506); // any vendor device triggers a reconnection

@@ -4,6 +4,7 @@
 #include "device/link_fixture.h"
 #include "protocol/error.h"
 #include "protocol/lighting_protocol.h"
+#include "support/bytes.h"
 
 #include <any>
 #include <functional>
@@ -41,33 +42,33 @@ TEST_F(LightingControllerTest, OperationsWriteTheirFrameAndDecodeTheAnswer) {
     const LightingBase upperOnly{"Keyboard", "OpenUp", 2, 80, 50, std::string("Forward"), 1};
 
     const std::vector<ExchangeCase> cases = {
-        {"getLightingBase double", bytesOf({5, 1, 0, 0}),
-         bytesOf({5, 1, 0, 0, 2, 4, 100, 10, 1, 3}),
+        {"getLightingBase double", reportOf({5, 1, 0, 0}),
+         reportOf({5, 1, 0, 0, 2, 4, 100, 10, 1, 3}),
          [&] {
              EXPECT_EQ(
                  finish(clock, sdk.getLightingBase("Keyboard", "DoubleLighting")),
                  (LightingBase{"Keyboard", "OpenUp", 4, 100, 10, std::string("Backward"), 3}));
          }},
-        {"getLightingBase single by default", bytesOf({5, 1, 0, 0}),
-         bytesOf({5, 1, 0, 0, 2, 4, 100, 10, 1, 3}),
+        {"getLightingBase single by default", reportOf({5, 1, 0, 0}),
+         reportOf({5, 1, 0, 0, 2, 4, 100, 10, 1, 3}),
          [&] { EXPECT_EQ(finish(clock, sdk.getLightingBase("Keyboard")).open, "Open"); }},
-        {"setLightingBase double", bytesOf({5, 2, 0, 0, 2, 2, 80, 50, 0, 1}),
-         bytesOf({5, 2, 0, 0, 2, 2, 80, 50, 0, 1}),
+        {"setLightingBase double", reportOf({5, 2, 0, 0, 2, 2, 80, 50, 0, 1}),
+         reportOf({5, 2, 0, 0, 2, 2, 80, 50, 0, 1}),
          [&] {
              EXPECT_EQ(finish(clock, sdk.setLightingBase(upperOnly, "DoubleLighting")), upperOnly);
          }},
-        {"getLightingPalette", bytesOf({5, 1, 1, 1}), bytesOf({5, 1, 1, 1, 0x56, 0x34, 0x12, 0}),
+        {"getLightingPalette", reportOf({5, 1, 1, 1}), reportOf({5, 1, 1, 1, 0x56, 0x34, 0x12, 0}),
          [&] { EXPECT_EQ(finish(clock, sdk.getLightingPalette("Decorate1")), palette); }},
-        {"setLightingPalette blue first", bytesOf({5, 2, 0, 1, 0x56, 0x34, 0x12, 0}),
-         bytesOf({5, 2, 0, 1, 0x56, 0x34, 0x12, 0}),
+        {"setLightingPalette blue first", reportOf({5, 2, 0, 1, 0x56, 0x34, 0x12, 0}),
+         reportOf({5, 2, 0, 1, 0x56, 0x34, 0x12, 0}),
          [&] { EXPECT_EQ(finish(clock, sdk.setLightingPalette("Keyboard", palette)), palette); }},
-        {"getLightingColorCorrection", bytesOf({5, 1, 2, 2}), bytesOf({5, 1, 2, 2, 10, 20, 30}),
+        {"getLightingColorCorrection", reportOf({5, 1, 2, 2}), reportOf({5, 1, 2, 2, 10, 20, 30}),
          [&] {
              EXPECT_EQ(finish(clock, sdk.getLightingColorCorrection("Decorate2")),
                        (ColorCorrection{10, 20, 30}));
          }},
-        {"setLightingColorCorrection red first", bytesOf({5, 2, 0, 2, 10, 20, 30}),
-         bytesOf({5, 2, 0, 2, 10, 20, 30}),
+        {"setLightingColorCorrection red first", reportOf({5, 2, 0, 2, 10, 20, 30}),
+         reportOf({5, 2, 0, 2, 10, 20, 30}),
          [&] {
              EXPECT_EQ(finish(clock, sdk.setLightingColorCorrection("Keyboard", {10, 20, 30})),
                        (ColorCorrection{10, 20, 30}));
@@ -86,7 +87,7 @@ TEST_F(LightingControllerTest, GridReadsGoPageAfterPage) {
     const auto& writes = keyboard->writes();
     ASSERT_EQ(writes.size() - first, 3u);
     for (std::size_t p = 0; p < 3; ++p) {
-        EXPECT_EQ(writes[first + p].data, bytesOf({5, 3, 1, static_cast<int>(p)}));
+        EXPECT_EQ(writes[first + p].data, reportOf({5, 3, 1, static_cast<int>(p)}));
         if (p > 0) {
             EXPECT_GE(writes[first + p].time - writes[first + p - 1].time, kAnswerDelay);
         }
@@ -97,7 +98,7 @@ TEST_F(LightingControllerTest, GridReadsGoPageAfterPage) {
 
     const LedGrid main = finish(clock, sdk.getLightingCustom());
     EXPECT_EQ(writtenSince(first + 3).size(), 9u);
-    EXPECT_EQ(writtenSince(first + 3).back(), bytesOf({5, 3, 0, 8}));
+    EXPECT_EQ(writtenSince(first + 3).back(), reportOf({5, 3, 0, 8}));
     ASSERT_EQ(main.size(), 6u);
     EXPECT_EQ(main[5][20].R, 126);
 }
@@ -123,9 +124,9 @@ TEST_F(LightingControllerTest, PageWritesAreQueuedAtOnceInPageOrder) {
     ASSERT_EQ(written.size(), 10u);
     for (int p = 0; p < 9; ++p)
         EXPECT_EQ(written[static_cast<std::size_t>(p)][3], p);
-    EXPECT_EQ(written[8], bytesOf({5, 4, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 2, 1, 0xFF}));
-    EXPECT_EQ(written[9], bytesOf({5, 1, 0, 1}));
+    EXPECT_EQ(written[8], reportOf({5, 4, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 2, 1, 0xFF}));
+    EXPECT_EQ(written[9], reportOf({5, 1, 0, 1}));
     ASSERT_TRUE(pages[8]->done);
     EXPECT_EQ(pages[8]->value->at(5), (LedColor{1, 2, 3, true}));
 
@@ -170,30 +171,28 @@ TEST_F(LightingControllerTest, LightingReportsBecomeEventsDecodedWithTheLinkLamp
     std::vector<LightingBase> bases;
     std::vector<LightingPalette> palettes;
     std::vector<std::vector<LedColor>> customs;
-    sdk.on("lightingBase",
-           [&](const EventPayload& p) { bases.push_back(std::any_cast<LightingBase>(p)); });
-    sdk.on("lightingPalette",
-           [&](const EventPayload& p) { palettes.push_back(std::any_cast<LightingPalette>(p)); });
-    sdk.on("lightingCustom", [&](const EventPayload& p) {
-        customs.push_back(std::any_cast<std::vector<LedColor>>(p));
-    });
+    sdk.events().lightingBase.subscribe([&](const LightingBase& base) { bases.push_back(base); });
+    sdk.events().lightingPalette.subscribe(
+        [&](const LightingPalette& palette) { palettes.push_back(palette); });
+    sdk.events().lightingCustom.subscribe(
+        [&](const std::vector<LedColor>& leds) { customs.push_back(leds); });
 
-    const Bytes upperOnly = bytesOf({5, 1, 0, 0, 2, 1, 50, 20, 0, 0});
+    const Bytes upperOnly = reportOf({5, 1, 0, 0, 2, 1, 50, 20, 0, 0});
     keyboard->inject(upperOnly);
     clock.advance(1);
     // The answer to the double-lighting query switches the decoding of the main area's state.
-    keyboard->inject(bytesOf({2, 10, 0, 1}));
+    keyboard->inject(reportOf({2, 10, 0, 1}));
     keyboard->inject(upperOnly, 1);
     clock.advance(2);
     ASSERT_EQ(bases.size(), 2u);
     EXPECT_EQ(bases[0].open, "Open");
     EXPECT_EQ(bases[1].open, "OpenUp");
 
-    keyboard->inject(bytesOf({5, 1, 2, 0, 1}));                // decorative base
-    keyboard->inject(bytesOf({5, 1, 2, 1, 0x56, 0x34, 0x12})); // palette
-    keyboard->inject(bytesOf({5, 1, 2, 2, 10, 20, 30}));       // colour correction: no event
-    keyboard->inject(bytesOf({5, 3, 0, 0, 3, 2, 1, 0xFF}));    // ReadBack answer: no event
-    keyboard->inject(bytesOf({5, 4, 0, 1, 3, 2, 1, 0xFF}));    // Custom answer
+    keyboard->inject(reportOf({5, 1, 2, 0, 1}));                // decorative base
+    keyboard->inject(reportOf({5, 1, 2, 1, 0x56, 0x34, 0x12})); // palette
+    keyboard->inject(reportOf({5, 1, 2, 2, 10, 20, 30}));       // colour correction: no event
+    keyboard->inject(reportOf({5, 3, 0, 0, 3, 2, 1, 0xFF}));    // ReadBack answer: no event
+    keyboard->inject(reportOf({5, 4, 0, 1, 3, 2, 1, 0xFF}));    // Custom answer
     clock.advance(1);
     ASSERT_EQ(bases.size(), 3u);
     EXPECT_EQ(bases[2].area, "Decorate2");

@@ -67,8 +67,4 @@ protected:
     std::shared_ptr<FakeHidDevice> keyboard;
 };
 
-inline Frame frameOf(std::initializer_list<long long> values) {
-    return buildFrame(values);
-}
-
 } // namespace vantrel::test

@@ -3,6 +3,7 @@
 
 #include "device/link_fixture.h"
 #include "protocol/error.h"
+#include "support/bytes.h"
 
 #include <functional>
 #include <optional>
@@ -66,7 +67,7 @@ TEST_F(MediaControllersTest, AnimationUploadWritesEveryChunkAfterTheSlowErase) {
     // The keyboard takes 20 s to erase the slot: the start waits up to 30 s for it.
     keyboard->answerWith([](const Bytes& written) -> std::vector<ScriptedAnswer> {
         if (starts(written, {12, 4}))
-            return {{bytesOf({12, 4, 1, 0}), 20000}};
+            return {{reportOf({12, 4, 1, 0}), 20000}};
         return {{written, kAnswerDelay}};
     });
     std::vector<DisplayerProgress> log;
@@ -77,7 +78,7 @@ TEST_F(MediaControllersTest, AnimationUploadWritesEveryChunkAfterTheSlowErase) {
 
     const auto sent = writes();
     ASSERT_EQ(sent.size(), 1U + 2 * 1171);
-    EXPECT_EQ(sent[0], bytesOf({12, 4, 1, 2, 0x20, 0xFD, 0, 0}));
+    EXPECT_EQ(sent[0], reportOf({12, 4, 1, 2, 0x20, 0xFD, 0, 0}));
     // Frame 0 ends at 65520 with 16 bytes; frame 1 starts after the padding, at 65536.
     const Bytes& lastOfFirst = sent[1171];
     EXPECT_EQ(le32(lastOfFirst, 2), 65520U);
@@ -113,7 +114,7 @@ TEST_F(MediaControllersTest, AnimationUploadWritesEveryChunkAfterTheSlowErase) {
 
 TEST_F(MediaControllersTest, RefusedAnimationStartSendsNoChunk) {
     respond([](const Bytes& written) -> std::optional<Bytes> {
-        return starts(written, {12, 4}) ? bytesOf({12, 4, 0, 255}) : written;
+        return starts(written, {12, 4}) ? reportOf({12, 4, 0, 255}) : written;
     });
     std::vector<DisplayerProgress> log;
     EXPECT_FALSE(
@@ -128,7 +129,7 @@ TEST_F(MediaControllersTest, AnimationChunkTimeoutEndsTheUpload) {
     respond([](const Bytes& written) -> std::optional<Bytes> {
         if (starts(written, {12, 3}) && le32(written, 2) >= 112)
             return std::nullopt;
-        return starts(written, {12, 4}) ? bytesOf({12, 4, 0, 0}) : written;
+        return starts(written, {12, 4}) ? reportOf({12, 4, 0, 0}) : written;
     });
     EXPECT_EQ(failureOf(clock, sdk.updateDisplayerGIF(0, 1, 64800, {Bytes(64800, 0)})), "timeout");
     const auto sent = writes();
@@ -137,8 +138,8 @@ TEST_F(MediaControllersTest, AnimationChunkTimeoutEndsTheUpload) {
 }
 
 TEST_F(MediaControllersTest, ScreenInformationAndBootImage) {
-    keyboard->expect({12, 1}, {{bytesOf({12, 1, 1, 2}), kAnswerDelay}});
-    keyboard->expect({12, 5, 1}, {{bytesOf({12, 5, 1}), kAnswerDelay}});
+    keyboard->expect({12, 1}, {{reportOf({12, 1, 1, 2}), kAnswerDelay}});
+    keyboard->expect({12, 5, 1}, {{reportOf({12, 5, 1}), kAnswerDelay}});
     EXPECT_EQ(finish(clock, sdk.getDisplayerInfo()), (DisplayerInfo{1, 2, true}));
     finish(clock, sdk.setDisplayerBoot(1));
     EXPECT_TRUE(keyboard->scriptDone());
@@ -160,8 +161,8 @@ Responder voiceKeyboard(std::vector<int> startStatuses, std::vector<int> stopSta
             return status;
         };
         if (starts(written, {14, 3})) // answer: status, clip, size
-            return bytesOf({14, 3, next(*starts_), written[2], written[4], written[5], written[6],
-                            written[7]});
+            return reportOf({14, 3, next(*starts_), written[2], written[4], written[5], written[6],
+                             written[7]});
         if (starts(written, {14, 5})) {
             Bytes answer = written;
             answer[2] = static_cast<std::uint8_t>(next(*stops));
@@ -169,7 +170,7 @@ Responder voiceKeyboard(std::vector<int> startStatuses, std::vector<int> stopSta
             return answer;
         }
         if (starts(written, {14, 4}))
-            return bytesOf({14, 4, 0, written[2], written[3], written[4], written[5]});
+            return reportOf({14, 4, 0, written[2], written[3], written[4], written[5]});
         return withStatus(written, 0);
     };
 }
@@ -271,13 +272,13 @@ TEST_F(MediaControllersTest, UnansweredPieceFailsTheUpload) {
 Responder storedClip(std::uint32_t size, std::optional<std::uint32_t> silentOffset = {}) {
     return [size, silentOffset](const Bytes& written) -> std::optional<Bytes> {
         if (starts(written, {14, 7}))
-            return bytesOf({14, 7, 0, written[2], int(size & 0xFF), int(size >> 8), 0, 0, 'b', 'e',
-                            'l', 'l', '.', 'w', 'a', 'v'});
+            return reportOf({14, 7, 0, written[2], int(size & 0xFF), int(size >> 8), 0, 0, 'b', 'e',
+                             'l', 'l', '.', 'w', 'a', 'v'});
         if (starts(written, {14, 8})) {
             const std::uint32_t offset = le32(written, 2);
             if (silentOffset && offset == *silentOffset)
                 return std::nullopt;
-            Bytes answer = bytesOf({14, 8, 0, 4, written[2], written[3], written[4], written[5]});
+            Bytes answer = reportOf({14, 8, 0, 4, written[2], written[3], written[4], written[5]});
             for (std::size_t i = 8; i < answer.size(); ++i)
                 answer[i] = static_cast<std::uint8_t>(offset + i - 8);
             return answer;
@@ -352,7 +353,7 @@ TEST_F(MediaControllersTest, VoiceStreamGoesOnThroughBufferWarnings) {
                 status = statuses->front();
                 statuses->erase(statuses->begin());
             }
-            return bytesOf({14, 10, status, written[3]});
+            return reportOf({14, 10, status, written[3]});
         });
         std::vector<StreamProgress> log;
         const RealTimeAnswer end =
@@ -377,15 +378,15 @@ TEST_F(MediaControllersTest, VoiceStreamGoesOnThroughBufferWarnings) {
 
 TEST_F(MediaControllersTest, HapticStreamUsesTheTouchClass) {
     respond([](const Bytes& written) -> std::optional<Bytes> {
-        return bytesOf({15, 6, 0, written[3]});
+        return reportOf({15, 6, 0, written[3]});
     });
     std::vector<StreamProgress> log;
     EXPECT_EQ(finish(clock, sdk.hapticRealTimeFlow({1, Bytes(60, 9)}, recordInto(log))).status, 0);
     const auto sent = writes();
     ASSERT_EQ(sent.size(), 3U);
-    EXPECT_EQ(sent[0], bytesOf({15, 6, 1, 1}));
+    EXPECT_EQ(sent[0], reportOf({15, 6, 1, 1}));
     EXPECT_TRUE(starts(sent[1], {15, 6, 2, 1, 9}));
-    EXPECT_EQ(sent[2], bytesOf({15, 6, 0, 1}));
+    EXPECT_EQ(sent[2], reportOf({15, 6, 0, 1}));
     EXPECT_EQ(log.back().rtStatus, "rtDone");
 }
 
@@ -394,7 +395,7 @@ TEST_F(MediaControllersTest, HapticStreamUsesTheTouchClass) {
 
 TEST_F(MediaControllersTest, WaveformUploadIn56BytePieces) {
     respond([](const Bytes& written) -> std::optional<Bytes> {
-        return bytesOf({15, written[1], 0, 0, written[2], written[3]});
+        return reportOf({15, written[1], 0, 0, written[2], written[3]});
     });
     std::vector<UploadProgress> log;
     const HapticSizeAnswer end =
@@ -402,10 +403,10 @@ TEST_F(MediaControllersTest, WaveformUploadIn56BytePieces) {
     EXPECT_EQ(end.size, 120);
     const auto sent = writes();
     ASSERT_EQ(sent.size(), 5U);
-    EXPECT_EQ(sent[0], bytesOf({15, 3, 120, 0}));
+    EXPECT_EQ(sent[0], reportOf({15, 3, 120, 0}));
     EXPECT_EQ((std::vector<int>{sent[1][2], sent[2][2], sent[3][2]}),
               (std::vector<int>{0, 56, 112}));
-    EXPECT_EQ(sent[4], bytesOf({15, 5, 120, 0}));
+    EXPECT_EQ(sent[4], reportOf({15, 5, 120, 0}));
     EXPECT_EQ(log[3].current, 120);
     EXPECT_EQ(log.back().updateStatus, "done");
 
@@ -421,18 +422,18 @@ TEST_F(MediaControllersTest, ClipListKeepsNamedClipsAnsweredWithSuccess) {
         const int number = written[2];
         switch (number) {
         case 0:
-            return bytesOf({14, 6, 0, 0, 10, 0, 0, 0, 'a'});
+            return reportOf({14, 6, 0, 0, 10, 0, 0, 0, 'a'});
         case 1: { // erased entry
-            Bytes answer = bytesOf({14, 6, 0, 1});
+            Bytes answer = reportOf({14, 6, 0, 1});
             std::fill(answer.begin() + 8, answer.begin() + 44, 0xFF);
             return answer;
         }
         case 2:
-            return bytesOf({14, 6, 254, 2});
+            return reportOf({14, 6, 254, 2});
         case 3:
             return std::nullopt; // lost: counts as no clip
         default:
-            return bytesOf({14, 6, 0, number, 20, 0, 0, 0, 'z'});
+            return reportOf({14, 6, 0, number, 20, 0, 0, 0, 'z'});
         }
     });
     VoiceParams params;
@@ -448,11 +449,11 @@ TEST_F(MediaControllersTest, MappingsDropKeyCodeZeroAndFailedStatuses) {
     respond([](const Bytes& written) -> std::optional<Bytes> {
         switch (written[2]) {
         case 0:
-            return bytesOf({14, 15, 0, 0, 0x2C, 0, 80, 3});
+            return reportOf({14, 15, 0, 0, 0x2C, 0, 80, 3});
         case 1:
-            return bytesOf({14, 15, 0, 0, 0, 0, 80, 3});
+            return reportOf({14, 15, 0, 0, 0, 0, 80, 3});
         default:
-            return bytesOf({14, 15, 254});
+            return reportOf({14, 15, 254});
         }
     });
     VoiceParams params;
@@ -464,17 +465,17 @@ TEST_F(MediaControllersTest, MappingsDropKeyCodeZeroAndFailedStatuses) {
 
 TEST_F(MediaControllersTest, BufferAlmostEmptyReportsRaiseFlowEvents) {
     std::vector<std::string> seen;
-    sdk.on("voiceFlow", [&](const EventPayload& p) {
-        if (std::any_cast<bool>(p))
+    sdk.events().voiceFlow.subscribe([&](bool flowing) {
+        if (flowing)
             seen.push_back("voice");
     });
-    sdk.on("touchFlow", [&](const EventPayload& p) {
-        if (std::any_cast<bool>(p))
+    sdk.events().touchFlow.subscribe([&](bool flowing) {
+        if (flowing)
             seen.push_back("touch");
     });
-    keyboard->inject(bytesOf({14, 10, 4}));
-    keyboard->inject(bytesOf({15, 6, 4}), 1);
-    keyboard->inject(bytesOf({14, 10, 3}), 2);
+    keyboard->inject(reportOf({14, 10, 4}));
+    keyboard->inject(reportOf({15, 6, 4}), 1);
+    keyboard->inject(reportOf({14, 10, 3}), 2);
     clock.advance(10);
     EXPECT_EQ(seen, (std::vector<std::string>{"voice", "touch"}));
 }

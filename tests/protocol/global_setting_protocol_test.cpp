@@ -1,6 +1,6 @@
 #include "protocol/error.h"
 #include "protocol/global_setting_protocol.h"
-#include "protocol/hex.h"
+#include "support/bytes.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -11,13 +11,15 @@
 namespace vantrel {
 namespace {
 
+using namespace vantrel::test;
+
 namespace gs = globalSettingProtocol;
 
 // A 64-byte frame written as its leading bytes; the rest is zero.
 std::string frameHex(std::string_view head) {
-    Bytes bytes = hex(head);
+    Bytes bytes = bytesOf(head);
     bytes.resize(kFrameSize, 0);
-    return toHex(bytes);
+    return hexOf(bytes);
 }
 
 // "名" (U+540D) is three bytes in UTF-8: E5 90 8D.
@@ -43,7 +45,7 @@ class GlobalSettingBuilders : public testing::TestWithParam<BuilderRow> {};
 
 TEST_P(GlobalSettingBuilders, BuildsExactFrame) {
     const BuilderRow& row = GetParam();
-    EXPECT_EQ(toHex(toBytes(row.build())), frameHex(row.expected));
+    EXPECT_EQ(hexOf(toBytes(row.build())), frameHex(row.expected));
 }
 
 const BuilderRow kBuilderRows[] = {
@@ -132,12 +134,12 @@ TEST(GlobalSettingDecoders, EnumeratedAnswersGiveNameAndValue) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(row.decode(hex(row.answer)), (GlobalSettingValue{row.key, row.value}));
+        EXPECT_EQ(row.decode(bytesOf(row.answer)), (GlobalSettingValue{row.key, row.value}));
     }
 }
 
 TEST(GlobalSettingDecoders, RateListGivesOptionsInKeyboardOrder) {
-    const GlobalNameList rates = gs::GFSRateOfReturnListData(hex("02 05 00 04 03 04 05 06 00"));
+    const GlobalNameList rates = gs::GFSRateOfReturnListData(bytesOf("02 05 00 04 03 04 05 06 00"));
     EXPECT_EQ(rates, (GlobalNameList{"R1KHz", "R500Hz", "R250Hz", "R125Hz"}));
     EXPECT_EQ(gs::reportRateOptions(rates), (std::vector<ReportRateOption>{
                                                 {"1KHz", 0, "R1KHz"},
@@ -146,19 +148,21 @@ TEST(GlobalSettingDecoders, RateListGivesOptionsInKeyboardOrder) {
                                                 {"125Hz", 3, "R125Hz"},
                                             }));
     // A code the program does not know is listed without a name and offered as no option.
-    const GlobalNameList withUnknown = gs::GFSRateOfReturnListData(hex("02 05 00 02 0F 00"));
+    const GlobalNameList withUnknown = gs::GFSRateOfReturnListData(bytesOf("02 05 00 02 0F 00"));
     EXPECT_EQ(withUnknown, (GlobalNameList{std::nullopt, "R8KHz"}));
     EXPECT_EQ(gs::reportRateOptions(withUnknown),
               (std::vector<ReportRateOption>{{"8KHz", 0, "R8KHz"}}));
 }
 
 TEST(GlobalSettingDecoders, SlotAndSystemLists) {
-    EXPECT_EQ(gs::getConfigListData(hex("02 03 00 02")), (GlobalNameList{"Config1", "Config2"}));
+    EXPECT_EQ(gs::getConfigListData(bytesOf("02 03 00 02")),
+              (GlobalNameList{"Config1", "Config2"}));
     // Slots past the fourth have no name but still count.
-    EXPECT_EQ(gs::getConfigListData(hex("02 03 00 05")),
+    EXPECT_EQ(gs::getConfigListData(bytesOf("02 03 00 05")),
               (GlobalNameList{"Config1", "Config2", "Config3", "Config4", std::nullopt}));
-    EXPECT_EQ(gs::getConfigListData(hex("02 03 00 00")), GlobalNameList{});
-    EXPECT_EQ(gs::getSystemTypeListData(hex("02 04 00 02 00 01")), (GlobalNameList{"WIN", "MAC"}));
+    EXPECT_EQ(gs::getConfigListData(bytesOf("02 03 00 00")), GlobalNameList{});
+    EXPECT_EQ(gs::getSystemTypeListData(bytesOf("02 04 00 02 00 01")),
+              (GlobalNameList{"WIN", "MAC"}));
 }
 
 TEST(GlobalSettingDecoders, ProfileNameDropsZeroBytes) {
@@ -180,7 +184,7 @@ TEST(GlobalSettingDecoders, ProfileNameDropsZeroBytes) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        Bytes answer = hex("02 03 03 01" + row.field);
+        Bytes answer = bytesOf("02 03 03 01" + row.field);
         answer.resize(kFrameSize, 0);
         EXPECT_EQ(gs::getConfigNameData(answer), row.expected);
     }
@@ -198,26 +202,26 @@ TEST(GlobalSettingDecoders, SpecialLightingMapsIndexToLedCount) {
 }
 
 TEST(GlobalSettingDecoders, QueryAnswers) {
-    EXPECT_EQ(gs::getAxisListData(hex("02 07 00 03 01 00 34 12 FF FF")),
+    EXPECT_EQ(gs::getAxisListData(bytesOf("02 07 00 03 01 00 34 12 FF FF")),
               (AxisLibrary{3, {0x0001, 0x1234, 0xFFFF}}));
-    EXPECT_EQ(gs::getAxisListData(hex("02 07 00 00")), (AxisLibrary{0, {}}));
+    EXPECT_EQ(gs::getAxisListData(bytesOf("02 07 00 00")), (AxisLibrary{0, {}}));
 
-    EXPECT_EQ(gs::getLightingAreaData(hex("02 08 00 02 00 10 06 15 01 04 01 08")),
+    EXPECT_EQ(gs::getLightingAreaData(bytesOf("02 08 00 02 00 10 06 15 01 04 01 08")),
               (LightingAreas{2, {{0, 16, 6, 21}, {1, 4, 1, 8}}}));
 
-    EXPECT_EQ(gs::getDoubleLightingData(hex("02 0A 00 01")), 1);
-    EXPECT_EQ(gs::getDoubleLightingData(hex("02 0A 00 00")), 0);
+    EXPECT_EQ(gs::getDoubleLightingData(bytesOf("02 0A 00 01")), 1);
+    EXPECT_EQ(gs::getDoubleLightingData(bytesOf("02 0A 00 00")), 0);
 
-    EXPECT_EQ(gs::getLightingSleepTimeData(hex("02 0D 01 78 00")), 120);
-    EXPECT_EQ(gs::getLightingSleepTimeData(hex("02 0D 00 2C 01")), 300);
+    EXPECT_EQ(gs::getLightingSleepTimeData(bytesOf("02 0D 01 78 00")), 120);
+    EXPECT_EQ(gs::getLightingSleepTimeData(bytesOf("02 0D 00 2C 01")), 300);
 
-    EXPECT_EQ(gs::getMacroSpaceInfoData(hex("02 0E 00 10 C0 03")), (MacroSpaceInfo{16, 960}));
+    EXPECT_EQ(gs::getMacroSpaceInfoData(bytesOf("02 0E 00 10 C0 03")), (MacroSpaceInfo{16, 960}));
 
-    EXPECT_EQ(gs::getRtPrecisionData(hex("02 0C 00 01")).min, 0.001);
-    EXPECT_EQ(gs::getRtPrecisionData(hex("02 0C 00 0A")).min, 0.01);
+    EXPECT_EQ(gs::getRtPrecisionData(bytesOf("02 0C 00 01")).min, 0.001);
+    EXPECT_EQ(gs::getRtPrecisionData(bytesOf("02 0C 00 0A")).min, 0.01);
 
-    EXPECT_EQ(gs::getDeviceShellColorData(hex("0A 01 01 FF 80 01")), kShellColor);
-    EXPECT_EQ(gs::customCommandData(hex("0A 01 01 03")), CustomCommandNotice{3});
+    EXPECT_EQ(gs::getDeviceShellColorData(bytesOf("0A 01 01 FF 80 01")), kShellColor);
+    EXPECT_EQ(gs::customCommandData(bytesOf("0A 01 01 03")), CustomCommandNotice{3});
 }
 
 TEST(GlobalSettingDecoders, ShortAnswersThrow) {
@@ -248,7 +252,7 @@ TEST(GlobalSettingDecoders, ShortAnswersThrow) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_THROW(row.decode(hex(row.answer)), Error);
+        EXPECT_THROW(row.decode(bytesOf(row.answer)), Error);
     }
 }
 

@@ -1,6 +1,6 @@
 #include "protocol/error.h"
-#include "protocol/hex.h"
 #include "protocol/lighting_protocol.h"
+#include "support/bytes.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -10,10 +10,12 @@
 namespace vantrel {
 namespace {
 
+using namespace vantrel::test;
+
 namespace lp = lightingProtocol;
 
 std::string frameHex(std::string_view head) {
-    return toHex(hexFrame(head));
+    return hexOf(reportOf(head));
 }
 
 std::string zeros(int count) {
@@ -55,7 +57,7 @@ struct BuilderRow {
 class LightingBuilders : public testing::TestWithParam<BuilderRow> {};
 
 TEST_P(LightingBuilders, BuildsExactFrame) {
-    EXPECT_EQ(toHex(toBytes(GetParam().build())), frameHex(GetParam().expected));
+    EXPECT_EQ(hexOf(toBytes(GetParam().build())), frameHex(GetParam().expected));
 }
 
 LightingPalette sortedPalette() {
@@ -157,16 +159,16 @@ TEST(LightingPaging, GridsAreCutIntoPagesOfFifteen) {
     const auto decorative =
         lp::customPages("Decorate1", "Custom", numberedGrid(1, 40), lp::pageCount(40));
     ASSERT_EQ(decorative.size(), 3u);
-    EXPECT_EQ(toHex(toBytes(decorative[0])), frameHex("05 04 01 00" + numberedLedsHex(0, 15)));
-    EXPECT_EQ(toHex(toBytes(decorative[1])), frameHex("05 04 01 01" + numberedLedsHex(15, 15)));
-    EXPECT_EQ(toHex(toBytes(decorative[2])), frameHex("05 04 01 02" + numberedLedsHex(30, 10)));
+    EXPECT_EQ(hexOf(toBytes(decorative[0])), frameHex("05 04 01 00" + numberedLedsHex(0, 15)));
+    EXPECT_EQ(hexOf(toBytes(decorative[1])), frameHex("05 04 01 01" + numberedLedsHex(15, 15)));
+    EXPECT_EQ(hexOf(toBytes(decorative[2])), frameHex("05 04 01 02" + numberedLedsHex(30, 10)));
 
     // The main area is written as pages 0 to 8 whatever the key map's size.
     const auto small =
         lp::customPages("Keyboard", "Custom", numberedGrid(2, 3), kMainLightingPages);
     ASSERT_EQ(small.size(), 9u);
-    EXPECT_EQ(toHex(toBytes(small[0])), frameHex("05 04 00 00" + numberedLedsHex(0, 6)));
-    EXPECT_EQ(toHex(toBytes(small[8])), frameHex("05 04 00 08"));
+    EXPECT_EQ(hexOf(toBytes(small[0])), frameHex("05 04 00 00" + numberedLedsHex(0, 6)));
+    EXPECT_EQ(hexOf(toBytes(small[8])), frameHex("05 04 00 08"));
 
     EXPECT_EQ(lp::pageCount(0), 0);
     EXPECT_EQ(lp::pageCount(15), 1);
@@ -239,21 +241,21 @@ TEST(LightingDecoders, StateByteReadsByAreaAndLampKind) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(lp::lightingBaseData(hexFrame(row.answer), row.lamp).open, row.open);
+        EXPECT_EQ(lp::lightingBaseData(reportOf(row.answer), row.lamp).open, row.open);
     }
 }
 
 TEST(LightingDecoders, BaseRecordFields) {
-    EXPECT_EQ(lp::lightingBaseData(hexFrame("05 01 02 00 01 04 64 0A 01 07")),
+    EXPECT_EQ(lp::lightingBaseData(reportOf("05 01 02 00 01 04 64 0A 01 07")),
               (LightingBase{"Decorate2", "Open", 4, 100, 10, std::string("Backward"), 7}));
     // A direction byte other than 0 or 1 gives no direction.
-    EXPECT_EQ(lp::lightingBaseData(hexFrame("05 01 00 00 00 00 00 00 02")).direction, std::nullopt);
+    EXPECT_EQ(lp::lightingBaseData(reportOf("05 01 00 00 00 00 00 00 02")).direction, std::nullopt);
     // The lamp defaults to single lighting.
-    EXPECT_EQ(lp::lightingBaseData(hexFrame("05 01 00 00 02")).open, "Open");
+    EXPECT_EQ(lp::lightingBaseData(reportOf("05 01 00 00 02")).open, "Open");
 }
 
 TEST(LightingDecoders, PaletteCorrectionAndLeds) {
-    const LightingPalette palette = lp::lightingPaletteData(hexFrame("05 01 00 01 56 34 12 09"));
+    const LightingPalette palette = lp::lightingPaletteData(reportOf("05 01 00 01 56 34 12 09"));
     EXPECT_EQ(palette.staticColors[0], (PaletteColor{0x12, 0x34, 0x56, 9}));
     EXPECT_EQ(palette.staticColors[1], (PaletteColor{}));
     // What is written reads back the same.
@@ -261,11 +263,11 @@ TEST(LightingDecoders, PaletteCorrectionAndLeds) {
                   toBytes(lp::setLightingPaletteProtocol("Keyboard", sortedPalette()))),
               sortedPalette());
 
-    EXPECT_EQ(lp::lightingColorCorrectionData(hexFrame("05 01 00 02 0A 14 1E")),
+    EXPECT_EQ(lp::lightingColorCorrectionData(reportOf("05 01 00 02 0A 14 1E")),
               (ColorCorrection{10, 20, 30}));
 
     // Only a flag of exactly 255 means custom.
-    const auto leds = lp::lightingCustomData(hexFrame("05 03 00 00 03 02 01 FF 06 05 04 01"));
+    const auto leds = lp::lightingCustomData(reportOf("05 03 00 00 03 02 01 FF 06 05 04 01"));
     ASSERT_EQ(leds.size(), 15u);
     EXPECT_EQ(leds[0], (LedColor{1, 2, 3, true}));
     EXPECT_EQ(leds[1], (LedColor{4, 5, 6, false}));
@@ -273,11 +275,11 @@ TEST(LightingDecoders, PaletteCorrectionAndLeds) {
 }
 
 TEST(LightingDecoders, RefuseShortAnswersAndUnknownAreas) {
-    EXPECT_THROW(lp::lightingBaseData(hex("05 01 00 00 01 02 03 04 05")), Error);
-    EXPECT_THROW(lp::lightingPaletteData(hex("05 01 00 01 00 00 00")), Error);
-    EXPECT_THROW(lp::lightingColorCorrectionData(hex("05 01 00 02 0A 14")), Error);
-    EXPECT_THROW(lp::lightingCustomData(hex("05 03 00 00 00 00 00 FF")), Error);
-    EXPECT_THROW(lp::lightingBaseData(hexFrame("05 01 09 00 01")), Error);
+    EXPECT_THROW(lp::lightingBaseData(bytesOf("05 01 00 00 01 02 03 04 05")), Error);
+    EXPECT_THROW(lp::lightingPaletteData(bytesOf("05 01 00 01 00 00 00")), Error);
+    EXPECT_THROW(lp::lightingColorCorrectionData(bytesOf("05 01 00 02 0A 14")), Error);
+    EXPECT_THROW(lp::lightingCustomData(bytesOf("05 03 00 00 00 00 00 FF")), Error);
+    EXPECT_THROW(lp::lightingBaseData(reportOf("05 01 09 00 01")), Error);
 }
 
 } // namespace

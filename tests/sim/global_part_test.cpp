@@ -113,12 +113,10 @@ TEST(KeyboardReports, ProfileSwitchedOnTheKeyboardIsReportedAndUsed) {
     kb.run(kb.sdk.setKeyCode(0, 2, 2, 20));
     std::vector<SwitchConfigEvent> switches;
     std::vector<CustomCommandEvent> notices;
-    kb.sdk.on(SdkEvent::SWITCHCONFIG, [&](const EventPayload& p) {
-        switches.push_back(std::any_cast<SwitchConfigEvent>(p));
-    });
-    kb.sdk.on(SdkEvent::CUSTOMCOMMAND, [&](const EventPayload& p) {
-        notices.push_back(std::any_cast<CustomCommandEvent>(p));
-    });
+    kb.sdk.events().switchConfig.subscribe(
+        [&](const SwitchConfigEvent& event) { switches.push_back(event); });
+    kb.sdk.events().customCommand.subscribe(
+        [&](const CustomCommandEvent& event) { notices.push_back(event); });
 
     kb.keyboard->switchProfileOnKeyboard(2);
     kb.keyboard->sendModeNotice(5);

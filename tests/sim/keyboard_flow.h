@@ -6,11 +6,11 @@
 #include "device/device_sdk.h"
 #include "device/inprocess/in_process_backend.h"
 #include "sim_test_support.h"
+#include "support/bytes.h"
 #include "support/virtual_time.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -53,16 +53,8 @@ public:
     void expectAnswers(const std::vector<Exchange>& script) {
         for (const auto& step : script) {
             SCOPED_TRACE(step.note);
-            EXPECT_EQ(hexOf(exchange(frameOfHex(step.request))),
-                      hexOf(toBytes(frameOfHex(step.answer))));
+            EXPECT_EQ(hexOf(exchange(frameOf(step.request))), hexOf(reportOf(step.answer)));
         }
-    }
-
-    static Frame frameOfHex(const char* hex) {
-        const Bytes bytes = fromHex(hex);
-        Frame frame{};
-        std::copy_n(bytes.begin(), std::min(bytes.size(), frame.size()), frame.begin());
-        return frame;
     }
 
     VirtualClock clock;

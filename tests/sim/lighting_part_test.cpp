@@ -188,8 +188,8 @@ TEST(LightingPart, LightingIsKeptPerProfileAndResetWithItsScope) {
 TEST(LightingPart, KeyboardsOwnLightKeysReportTheNewBase) {
     LightingFlow kb(doubleLitModel());
     std::vector<LightingBase> events;
-    kb.sdk.on("lightingBase",
-              [&](const EventPayload& p) { events.push_back(std::any_cast<LightingBase>(p)); });
+    kb.sdk.events().lightingBase.subscribe(
+        [&](const LightingBase& event) { events.push_back(event); });
     // The double-lighting query tells the link how to read the main area's state.
     EXPECT_EQ(kb.run(kb.sdk.getDoubleLighting()), 1);
     kb.run(kb.sdk.setLightingBase(base("Keyboard", "OpenUp"), "DoubleLighting"));

@@ -125,6 +125,8 @@ TEST(DeviceLoad, AKeyboardFallingSilentMidLoadLeavesThePreviousKeyMap) {
     EXPECT_FALSE(load->value->has_value());
     ASSERT_EQ(failed.count(), 1);
     EXPECT_FALSE(failed.at(0).at(0).toString().isEmpty());
+    EXPECT_EQ(failed.at(0).at(1).value<ErrorKind>(), ErrorKind::Timeout)
+        << "a keyboard falling silent is a time-out";
     ASSERT_EQ(finished.count(), 1);
     EXPECT_FALSE(finished.at(0).at(0).toBool()) << "the loading indicator is taken down";
     EXPECT_EQ(bench.session->keyboard().keyboardLayout(), before);

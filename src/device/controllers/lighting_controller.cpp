@@ -109,14 +109,15 @@ QCoro::Task<GridShape> LightingController::setLightingDirectDrive(std::string ar
 }
 
 void installLightingEventDecoders(DeviceBase& base) {
-    base.setEventDecoder(SdkEvent::LIGHTINGBASE, [](const Bytes& report, const QString& lamp) {
-        return EventPayload(lp::lightingBaseData(report, lamp.toStdString()));
+    DeviceEvents& events = base.events();
+    base.setEventDecoder(events.lightingBase, [](const Bytes& report, const QString& lamp) {
+        return lp::lightingBaseData(report, lamp.toStdString());
     });
-    base.setEventDecoder(SdkEvent::LIGHTINGPALETTE, [](const Bytes& report, const QString&) {
-        return EventPayload(lp::lightingPaletteData(report));
+    base.setEventDecoder(events.lightingPalette, [](const Bytes& report, const QString&) {
+        return lp::lightingPaletteData(report);
     });
-    base.setEventDecoder(SdkEvent::LIGHTINGCUSTOM, [](const Bytes& report, const QString&) {
-        return EventPayload(lp::lightingCustomData(report));
+    base.setEventDecoder(events.lightingCustom, [](const Bytes& report, const QString&) {
+        return lp::lightingCustomData(report);
     });
 }
 

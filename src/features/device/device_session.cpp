@@ -85,7 +85,7 @@ QCoro::Task<std::optional<QStringList>> DeviceSession::loadDeviceData(LoadOption
     m_loading = false;
     if (error) {
         if (!isCancelled(error))
-            emit loadFailed(failureText(error));
+            emit loadFailed(failureText(error), errorKindOf(error));
         emit loadingFinished(false);
         co_return std::nullopt;
     }
@@ -193,10 +193,11 @@ void DeviceSession::attachPage() {
         return;
     m_attached = true;
     m_firstSwitchSeen = false;
-    m_switchSub = m_sdk.on(SdkEvent::SWITCHCONFIG,
-                           [this](const std::any& payload) { onSwitchConfig(payload); });
-    m_customSub = m_sdk.on(SdkEvent::CUSTOMCOMMAND,
-                           [this](const std::any& payload) { onCustomCommand(payload); });
+    DeviceEvents& events = m_sdk.events();
+    m_switchSub = events.switchConfig.subscribe(
+        [this](const SwitchConfigEvent& event) { onSwitchConfig(event); });
+    m_customSub = events.customCommand.subscribe(
+        [this](const CustomCommandEvent& event) { onCustomCommand(event); });
 }
 
 void DeviceSession::detachPage() {
@@ -204,9 +205,9 @@ void DeviceSession::detachPage() {
         return;
     m_attached = false;
     if (m_switchSub)
-        m_sdk.off(SdkEvent::SWITCHCONFIG, *m_switchSub);
+        m_sdk.events().switchConfig.unsubscribe(*m_switchSub);
     if (m_customSub)
-        m_sdk.off(SdkEvent::CUSTOMCOMMAND, *m_customSub);
+        m_sdk.events().customCommand.unsubscribe(*m_customSub);
     m_switchSub.reset();
     m_customSub.reset();
     cancelTimers();
@@ -221,11 +222,8 @@ void DeviceSession::cancelTimers() {
     }
 }
 
-void DeviceSession::onSwitchConfig(const std::any& payload) {
-    const auto* event = std::any_cast<SwitchConfigEvent>(&payload);
-    if (!event)
-        return;
-    m_pendingSlot = event->key;
+void DeviceSession::onSwitchConfig(const SwitchConfigEvent& event) {
+    m_pendingSlot = event.key;
     if (m_switchTimer)
         m_clock.cancel(*m_switchTimer);
     m_switchTimer = m_clock.schedule(kSwitchDebounceMs, [this] {
@@ -250,11 +248,8 @@ void DeviceSession::handleSwitchConfig(QString slot) {
     refreshAfterSwitch();
 }
 
-void DeviceSession::onCustomCommand(const std::any& payload) {
-    const auto* event = std::any_cast<CustomCommandEvent>(&payload);
-    if (!event)
-        return;
-    m_pendingMode = event->mode;
+void DeviceSession::onCustomCommand(const CustomCommandEvent& event) {
+    m_pendingMode = event.mode;
     if (m_customTimer)
         m_clock.cancel(*m_customTimer);
     m_customTimer = m_clock.schedule(kSwitchDebounceMs, [this] {
@@ -265,7 +260,7 @@ void DeviceSession::onCustomCommand(const std::any& payload) {
 
 void DeviceSession::handleCustomCommand(int mode) {
     const auto& info = m_device.info();
-    if (!info || info->boardId != kModeToastBoardId)
+    if (!info || info->boardId != kModeReportingBoardId)
         return;
     if (mode < 0 || mode >= int(kModeToasts.size()))
         return;
@@ -285,7 +280,7 @@ QCoro::Task<void> DeviceSession::refreshAfterSwitch() {
     }
     m_refreshing = false;
     if (error && !isCancelled(error))
-        emit loadFailed(failureText(error));
+        emit loadFailed(failureText(error), errorKindOf(error));
     emit refreshFinished();
 }
 

@@ -11,6 +11,7 @@
 #include "features/device/feature_stores.h"
 #include "features/device/global_store.h"
 #include "features/device/keyboard_store.h"
+#include "protocol/error.h"
 
 #include <QObject>
 #include <QString>
@@ -34,8 +35,10 @@ class DeviceSession : public QObject {
 public:
     // Quiet time after the last profile/mode report before reacting.
     static constexpr qint64 kSwitchDebounceMs = 500;
-    // Board whose mode-switch reports are shown.
-    static constexpr std::uint32_t kModeToastBoardId = 3670017;
+    // The board id (0x380001, shown as 3670017 in decimal) of the one keyboard model that reports
+    // its own mode switches ("customCommand"). Only its reports are shown, each as the fixed
+    // mode-switch toast of that mode ("切换为：办公模式" …); other boards' reports are ignored.
+    static constexpr std::uint32_t kModeReportingBoardId = 0x380001;
 
     DeviceSession(DeviceSdk& sdk, Clock& clock, QObject* parent = nullptr);
     ~DeviceSession() override;
@@ -70,7 +73,7 @@ public:
     std::vector<MenuEntry> visibleMenu() const { return ConfigStore::visibleMenu(menuGates()); }
 
     // Reads everything after a connect; yields the profile display names, none when a read
-    // failed (`loadFailed` carries the failure text; earlier stores keep what they read).
+    // failed (`loadFailed` carries the failure text and kind; earlier stores keep what they read).
     QCoro::Task<std::optional<QStringList>> loadDeviceData(LoadOptions options = {});
     bool isLoading() const { return m_loading; }
     // Whether a store is writing to the keyboard right now.
@@ -105,7 +108,8 @@ signals:
     // Step name ("identity", "keys", …) as each group of reads begins.
     void loadingProgress(const QString& step);
     void loadingFinished(bool ok);
-    void loadFailed(const QString& failure);
+    // The failure's text and kind (a cancelled load shows no toast).
+    void loadFailed(const QString& failure, ErrorKind kind);
     // A toast the page should show: kind "success", "error", …; the text is ready to show (a
     // profile switch gives the configured prefix followed by the profile's name).
     void toastRequested(const QString& kind, const QString& text);
@@ -124,8 +128,8 @@ private:
     QCoro::Task<void> runLoad(LoadOptions options);
     QCoro::Task<void> loadKeysAndLighting();
     QCoro::Task<void> loadLightingWorkingCopy();
-    void onSwitchConfig(const std::any& payload);
-    void onCustomCommand(const std::any& payload);
+    void onSwitchConfig(const SwitchConfigEvent& event);
+    void onCustomCommand(const CustomCommandEvent& event);
     void handleSwitchConfig(QString slot);
     void handleCustomCommand(int mode);
     QCoro::Task<void> runRefresh();

@@ -122,7 +122,8 @@ QCoro::Task<bool> DeviceStore::connectDevice(bool firstConnect, QString currentP
     if (!m_usbSubscribed) {
         // Subscribed once: repeated connect attempts would otherwise run the handler repeatedly.
         m_usbSubscribed = true;
-        m_sdk.on(SdkEvent::USBCHANGE, [this](const std::any& payload) { onUsbChange(payload); });
+        m_sdk.events().usbChange.subscribe(
+            [this](const UsbChangeEvent& event) { onUsbChange(event); });
     }
     const bool listed = co_await refreshDevices();
     if (!listed || m_devices.empty())
@@ -223,23 +224,20 @@ void DeviceStore::reset() {
     emit changed();
 }
 
-void DeviceStore::onUsbChange(const std::any& payload) {
-    const auto* event = std::any_cast<UsbChangeEvent>(&payload);
-    if (!event)
-        return;
-    if (event->type == QLatin1String(kConnect) && event->reconnect.value_or(false)) {
+void DeviceStore::onUsbChange(const UsbChangeEvent& event) {
+    if (event.type == QLatin1String(kConnect) && event.reconnect.value_or(false)) {
         setChangeDeviceOver(true);
         QTimer::singleShot(0, this, [this] { setChangeDeviceOver(std::nullopt); });
     }
-    const bool leaving = event->type == QLatin1String(kDisconnect) ||
-                         event->type == QLatin1String(kUpgradingDisconnect);
-    if (leaving && event->device && !m_isUpdate) {
-        const HidDeviceInfo info = event->device->info();
+    const bool leaving = event.type == QLatin1String(kDisconnect) ||
+                         event.type == QLatin1String(kUpgradingDisconnect);
+    if (leaving && event.device && !m_isUpdate) {
+        const HidDeviceInfo info = event.device->info();
         if (info.vendorId == m_currentDevice.vendorId &&
             info.productId == m_currentDevice.productId)
             emit disconnected(m_isUpdate);
     }
-    if ((event->type == QLatin1String(kConnect) || event->type == QLatin1String(kDisconnect)) &&
+    if ((event.type == QLatin1String(kConnect) || event.type == QLatin1String(kDisconnect)) &&
         !m_isUpdate)
         refreshDevices();
 }

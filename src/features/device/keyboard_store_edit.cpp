@@ -130,10 +130,10 @@ QCoro::Task<KeyCodeRecord> KeyboardStore::updateKeyCode(int row, int col, int co
 
 QCoro::Task<KeyCodeRecord> KeyboardStore::setCombineKeyCode(int code, int system) {
     if (m_activeKeys.isEmpty())
-        throw Error("no key selected");
+        throw Error(ErrorKind::BadInput, "no key selected");
     const QStringList parts = m_activeKeys.first().split(QLatin1Char('-'));
     if (parts.size() != 2)
-        throw Error("no key selected");
+        throw Error(ErrorKind::BadInput, "no key selected");
     const int row = parts[0].toInt();
     const int col = parts[1].toInt();
     const int layer = m_fnLayer;
