@@ -4,6 +4,7 @@
 #include "cli/cli_parsing.h"
 #include "cli/cli_session.h"
 #include "cli/command_registry.h"
+#include "cli/enum_names.h"
 #include "protocol/enums.h"
 
 #include <QJsonArray>
@@ -23,9 +24,7 @@ constexpr const char* kSocdModeMeanings[] = {"the last pressed wins", "this key 
                                              "the partner has priority", "both cancel out"};
 
 QString typeName(int mode) {
-    const auto key = enums::HigherKeyMode.keyOf(mode);
-    return key ? QString::fromLatin1(key->data(), int(key->size())).toLower()
-               : QString::number(mode);
+    return nameOrNumber<enums::HigherKeyMode>(mode).toLower();
 }
 
 template <std::size_t N> QJsonArray jsonArray(const std::array<int, N>& values) {

@@ -23,13 +23,6 @@ namespace {
 constexpr int kMaxClipNumber = 255;
 constexpr int kBitsPerByte = 8;
 
-int playControl(const char* name) {
-    return enums::VoicePlayControl.at(name);
-}
-int spaceAction(const char* name) {
-    return enums::VoiceSpaceAction.at(name);
-}
-
 // Fails with the keyboard's own text when it did not answer "成功".
 void requireSuccess(const StatusAnswer& answer, const std::string& what) {
     if (answer.status != 0)
@@ -183,10 +176,10 @@ QCoro::Task<int> playCommand(CliContext& ctx) {
     // Answers are awaited into named objects before they are checked: GCC 12 mishandles
     // temporaries in an expression that holds a co_await.
     if (volume) {
-        const StatusAnswer set = co_await sdk.playVoice(playControl("Volume"), *volume);
+        const StatusAnswer set = co_await sdk.playVoice(enums::VoicePlayControl::Volume, *volume);
         requireSuccess(set, "The keyboard refused the volume");
     }
-    const StatusAnswer played = co_await sdk.playVoice(playControl("Start"), number);
+    const StatusAnswer played = co_await sdk.playVoice(enums::VoicePlayControl::Start, number);
     requireSuccess(played, "The keyboard did not play clip " + std::to_string(number));
     QJsonObject json{{"playing", number}};
     if (volume)
@@ -206,7 +199,7 @@ QCoro::Task<int> deleteCommand(CliContext& ctx) {
     QJsonArray deleted;
     for (int number : numbers) {
         const StatusAnswer answer = co_await ctx.session.sdk().voiceSpaceManagement(
-            spaceAction("DeleteVoiceByNumber"), number);
+            enums::VoiceSpaceAction::DeleteVoiceByNumber, number);
         requireSuccess(answer, "Clip " + std::to_string(number) + " was not deleted");
         deleted.append(number);
         if (!ctx.out.json())
@@ -238,8 +231,8 @@ QCoro::Task<int> unmapCommand(CliContext& ctx) {
     const CommandArgs args(ctx.args, {});
     args.requireCount(1, 1);
     const int keyCode = parseKeyCode(args.at(0));
-    const StatusAnswer answer =
-        co_await ctx.session.sdk().voiceSpaceManagement(spaceAction("DeleteKeyMapping"), keyCode);
+    const StatusAnswer answer = co_await ctx.session.sdk().voiceSpaceManagement(
+        enums::VoiceSpaceAction::DeleteKeyMapping, keyCode);
     requireSuccess(answer, "The key's clip was not removed");
     ctx.out.result(QJsonObject{{"unmapped", keyCode}},
                    QStringLiteral("Key %1 plays no clip now.").arg(formatKeyCode(keyCode)));

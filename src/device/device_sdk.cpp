@@ -16,11 +16,9 @@ DeviceSdk::DeviceSdk(HidBackend& backend, Clock& clock, QObject* parent)
 
 DeviceSdk::DeviceSdk(HidBackend& backend, Clock& clock, std::vector<HidFilter> configs,
                      QObject* parent)
-    : QObject(parent),
-      m_deviceBase(std::make_unique<DeviceBase>(backend, clock, std::move(configs),
-                                                std::vector<int>{kUsage},
-                                                std::vector<int>{kUsagePageWired,
-                                                                 kUsagePageReceiver})) {
+    : QObject(parent), m_deviceBase(std::make_unique<DeviceBase>(
+                           backend, clock, std::move(configs), std::vector<int>{kUsage},
+                           std::vector<int>{kUsagePageWired, kUsagePageReceiver})) {
     m_higherKeyController = std::make_unique<HigherKeyController>(*m_deviceBase);
     m_deviceController = std::make_unique<DeviceController>(*m_deviceBase);
     m_keyController = std::make_unique<KeyController>(*m_deviceBase);
@@ -124,29 +122,32 @@ QCoro::Task<MacroPage> DeviceSdk::setMacroData(int macroId, int offset,
     return m_macroController->setMacroData(macroId, offset, std::move(actions));
 }
 
-QCoro::Task<GlobalSettingValue> DeviceSdk::GFSRestore(std::string scope) {
-    return m_globalSettingController->GFSRestore(std::move(scope));
+QCoro::Task<GlobalSettingValue<enums::RestoreScope>>
+DeviceSdk::GFSRestore(enums::RestoreScope scope) {
+    return m_globalSettingController->GFSRestore(scope);
 }
-QCoro::Task<GlobalSettingValue> DeviceSdk::GFSParamSave(std::string scope) {
-    return m_globalSettingController->GFSParamSave(std::move(scope));
+QCoro::Task<GlobalSettingValue<enums::SaveScope>> DeviceSdk::GFSParamSave(enums::SaveScope scope) {
+    return m_globalSettingController->GFSParamSave(scope);
 }
-QCoro::Task<GlobalNameList> DeviceSdk::getSystemTypeList() {
+QCoro::Task<GlobalMemberList<enums::SystemType>> DeviceSdk::getSystemTypeList() {
     return m_globalSettingController->getSystemTypeList();
 }
-QCoro::Task<GlobalSettingValue> DeviceSdk::getSystemType() {
-    return m_globalSettingController->GFSSystemSetting("Read");
+QCoro::Task<GlobalSettingValue<enums::SystemType>> DeviceSdk::getSystemType() {
+    return m_globalSettingController->getSystemType();
 }
-QCoro::Task<GlobalSettingValue> DeviceSdk::setSystemType(std::string type) {
-    return m_globalSettingController->GFSSystemSetting("Write", std::move(type));
+QCoro::Task<GlobalSettingValue<enums::SystemType>>
+DeviceSdk::setSystemType(enums::SystemType type) {
+    return m_globalSettingController->setSystemType(type);
 }
-QCoro::Task<GlobalNameList> DeviceSdk::getRateOfReturnList() {
+QCoro::Task<GlobalMemberList<enums::ReportRateCode>> DeviceSdk::getRateOfReturnList() {
     return m_globalSettingController->GFSRateOfReturnList();
 }
-QCoro::Task<GlobalSettingValue> DeviceSdk::getRateOfReturn() {
-    return m_globalSettingController->GFSRateOfReturn("Read");
+QCoro::Task<GlobalSettingValue<enums::ReportRateCode>> DeviceSdk::getRateOfReturn() {
+    return m_globalSettingController->getRateOfReturn();
 }
-QCoro::Task<GlobalSettingValue> DeviceSdk::setRateOfReturn(std::string rate) {
-    return m_globalSettingController->GFSRateOfReturn("Write", std::move(rate));
+QCoro::Task<GlobalSettingValue<enums::ReportRateCode>>
+DeviceSdk::setRateOfReturn(enums::ReportRateCode rate) {
+    return m_globalSettingController->setRateOfReturn(rate);
 }
 QCoro::Task<Bytes> DeviceSdk::setDefaultAxis(int axis) {
     return m_globalSettingController->setDefaultAxis(axis);
@@ -154,29 +155,29 @@ QCoro::Task<Bytes> DeviceSdk::setDefaultAxis(int axis) {
 QCoro::Task<Bytes> DeviceSdk::getDefaultAxis() {
     return m_globalSettingController->getDefaultAxis();
 }
-QCoro::Task<GlobalNameList> DeviceSdk::getConfigList() {
+QCoro::Task<GlobalMemberList<enums::ConfigSlot>> DeviceSdk::getConfigList() {
     return m_globalSettingController->getConfigList();
 }
-QCoro::Task<GlobalSettingValue> DeviceSdk::getConfig() {
-    return m_globalSettingController->GFSConfigSwitch("Read");
+QCoro::Task<GlobalSettingValue<enums::ConfigSlot>> DeviceSdk::getConfig() {
+    return m_globalSettingController->getConfig();
 }
-QCoro::Task<GlobalSettingValue> DeviceSdk::setConfig(std::string slot) {
-    return m_globalSettingController->GFSConfigSwitch("Write", std::move(slot));
+QCoro::Task<GlobalSettingValue<enums::ConfigSlot>> DeviceSdk::setConfig(enums::ConfigSlot slot) {
+    return m_globalSettingController->setConfig(slot);
 }
-QCoro::Task<std::string> DeviceSdk::getConfigName(std::string slot) {
-    return m_globalSettingController->getConfigName(std::move(slot));
+QCoro::Task<std::string> DeviceSdk::getConfigName(enums::ConfigSlot slot) {
+    return m_globalSettingController->getConfigName(slot);
 }
-QCoro::Task<Bytes> DeviceSdk::setConfigName(std::string slot, std::string name) {
-    return m_globalSettingController->setConfigName(std::move(slot), std::move(name));
+QCoro::Task<Bytes> DeviceSdk::setConfigName(enums::ConfigSlot slot, std::string name) {
+    return m_globalSettingController->setConfigName(slot, std::move(name));
 }
-QCoro::Task<GlobalSettingValue> DeviceSdk::calibrationStart() {
-    return m_globalSettingController->GFSCalibration("Open");
+QCoro::Task<GlobalSettingValue<enums::CalibrationSwitch>> DeviceSdk::calibrationStart() {
+    return m_globalSettingController->calibrationStart();
 }
-QCoro::Task<GlobalSettingValue> DeviceSdk::calibrationEnd() {
-    return m_globalSettingController->GFSCalibration("Close");
+QCoro::Task<GlobalSettingValue<enums::CalibrationSwitch>> DeviceSdk::calibrationEnd() {
+    return m_globalSettingController->calibrationEnd();
 }
 QCoro::Task<AxisLibrary> DeviceSdk::getAxisList() {
-    return m_globalSettingController->getAxisList("All");
+    return m_globalSettingController->getAxisList();
 }
 QCoro::Task<LightingAreas> DeviceSdk::getLightingArea() {
     return m_globalSettingController->getLightingArea();

@@ -115,24 +115,25 @@ public:
     QCoro::Task<MacroPage> getMacroData(int macroId, int offset);
     QCoro::Task<MacroPage> setMacroData(int macroId, int offset, std::vector<MacroAction> actions);
 
-    // Keyboard-wide settings (GlobalSettingController); values by enumeration member name.
-    QCoro::Task<GlobalSettingValue> GFSRestore(std::string scope);
-    QCoro::Task<GlobalSettingValue> GFSParamSave(std::string scope);
-    QCoro::Task<GlobalNameList> getSystemTypeList();
-    QCoro::Task<GlobalSettingValue> getSystemType();
-    QCoro::Task<GlobalSettingValue> setSystemType(std::string type);
-    QCoro::Task<GlobalNameList> getRateOfReturnList();
-    QCoro::Task<GlobalSettingValue> getRateOfReturn();
-    QCoro::Task<GlobalSettingValue> setRateOfReturn(std::string rate);
+    // Keyboard-wide settings (GlobalSettingController).
+    QCoro::Task<GlobalSettingValue<enums::RestoreScope>> GFSRestore(enums::RestoreScope scope);
+    QCoro::Task<GlobalSettingValue<enums::SaveScope>> GFSParamSave(enums::SaveScope scope);
+    QCoro::Task<GlobalMemberList<enums::SystemType>> getSystemTypeList();
+    QCoro::Task<GlobalSettingValue<enums::SystemType>> getSystemType();
+    QCoro::Task<GlobalSettingValue<enums::SystemType>> setSystemType(enums::SystemType type);
+    QCoro::Task<GlobalMemberList<enums::ReportRateCode>> getRateOfReturnList();
+    QCoro::Task<GlobalSettingValue<enums::ReportRateCode>> getRateOfReturn();
+    QCoro::Task<GlobalSettingValue<enums::ReportRateCode>>
+    setRateOfReturn(enums::ReportRateCode rate);
     QCoro::Task<Bytes> setDefaultAxis(int axis);
     QCoro::Task<Bytes> getDefaultAxis();
-    QCoro::Task<GlobalNameList> getConfigList();
-    QCoro::Task<GlobalSettingValue> getConfig();
-    QCoro::Task<GlobalSettingValue> setConfig(std::string slot);
-    QCoro::Task<std::string> getConfigName(std::string slot);
-    QCoro::Task<Bytes> setConfigName(std::string slot, std::string name);
-    QCoro::Task<GlobalSettingValue> calibrationStart();
-    QCoro::Task<GlobalSettingValue> calibrationEnd();
+    QCoro::Task<GlobalMemberList<enums::ConfigSlot>> getConfigList();
+    QCoro::Task<GlobalSettingValue<enums::ConfigSlot>> getConfig();
+    QCoro::Task<GlobalSettingValue<enums::ConfigSlot>> setConfig(enums::ConfigSlot slot);
+    QCoro::Task<std::string> getConfigName(enums::ConfigSlot slot);
+    QCoro::Task<Bytes> setConfigName(enums::ConfigSlot slot, std::string name);
+    QCoro::Task<GlobalSettingValue<enums::CalibrationSwitch>> calibrationStart();
+    QCoro::Task<GlobalSettingValue<enums::CalibrationSwitch>> calibrationEnd();
     QCoro::Task<AxisLibrary> getAxisList();
     QCoro::Task<LightingAreas> getLightingArea();
     QCoro::Task<int> getDoubleLighting();
@@ -144,48 +145,47 @@ public:
     QCoro::Task<ShellColor> getDeviceShellColor();
     QCoro::Task<ShellColor> setDeviceShellColor(ShellColor color);
 
-    // Lighting (LightingController); areas by `LightingArea` name.
-    QCoro::Task<LightingBase> getLightingBase(std::string area,
-                                              std::string lamp = std::string(
-                                                  lampKind::kSingleLighting)) {
-        return m_lightingController->getLightingBase(std::move(area), std::move(lamp));
+    // Lighting (LightingController).
+    QCoro::Task<LightingBase> getLightingBase(enums::LightingArea area,
+                                              LampKind lamp = LampKind::SingleLighting) {
+        return m_lightingController->getLightingBase(area, lamp);
     }
     QCoro::Task<LightingBase> setLightingBase(LightingBase data,
-                                              std::string lamp = std::string(
-                                                  lampKind::kSingleLighting)) {
-        return m_lightingController->setLightingBase(std::move(data), std::move(lamp));
+                                              LampKind lamp = LampKind::SingleLighting) {
+        return m_lightingController->setLightingBase(std::move(data), lamp);
     }
-    QCoro::Task<LightingPalette> getLightingPalette(std::string area) {
-        return m_lightingController->getLightingPalette(std::move(area));
+    QCoro::Task<LightingPalette> getLightingPalette(enums::LightingArea area) {
+        return m_lightingController->getLightingPalette(area);
     }
-    QCoro::Task<LightingPalette> setLightingPalette(std::string area, LightingPalette data) {
-        return m_lightingController->setLightingPalette(std::move(area), data);
+    QCoro::Task<LightingPalette> setLightingPalette(enums::LightingArea area,
+                                                    LightingPalette data) {
+        return m_lightingController->setLightingPalette(area, data);
     }
-    QCoro::Task<ColorCorrection> getLightingColorCorrection(std::string area) {
-        return m_lightingController->getLightingColorCorrection(std::move(area));
+    QCoro::Task<ColorCorrection> getLightingColorCorrection(enums::LightingArea area) {
+        return m_lightingController->getLightingColorCorrection(area);
     }
-    QCoro::Task<ColorCorrection> setLightingColorCorrection(std::string area,
+    QCoro::Task<ColorCorrection> setLightingColorCorrection(enums::LightingArea area,
                                                             ColorCorrection data) {
-        return m_lightingController->setLightingColorCorrection(std::move(area), data);
+        return m_lightingController->setLightingColorCorrection(area, data);
     }
     QCoro::Task<LedGrid> getLightingCustom() { return m_lightingController->getLightingCustom(); }
-    LightingController::PageWrites setLightingCustom(std::string area, const LedGrid& data,
-                                                     std::string protocol = "Custom") {
-        return m_lightingController->setLightingCustom(std::move(area), data, std::move(protocol));
+    LightingController::PageWrites
+    setLightingCustom(enums::LightingArea area, const LedGrid& data,
+                      enums::LightingCommand protocol = enums::LightingCommand::Custom) {
+        return m_lightingController->setLightingCustom(area, data, protocol);
     }
-    QCoro::Task<LedGrid> getDecorate1Custom(int rows, int cols, std::string area) {
-        return m_lightingController->getDecorate1Custom(rows, cols, std::move(area));
+    QCoro::Task<LedGrid> getDecorate1Custom(int rows, int cols, enums::LightingArea area) {
+        return m_lightingController->getDecorate1Custom(rows, cols, area);
     }
-    LightingController::PageWrites setDecorate1Custom(std::string area, const LedGrid& data,
-                                                      std::string protocol = "Custom") {
-        return m_lightingController->setDecorate1Custom(std::move(area), data,
-                                                        std::move(protocol));
+    LightingController::PageWrites
+    setDecorate1Custom(enums::LightingArea area, const LedGrid& data,
+                       enums::LightingCommand protocol = enums::LightingCommand::Custom) {
+        return m_lightingController->setDecorate1Custom(area, data, protocol);
     }
-    QCoro::Task<GridShape> setLightingDirectDrive(std::string area, LedGrid data,
+    QCoro::Task<GridShape> setLightingDirectDrive(enums::LightingArea area, LedGrid data,
                                                   GridShape grid = {kMainLightingRows,
                                                                     kMainLightingCols}) {
-        return m_lightingController->setLightingDirectDrive(std::move(area), std::move(data),
-                                                            grid);
+        return m_lightingController->setLightingDirectDrive(area, std::move(data), grid);
     }
 
     // Firmware upgrade (SystemController).
@@ -227,8 +227,8 @@ public:
     QCoro::Task<bool> updateDisplayerGIF(int slot, int count, std::uint32_t frameBytes,
                                          std::vector<Bytes> frames,
                                          ProgressCallback<DisplayerProgress> progress = {}) {
-        return m_displayerController->updateDisplayerGIF(slot, count, frameBytes,
-                                                         std::move(frames), std::move(progress));
+        return m_displayerController->updateDisplayerGIF(slot, count, frameBytes, std::move(frames),
+                                                         std::move(progress));
     }
 
     // Voice clips (VoiceController).
@@ -264,17 +264,18 @@ public:
                                                   ProgressCallback<ReadProgress> progress = {}) {
         return m_voiceController->readVoiceFileAll(number, std::move(progress));
     }
-    QCoro::Task<RealTimeAnswer> playVoiceRealTime(int control, int index, Bytes data = {}) {
+    QCoro::Task<RealTimeAnswer> playVoiceRealTime(enums::RealTimeControl control, int index,
+                                                  Bytes data = {}) {
         return m_voiceController->playVoiceRealTime(control, index, std::move(data));
     }
-    QCoro::Task<RealTimeAnswer> playVoiceRealTimeFlow(
-        StreamData stream, ProgressCallback<StreamProgress> progress = {}) {
+    QCoro::Task<RealTimeAnswer>
+    playVoiceRealTimeFlow(StreamData stream, ProgressCallback<StreamProgress> progress = {}) {
         return m_voiceController->playVoiceRealTimeFlow(std::move(stream), std::move(progress));
     }
-    QCoro::Task<StatusAnswer> playVoice(int control, int value) {
+    QCoro::Task<StatusAnswer> playVoice(enums::VoicePlayControl control, int value) {
         return m_voiceController->playVoice(control, value);
     }
-    QCoro::Task<StatusAnswer> voiceSpaceManagement(int action, int target = 0) {
+    QCoro::Task<StatusAnswer> voiceSpaceManagement(enums::VoiceSpaceAction action, int target = 0) {
         return m_voiceController->voiceSpaceManagement(action, target);
     }
     QCoro::Task<StatusAnswer> writeKeyVoice(int keyCode, int volume, int number) {
@@ -305,7 +306,8 @@ public:
                                                    ProgressCallback<UploadProgress> progress = {}) {
         return m_touchController->updateHapticFile(std::move(data), std::move(progress));
     }
-    QCoro::Task<RealTimeAnswer> hapticRealTime(int control, int index, Bytes data = {}) {
+    QCoro::Task<RealTimeAnswer> hapticRealTime(enums::RealTimeControl control, int index,
+                                               Bytes data = {}) {
         return m_touchController->hapticRealTime(control, index, std::move(data));
     }
     QCoro::Task<RealTimeAnswer> hapticRealTimeFlow(StreamData stream,

@@ -1,11 +1,11 @@
 #include "ui/device_page.h"
 
+#include "ui/custom_key/custom_key_page.h"
+#include "ui/custom_key/palette_key.h"
 #include "ui/device_menu.h"
 #include "ui/device_panel.h"
 #include "ui/device_top_bar.h"
 #include "ui/dialogs.h"
-#include "ui/custom_key/custom_key_page.h"
-#include "ui/custom_key/palette_key.h"
 #include "ui/profile_switcher.h"
 #include "ui/window_context.h"
 
@@ -73,7 +73,7 @@ DevicePage::DevicePage(UiContext& context, QWidget* parent) : QWidget(parent), m
     m_menuClickSub =
         context.appEvents.subscribe(appevent::kMenuClick, [this](const EventPayload& payload) {
             if (const auto* key = std::any_cast<QString>(&payload)) {
-                m_context.session.lighting().setArea(QStringLiteral("Keyboard"), 0);
+                m_context.session.lighting().setArea(enums::LightingArea::Keyboard, 0);
                 showPage(*key);
             }
         });

@@ -81,7 +81,8 @@ QCoro::Task<void> ProfileSwitcher::choose(int slotIndex) {
     const QStringList names = context.session.configNames();
     context.session.global().updateCurrentConfig(slot);
     // Started, not waited for: the load below queues behind it.
-    context.sdk.setConfig(slot.toStdString());
+    if (const auto configSlot = fromValue<enums::ConfigSlot>(slotIndex))
+        context.sdk.setConfig(*configSlot);
     std::optional<QStringList> loaded;
     try {
         loaded = co_await context.session.loadDeviceData({});

@@ -12,6 +12,8 @@
 namespace vantrel::test {
 namespace {
 
+using namespace enums;
+
 constexpr qint64 kAnswerDelay = 3;
 
 class ControllersTest : public LinkTest {
@@ -98,15 +100,18 @@ TEST_F(ControllersTest, OperationsWriteTheirFrameAndDecodeTheAnswer) {
          }},
         {"getSystemType", bytesOf({2, 4, 1}), bytesOf({2, 4, 1, 1}),
          [&] {
-             EXPECT_EQ(finish(clock, sdk.getSystemType()), (GlobalSettingValue{"MAC", 1}));
+             EXPECT_EQ(finish(clock, sdk.getSystemType()),
+                       (GlobalSettingValue<SystemType>{SystemType::MAC, 1}));
          }},
         {"setConfig", bytesOf({2, 3, 2, 2}), bytesOf({2, 3, 2, 2}),
          [&] {
-             EXPECT_EQ(finish(clock, sdk.setConfig("Config3")), (GlobalSettingValue{"Config3", 2}));
+             EXPECT_EQ(finish(clock, sdk.setConfig(ConfigSlot::Config3)),
+                       (GlobalSettingValue<ConfigSlot>{ConfigSlot::Config3, 2}));
          }},
         {"calibrationEnd", bytesOf({2, 6, 1}), bytesOf({2, 6, 1, 1}),
          [&] {
-             EXPECT_EQ(finish(clock, sdk.calibrationEnd()), (GlobalSettingValue{"Close", 1}));
+             EXPECT_EQ(finish(clock, sdk.calibrationEnd()),
+                       (GlobalSettingValue<CalibrationSwitch>{CalibrationSwitch::Close, 1}));
          }},
         {"getAxisList", bytesOf({2, 7, 0}), bytesOf({2, 7, 0, 2, 7, 0, 3, 0}),
          [&] {
@@ -114,7 +119,8 @@ TEST_F(ControllersTest, OperationsWriteTheirFrameAndDecodeTheAnswer) {
          }},
         {"setConfigName", bytesOf({2, 3, 4, 1, 'A', 'b'}), bytesOf({2, 3, 4, 1, 9}),
          [&] {
-             EXPECT_EQ(finish(clock, sdk.setConfigName("Config2", "Ab")), bytesOf({2, 3, 4, 1, 9}));
+             EXPECT_EQ(finish(clock, sdk.setConfigName(ConfigSlot::Config2, "Ab")),
+                       bytesOf({2, 3, 4, 1, 9}));
          }},
         {"setLightingSleepTime", bytesOf({2, 13, 0, 0x2C, 0x01}), bytesOf({2, 13, 0, 0x2C, 0x01}),
          [&] { EXPECT_EQ(finish(clock, sdk.setLightingSleepTime(300)), 300); }},

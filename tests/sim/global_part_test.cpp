@@ -13,11 +13,12 @@
 namespace vantrel {
 namespace {
 
+using namespace enums;
 using test::KeyboardFlow;
 
 struct ModelFacts {
     const char* model;
-    GlobalNameList rates;
+    GlobalMemberList<ReportRateCode> rates;
     int currentRate;
     AxisLibrary axes;
     LightingAreas areas;
@@ -34,13 +35,15 @@ class GlobalQueries : public ::testing::TestWithParam<ModelFacts> {};
 TEST_P(GlobalQueries, AnswerWhatTheModelOffers) {
     const ModelFacts& f = GetParam();
     KeyboardFlow kb(f.model);
-    EXPECT_EQ(kb.run(kb.sdk.getSystemTypeList()), (GlobalNameList{"WIN", "MAC"}));
-    EXPECT_EQ(kb.run(kb.sdk.getSystemType()), (GlobalSettingValue{"WIN", 0}));
+    EXPECT_EQ(kb.run(kb.sdk.getSystemTypeList()),
+              (GlobalMemberList<SystemType>{SystemType::WIN, SystemType::MAC}));
+    EXPECT_EQ(kb.run(kb.sdk.getSystemType()), (GlobalSettingValue<SystemType>{SystemType::WIN, 0}));
     EXPECT_EQ(kb.run(kb.sdk.getRateOfReturnList()), f.rates);
     EXPECT_EQ(kb.run(kb.sdk.getRateOfReturn()).value, f.currentRate);
     EXPECT_EQ(kb.run(kb.sdk.getConfigList()),
-              (GlobalNameList{"Config1", "Config2", "Config3", "Config4"}));
-    EXPECT_EQ(kb.run(kb.sdk.getConfig()), (GlobalSettingValue{"Config1", 0}));
+              (GlobalMemberList<ConfigSlot>{ConfigSlot::Config1, ConfigSlot::Config2,
+                                            ConfigSlot::Config3, ConfigSlot::Config4}));
+    EXPECT_EQ(kb.run(kb.sdk.getConfig()), (GlobalSettingValue<ConfigSlot>{ConfigSlot::Config1, 0}));
     EXPECT_EQ(kb.run(kb.sdk.getAxisList()), f.axes);
     EXPECT_EQ(kb.run(kb.sdk.getLightingArea()), f.areas);
     EXPECT_EQ(kb.run(kb.sdk.getDoubleLighting()), f.doubleLighting);
@@ -49,44 +52,53 @@ TEST_P(GlobalQueries, AnswerWhatTheModelOffers) {
     EXPECT_EQ(kb.run(kb.sdk.getMacroSpaceInfo()), f.macroSpace);
     EXPECT_EQ(kb.run(kb.sdk.getLightingSleepTime()), f.sleepMinutes);
     EXPECT_EQ(kb.run(kb.sdk.getDeviceShellColor()), f.shell);
-    EXPECT_EQ(kb.run(kb.sdk.getConfigName("Config2")), "");
+    EXPECT_EQ(kb.run(kb.sdk.getConfigName(ConfigSlot::Config2)), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, GlobalQueries,
-                         ::testing::Values(ModelFacts{"vantrel75",
-                                                      {"R1KHz", "R500Hz", "R250Hz", "R125Hz"},
-                                                      3,
-                                                      {4, {12, 7, 31, 4}},
-                                                      {2, {{0, 20, 6, 21}, {1, 8, 1, 12}}},
-                                                      0,
-                                                      3,
-                                                      0.001,
-                                                      {32, 1600},
-                                                      10,
-                                                      {0x2B, 0x2D, 0x42}},
-                                           ModelFacts{"vantrel108",
-                                                      {"R8KHz", "R4KHz", "R2KHz", "R1KHz", "R500Hz",
-                                                       "R250Hz", "R125Hz"},
-                                                      0,
-                                                      {0, {}},
-                                                      {1, {{0, 18, 6, 21}}},
-                                                      1,
-                                                      1,
-                                                      0.01,
-                                                      {16, 960},
-                                                      5,
-                                                      {0xE8, 0xE8, 0xE6}}));
+INSTANTIATE_TEST_SUITE_P(
+    Models, GlobalQueries,
+    ::testing::Values(ModelFacts{"vantrel75",
+                                 {ReportRateCode::R1KHz, ReportRateCode::R500Hz,
+                                  ReportRateCode::R250Hz, ReportRateCode::R125Hz},
+                                 3,
+                                 {4, {12, 7, 31, 4}},
+                                 {2, {{0, 20, 6, 21}, {1, 8, 1, 12}}},
+                                 0,
+                                 3,
+                                 0.001,
+                                 {32, 1600},
+                                 10,
+                                 {0x2B, 0x2D, 0x42}},
+                      ModelFacts{"vantrel108",
+                                 {ReportRateCode::R8KHz, ReportRateCode::R4KHz,
+                                  ReportRateCode::R2KHz, ReportRateCode::R1KHz,
+                                  ReportRateCode::R500Hz, ReportRateCode::R250Hz,
+                                  ReportRateCode::R125Hz},
+                                 0,
+                                 {0, {}},
+                                 {1, {{0, 18, 6, 21}}},
+                                 1,
+                                 1,
+                                 0.01,
+                                 {16, 960},
+                                 5,
+                                 {0xE8, 0xE8, 0xE6}}));
 
 TEST(GlobalSettings, WritesAreAnsweredAndReadBack) {
     KeyboardFlow kb("vantrel75");
-    EXPECT_EQ(kb.run(kb.sdk.setSystemType("MAC")), (GlobalSettingValue{"MAC", 1}));
-    EXPECT_EQ(kb.run(kb.sdk.getSystemType()), (GlobalSettingValue{"MAC", 1}));
-    EXPECT_EQ(kb.run(kb.sdk.setRateOfReturn("R500Hz")), (GlobalSettingValue{"R500Hz", 4}));
-    EXPECT_EQ(kb.run(kb.sdk.setRateOfReturn("R8KHz")), (GlobalSettingValue{"R500Hz", 4}))
+    EXPECT_EQ(kb.run(kb.sdk.setSystemType(SystemType::MAC)),
+              (GlobalSettingValue<SystemType>{SystemType::MAC, 1}));
+    EXPECT_EQ(kb.run(kb.sdk.getSystemType()), (GlobalSettingValue<SystemType>{SystemType::MAC, 1}));
+    EXPECT_EQ(kb.run(kb.sdk.setRateOfReturn(ReportRateCode::R500Hz)),
+              (GlobalSettingValue<ReportRateCode>{ReportRateCode::R500Hz, 4}));
+    EXPECT_EQ(kb.run(kb.sdk.setRateOfReturn(ReportRateCode::R8KHz)),
+              (GlobalSettingValue<ReportRateCode>{ReportRateCode::R500Hz, 4}))
         << "a rate the keyboard does not offer is refused";
-    EXPECT_EQ(kb.run(kb.sdk.getRateOfReturn()), (GlobalSettingValue{"R500Hz", 4}));
-    EXPECT_EQ(kb.run(kb.sdk.setConfig("Config3")), (GlobalSettingValue{"Config3", 2}));
-    EXPECT_EQ(kb.run(kb.sdk.getConfig()), (GlobalSettingValue{"Config3", 2}));
+    EXPECT_EQ(kb.run(kb.sdk.getRateOfReturn()),
+              (GlobalSettingValue<ReportRateCode>{ReportRateCode::R500Hz, 4}));
+    EXPECT_EQ(kb.run(kb.sdk.setConfig(ConfigSlot::Config3)),
+              (GlobalSettingValue<ConfigSlot>{ConfigSlot::Config3, 2}));
+    EXPECT_EQ(kb.run(kb.sdk.getConfig()), (GlobalSettingValue<ConfigSlot>{ConfigSlot::Config3, 2}));
     EXPECT_EQ(kb.run(kb.sdk.setLightingSleepTime(300)), 300);
     EXPECT_EQ(kb.run(kb.sdk.getLightingSleepTime()), 300);
     EXPECT_EQ(kb.run(kb.sdk.setDeviceShellColor({1, 2, 250})), (ShellColor{1, 2, 250}));
@@ -98,14 +110,17 @@ TEST(GlobalSettings, WritesAreAnsweredAndReadBack) {
 TEST(GlobalSettings, ProfileNamesAreKeptPerSlotAsWritten) {
     KeyboardFlow kb("vantrel75");
     const std::string cjk11 = "配置名称测试用的长名字"; // 11 three-byte characters
-    const std::vector<std::pair<std::string, std::string>> names = {
-        {"Config1", "Gaming"}, {"Config2", cjk11}, {"Config4", "A 32-byte name, no more, no less"}};
+    const std::vector<std::pair<ConfigSlot, std::string>> names = {
+        {ConfigSlot::Config1, "Gaming"},
+        {ConfigSlot::Config2, cjk11},
+        {ConfigSlot::Config4, "A 32-byte name, no more, no less"}};
     for (const auto& [slot, name] : names)
         kb.run(kb.sdk.setConfigName(slot, name));
-    EXPECT_EQ(kb.run(kb.sdk.getConfigName("Config1")), "Gaming");
-    EXPECT_EQ(kb.run(kb.sdk.getConfigName("Config2")), cjk11.substr(0, 30));
-    EXPECT_EQ(kb.run(kb.sdk.getConfigName("Config3")), "");
-    EXPECT_EQ(kb.run(kb.sdk.getConfigName("Config4")), "A 32-byte name, no more, no less");
+    EXPECT_EQ(kb.run(kb.sdk.getConfigName(ConfigSlot::Config1)), "Gaming");
+    EXPECT_EQ(kb.run(kb.sdk.getConfigName(ConfigSlot::Config2)), cjk11.substr(0, 30));
+    EXPECT_EQ(kb.run(kb.sdk.getConfigName(ConfigSlot::Config3)), "");
+    EXPECT_EQ(kb.run(kb.sdk.getConfigName(ConfigSlot::Config4)),
+              "A 32-byte name, no more, no less");
 }
 
 TEST(KeyboardReports, ProfileSwitchedOnTheKeyboardIsReportedAndUsed) {
@@ -142,7 +157,7 @@ TEST(KeyboardReports, ProfileSwitchedOnTheKeyboardIsReportedAndUsed) {
 
 // What a factory reset of one scope restores (true) or keeps (false).
 struct ResetCase {
-    const char* scope;
+    RestoreScope scope;
     bool keyMap;
     bool travel;
     bool axis;
@@ -159,10 +174,10 @@ TEST_P(FactoryReset, RestoresWhatItsScopeCoversAndTellsTheOtherParts) {
     std::vector<int> heard;
     kb.keyboard->state().resetListeners[99] = [&](int scope) { heard.push_back(scope); };
     // Change everything, on profile 2 and the Mac system.
-    kb.run(kb.sdk.setConfig("Config2"));
-    kb.run(kb.sdk.setSystemType("MAC"));
-    kb.run(kb.sdk.setConfigName("Config2", "Mine"));
-    kb.run(kb.sdk.setRateOfReturn("R125Hz"));
+    kb.run(kb.sdk.setConfig(ConfigSlot::Config2));
+    kb.run(kb.sdk.setSystemType(SystemType::MAC));
+    kb.run(kb.sdk.setConfigName(ConfigSlot::Config2, "Mine"));
+    kb.run(kb.sdk.setRateOfReturn(ReportRateCode::R125Hz));
     kb.run(kb.sdk.setLightingSleepTime(42));
     kb.run(kb.sdk.setDeviceShellColor({9, 9, 9}));
     kb.run(kb.sdk.setKeyCode(1, 3, 3, 0x4100));
@@ -176,20 +191,21 @@ TEST_P(FactoryReset, RestoresWhatItsScopeCoversAndTellsTheOtherParts) {
         sensors.step();
     sensors.close(); // every key calibrated now
 
-    const int scopeValue = enums::RestoreScope.at(c.scope);
-    EXPECT_EQ(kb.run(kb.sdk.GFSRestore(c.scope)), (GlobalSettingValue{c.scope, scopeValue}));
+    const int scopeValue = valueOf(c.scope);
+    EXPECT_EQ(kb.run(kb.sdk.GFSRestore(c.scope)),
+              (GlobalSettingValue<RestoreScope>{c.scope, scopeValue}));
     EXPECT_EQ(heard, std::vector<int>{scopeValue});
 
     EXPECT_EQ(kb.run(kb.sdk.getConfig()).value, c.settings ? 0 : 1);
     EXPECT_EQ(kb.run(kb.sdk.getSystemType()).value, c.settings ? 0 : 1);
-    EXPECT_EQ(kb.run(kb.sdk.getConfigName("Config2")), c.settings ? "" : "Mine");
+    EXPECT_EQ(kb.run(kb.sdk.getConfigName(ConfigSlot::Config2)), c.settings ? "" : "Mine");
     EXPECT_EQ(kb.run(kb.sdk.getRateOfReturn()).value, c.settings ? 0 : 6);
     const ShellColor shell = c.settings ? ShellColor{0xE8, 0xE8, 0xE6} : ShellColor{9, 9, 9};
     EXPECT_EQ(kb.run(kb.sdk.getDeviceShellColor()), shell);
     EXPECT_EQ(kb.run(kb.sdk.getLightingSleepTime()), c.sleep ? 5 : 42);
     // Key map and travel of profile 2 on the Mac system.
-    kb.run(kb.sdk.setConfig("Config2"));
-    kb.run(kb.sdk.setSystemType("MAC"));
+    kb.run(kb.sdk.setConfig(ConfigSlot::Config2));
+    kb.run(kb.sdk.setSystemType(SystemType::MAC));
     EXPECT_EQ(kb.run(kb.sdk.getKeyCode(1, 3, 3)).keycode == 0x4100, !c.keyMap);
     const TravelRecord travel = kb.run(kb.sdk.getPerformance(3, 3));
     EXPECT_EQ(travel.normalPress, c.travel ? 1.5 : 2.5);
@@ -199,15 +215,15 @@ TEST_P(FactoryReset, RestoresWhatItsScopeCoversAndTellsTheOtherParts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Scopes, FactoryReset,
-    ::testing::Values(ResetCase{"All", true, true, true, true, true, true},
-                      ResetCase{"Calibration", false, false, false, false, true, false},
-                      ResetCase{"Performance", false, true, false, false, false, false},
-                      ResetCase{"Lighting", false, false, false, true, false, false},
-                      ResetCase{"Layout", true, false, false, false, false, false},
-                      ResetCase{"HigherKey", false, false, false, false, false, false},
-                      ResetCase{"Macro", false, false, false, false, false, false},
-                      ResetCase{"Axis", false, false, true, false, false, false}),
-    [](const auto& info) { return std::string(info.param.scope); });
+    ::testing::Values(ResetCase{RestoreScope::All, true, true, true, true, true, true},
+                      ResetCase{RestoreScope::Calibration, false, false, false, false, true, false},
+                      ResetCase{RestoreScope::Performance, false, true, false, false, false, false},
+                      ResetCase{RestoreScope::Lighting, false, false, false, true, false, false},
+                      ResetCase{RestoreScope::Layout, true, false, false, false, false, false},
+                      ResetCase{RestoreScope::HigherKey, false, false, false, false, false, false},
+                      ResetCase{RestoreScope::Macro, false, false, false, false, false, false},
+                      ResetCase{RestoreScope::Axis, false, false, true, false, false, false}),
+    [](const auto& info) { return std::string(nameOf(info.param.scope)); });
 
 } // namespace
 } // namespace vantrel

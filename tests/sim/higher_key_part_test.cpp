@@ -105,7 +105,8 @@ TEST_F(HigherKeyFlow, RapidStrikePairIsTwoRecordsAndDeletedHalfByHalf) {
 
     EXPECT_EQ(write(none(2, 1)), none(2, 1));
     EXPECT_EQ(read(2, 1), none(2, 1));
-    EXPECT_EQ(read(2, 3)->mode(), enums::HigherKeyMode.at("RS")) << "the partner keeps its half";
+    EXPECT_EQ(read(2, 3)->mode(), valueOf(enums::HigherKeyMode::RS))
+        << "the partner keeps its half";
     write(none(2, 3));
     EXPECT_EQ(read(2, 3), none(2, 3));
 }
@@ -125,14 +126,16 @@ TEST_F(HigherKeyFlow, EachProfileHoldsItsOwnFunctions) {
 
 TEST_F(HigherKeyFlow, FactoryResetClearsEveryProfileForItsScopesOnly) {
     const HigherKeyRecord record{4, 4, HigherKeyEnd{{4, 5}, 30}};
-    for (const char* scope : {"All", "HigherKey", "Macro", "Lighting"}) {
-        SCOPED_TRACE(scope);
+    for (const auto scope : {enums::RestoreScope::All, enums::RestoreScope::HigherKey,
+                             enums::RestoreScope::Macro, enums::RestoreScope::Lighting}) {
+        SCOPED_TRACE(nameOf(scope));
         for (int profile : {0, 3}) {
             keyboard->state().profileSlot = profile;
             write(record);
         }
-        keyboard->state().factoryReset(enums::RestoreScope.at(scope));
-        const bool cleared = std::string(scope) == "All" || std::string(scope) == "HigherKey";
+        keyboard->state().factoryReset(valueOf(scope));
+        const bool cleared =
+            scope == enums::RestoreScope::All || scope == enums::RestoreScope::HigherKey;
         for (int profile : {0, 3}) {
             keyboard->state().profileSlot = profile;
             EXPECT_EQ(read(4, 4), cleared ? none(4, 4) : record) << "profile " << profile;
@@ -168,7 +171,7 @@ TEST(HigherKeyAnswers, AreByteExactAndNeverStoreWhatTheKeyboardCannotHold) {
     flow.expectAnswers(script);
     EXPECT_FALSE(flow.keyboard->part<sim::HigherKeyPart>()->recordAt(0, 2, 3).has_value());
     EXPECT_EQ(flow.keyboard->part<sim::HigherKeyPart>()->recordAt(0, 1, 1)->mode(),
-              enums::HigherKeyMode.at("DKS"));
+              valueOf(enums::HigherKeyMode::DKS));
 }
 
 } // namespace

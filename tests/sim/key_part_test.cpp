@@ -12,6 +12,7 @@
 namespace vantrel {
 namespace {
 
+using namespace enums;
 using test::KeyboardFlow;
 
 // Codes the checks name.
@@ -126,14 +127,14 @@ TEST(KeyMap, WritesAreReadBackPerLayerAndStayInTheirProfileAndSystem) {
     const auto factoryCode = [&](int system, const CodeWrite& w) {
         return kb.run(kb.sdk.getDefaultKeyLayout(system, w.layer, w.row)).keyCodes[w.col];
     };
-    kb.run(kb.sdk.setConfig("Config2"));
+    kb.run(kb.sdk.setConfig(ConfigSlot::Config2));
     for (const auto& w : writes)
         EXPECT_EQ(kb.run(kb.sdk.getKeyCode(w.layer, w.row, w.col)).keycode, factoryCode(0, w));
-    kb.run(kb.sdk.setConfig("Config1"));
-    kb.run(kb.sdk.setSystemType("MAC"));
+    kb.run(kb.sdk.setConfig(ConfigSlot::Config1));
+    kb.run(kb.sdk.setSystemType(SystemType::MAC));
     for (const auto& w : writes)
         EXPECT_EQ(kb.run(kb.sdk.getKeyCode(w.layer, w.row, w.col)).keycode, factoryCode(1, w));
-    kb.run(kb.sdk.setSystemType("WIN"));
+    kb.run(kb.sdk.setSystemType(SystemType::WIN));
     for (const auto& w : writes)
         EXPECT_EQ(kb.run(kb.sdk.getKeyCode(w.layer, w.row, w.col)).keycode, w.code);
 }

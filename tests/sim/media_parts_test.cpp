@@ -13,9 +13,9 @@
 namespace vantrel::test {
 namespace {
 
-int spaceAction(const char* name) {
-    return enums::VoiceSpaceAction.at(name);
-}
+using enums::RealTimeControl;
+using enums::VoicePlayControl;
+using enums::VoiceSpaceAction;
 
 Bytes pattern(std::size_t size, int seed) {
     Bytes bytes(size);
@@ -126,13 +126,13 @@ TEST(VoicePart, SpaceRunsOutAndIsTidied) {
     };
     EXPECT_EQ(upload(0), 0);
     EXPECT_EQ(upload(1), 0xFA); // 空间不足
-    const int deleteClip = spaceAction("DeleteVoiceByNumber");
+    const auto deleteClip = VoiceSpaceAction::DeleteVoiceByNumber;
     EXPECT_EQ(flow.run(flow.sdk.voiceSpaceManagement(deleteClip, 0)).status, 0);
     EXPECT_EQ(flow.run(flow.sdk.voiceSpaceManagement(deleteClip, 0)).statusText,
               "无法找到对应的索引");
     const VoiceClipAnswer tidy = flow.run(flow.sdk.startVoiceUpdate(1, 600, Bytes(44, 0)));
     EXPECT_EQ(tidy.statusText, "空间整理");
-    EXPECT_EQ(flow.run(flow.sdk.voiceSpaceManagement(spaceAction("Defragment"))).status, 0);
+    EXPECT_EQ(flow.run(flow.sdk.voiceSpaceManagement(VoiceSpaceAction::Defragment)).status, 0);
     EXPECT_EQ(upload(1), 0);
 }
 
@@ -150,25 +150,27 @@ TEST(VoicePart, KeyMappingsPlaybackAndVolume) {
               (std::vector<VoiceKeyMapping>{{0x2C, 5, 90}, {0x04, 5, 30}}));
     EXPECT_EQ(flow.run(flow.sdk.readKeyVoice(0x04)).voiceNumber, 5);
 
-    const int deleteKey = spaceAction("DeleteKeyMapping");
+    const auto deleteKey = VoiceSpaceAction::DeleteKeyMapping;
     EXPECT_EQ(flow.run(flow.sdk.voiceSpaceManagement(deleteKey, 0x04)).status, 0);
     EXPECT_EQ(flow.run(flow.sdk.readKeyVoice(0x04)).status, 0xFE);
 
     const auto* voice = flow.keyboard->part<sim::VoicePart>();
-    EXPECT_EQ(flow.run(flow.sdk.playVoice(1, 4)).status, 0xFE);
-    EXPECT_EQ(flow.run(flow.sdk.playVoice(1, 5)).status, 0);
+    EXPECT_EQ(flow.run(flow.sdk.playVoice(VoicePlayControl::Start, 4)).status, 0xFE);
+    EXPECT_EQ(flow.run(flow.sdk.playVoice(VoicePlayControl::Start, 5)).status, 0);
     EXPECT_EQ(voice->playing(), 5);
-    EXPECT_EQ(flow.run(flow.sdk.playVoice(2, 35)).status, 0);
+    EXPECT_EQ(flow.run(flow.sdk.playVoice(VoicePlayControl::Volume, 35)).status, 0);
     EXPECT_EQ(voice->volume(), 35);
     EXPECT_EQ(flow.exchange(buildFrame({14, 11, 2, 101}))[2], 0xFD); // volume above 100
-    EXPECT_EQ(flow.run(flow.sdk.playVoice(0, 0)).status, 0);
+    EXPECT_EQ(flow.run(flow.sdk.playVoice(VoicePlayControl::Stop, 0)).status, 0);
     EXPECT_FALSE(voice->playing().has_value());
 }
 
 TEST(VoicePart, RealTimeStreamKeepsWhatArrives) {
     KeyboardFlow flow("vantrel75");
     // Data before the start is out of turn.
-    EXPECT_EQ(flow.run(flow.sdk.playVoiceRealTime(2, 0, Bytes(60, 1))).status, 0xFB);
+    EXPECT_EQ(flow.run(flow.sdk.playVoiceRealTime(RealTimeControl::TransmitDirect, 0, Bytes(60, 1)))
+                  .status,
+              0xFB);
     const Bytes audio = pattern(300, 9);
     const RealTimeAnswer end = flow.run(flow.sdk.playVoiceRealTimeFlow({4, audio}));
     EXPECT_EQ(end.status, 0);
@@ -179,7 +181,7 @@ TEST(VoicePart, RealTimeStreamKeepsWhatArrives) {
 TEST(VoicePart, KeyboardWithoutSpeakers) {
     KeyboardFlow flow("vantrel108");
     EXPECT_EQ(flow.run(flow.sdk.getVoiceParams()).trumpetCount, 0);
-    EXPECT_EQ(flow.run(flow.sdk.playVoice(1, 0)).status, 0xFB);
+    EXPECT_EQ(flow.run(flow.sdk.playVoice(VoicePlayControl::Start, 0)).status, 0xFB);
     EXPECT_EQ(flow.run(flow.sdk.getHapticParams()).total, 0);
 }
 

@@ -10,6 +10,7 @@
 namespace vantrel {
 namespace {
 
+using namespace enums;
 using test::KeyboardFlow;
 
 constexpr int kUncalibrated = 0;
@@ -55,10 +56,10 @@ TEST(Travel, WritesAreEchoedStoredAndKeptPerProfile) {
         EXPECT_EQ(kb.run(kb.sdk.setPerformance(w.row, w.col, w.written)), w.stored);
         EXPECT_EQ(kb.run(kb.sdk.getPerformance(w.row, w.col)), w.stored);
     }
-    kb.run(kb.sdk.setConfig("Config4"));
+    kb.run(kb.sdk.setConfig(ConfigSlot::Config4));
     for (const auto& w : writes)
         EXPECT_EQ(kb.run(kb.sdk.getPerformance(w.row, w.col)), factoryRecord(kCalibrated));
-    kb.run(kb.sdk.setConfig("Config1"));
+    kb.run(kb.sdk.setConfig(ConfigSlot::Config1));
     for (const auto& w : writes)
         EXPECT_EQ(kb.run(kb.sdk.getPerformance(w.row, w.col)), w.stored);
 }
@@ -117,7 +118,8 @@ TEST(AxisData, RowsAtRestEchoKindAndRowAndHoldThirtyValues) {
 TEST(Calibration, KeysPressedToTheBottomBecomeNewlyCalibratedAndClosingKeepsThem) {
     KeyboardFlow kb("vantrel108");
     const auto keys = switchesOf(kb);
-    EXPECT_EQ(kb.run(kb.sdk.calibrationStart()), (GlobalSettingValue{"Open", 0}));
+    EXPECT_EQ(kb.run(kb.sdk.calibrationStart()),
+              (GlobalSettingValue<CalibrationSwitch>{CalibrationSwitch::Open, 0}));
 
     const auto firstAdc = kb.run(kb.sdk.getADCSample(2));
     kb.clock.advance(20);
@@ -147,7 +149,8 @@ TEST(Calibration, KeysPressedToTheBottomBecomeNewlyCalibratedAndClosingKeepsThem
     EXPECT_EQ(deepest, kFullTravelUm);
     EXPECT_TRUE(keyDownSeen);
 
-    EXPECT_EQ(kb.run(kb.sdk.calibrationEnd()), (GlobalSettingValue{"Close", 1}));
+    EXPECT_EQ(kb.run(kb.sdk.calibrationEnd()),
+              (GlobalSettingValue<CalibrationSwitch>{CalibrationSwitch::Close, 1}));
     statuses = statusesOf(kb, keys);
     EXPECT_EQ(std::count(statuses.begin(), statuses.end(), kCalibrated), int(keys.size()));
     const auto restingAdc = kb.run(kb.sdk.getADCSample(2));

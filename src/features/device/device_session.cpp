@@ -10,7 +10,6 @@ namespace vantrel {
 
 namespace {
 
-constexpr const char* kMainArea = "Keyboard";
 constexpr const char* kUpdateMenu = "update";
 constexpr int kMainAreaIndex = 0;
 
@@ -156,10 +155,9 @@ QCoro::Task<void> DeviceSession::loadKeysAndLighting() {
 }
 
 QCoro::Task<void> DeviceSession::loadLightingWorkingCopy() {
-    m_lighting.setArea(QString::fromLatin1(kMainArea), kMainAreaIndex);
-    const QString lamp = m_global.state().isDoubleLighting
-                             ? QString::fromLatin1(Lamp::DoubleLighting)
-                             : QString::fromLatin1(Lamp::SingleLighting);
+    m_lighting.setArea(enums::LightingArea::Keyboard, kMainAreaIndex);
+    const LampKind lamp =
+        m_global.state().isDoubleLighting ? LampKind::DoubleLighting : LampKind::SingleLighting;
     co_await m_lighting.getLightingBase(lamp);
     co_await m_lighting.getLightingPalette();
     co_await m_lighting.getLightingColorCorrection();

@@ -8,7 +8,6 @@ namespace {
 constexpr int kMacroActionsPerPage = 15;
 // Slots read when the keyboard reported none.
 constexpr int kDefaultMacroSlots = 16;
-constexpr const char* kMainArea = "Keyboard";
 
 QString paletteText(const PaletteColor& c) {
     return QStringLiteral("#%1%2%3")
@@ -81,19 +80,19 @@ void MacroStore::reset() {
 
 LightingStore::LightingStore(DeviceSdk& sdk, QObject* parent) : QObject(parent), m_sdk(sdk) {}
 
-void LightingStore::setArea(const QString& area, int index) {
+void LightingStore::setArea(enums::LightingArea area, int index) {
     m_state.area = area;
     m_state.areaIndex = index;
     emit changed();
 }
 
-QCoro::Task<void> LightingStore::getLightingBase(QString lamp) {
-    const QString effective =
-        m_state.area == QLatin1String(kMainArea) ? lamp : QStringLiteral("SingleLighting");
+QCoro::Task<void> LightingStore::getLightingBase(LampKind lamp) {
+    const LampKind effective =
+        m_state.area == enums::LightingArea::Keyboard ? lamp : LampKind::SingleLighting;
     m_state.lamp = effective;
     std::optional<LightingBase> base;
     try {
-        base = co_await m_sdk.getLightingBase(m_state.area.toStdString(), effective.toStdString());
+        base = co_await m_sdk.getLightingBase(m_state.area, effective);
     } catch (...) {
         base.reset(); // the working copy stays; the load goes on with the palette
     }
@@ -103,7 +102,7 @@ QCoro::Task<void> LightingStore::getLightingBase(QString lamp) {
 }
 
 QCoro::Task<void> LightingStore::getLightingPalette() {
-    const LightingPalette palette = co_await m_sdk.getLightingPalette(m_state.area.toStdString());
+    const LightingPalette palette = co_await m_sdk.getLightingPalette(m_state.area);
     QStringList colors;
     for (const PaletteColor& c : palette.staticColors)
         colors << paletteText(c);
@@ -112,7 +111,7 @@ QCoro::Task<void> LightingStore::getLightingPalette() {
 }
 
 QCoro::Task<void> LightingStore::getLightingColorCorrection() {
-    m_state.colorCorrection = co_await m_sdk.getLightingColorCorrection(m_state.area.toStdString());
+    m_state.colorCorrection = co_await m_sdk.getLightingColorCorrection(m_state.area);
     emit changed();
 }
 

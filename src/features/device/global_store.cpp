@@ -1,5 +1,7 @@
 #include "features/device/global_store.h"
 
+#include "protocol/error.h"
+
 #include <exception>
 
 namespace vantrel {
@@ -12,9 +14,9 @@ void GlobalStore::commit(GlobalState next) {
 }
 
 QCoro::Task<void> GlobalStore::getSystem() {
-    const GlobalSettingValue value = co_await m_sdk.getSystemType();
+    const auto value = co_await m_sdk.getSystemType();
     GlobalState next = m_state;
-    next.system = QString::fromStdString(value.key.value_or("WIN"));
+    next.system = QString::fromUtf8(nameOf(value.key.value_or(enums::SystemType::WIN)));
     commit(std::move(next));
 }
 
@@ -65,18 +67,18 @@ QCoro::Task<void> GlobalStore::getLightingSleepTime() {
 }
 
 QCoro::Task<void> GlobalStore::getConfigList() {
-    const GlobalNameList names = co_await m_sdk.getConfigList();
+    const auto configSlots = co_await m_sdk.getConfigList();
     GlobalState next = m_state;
     next.configList.clear();
-    for (const auto& name : names)
-        next.configList << QString::fromStdString(name.value_or(std::string()));
+    for (const auto& slot : configSlots)
+        next.configList << (slot ? QString::fromUtf8(nameOf(*slot)) : QString());
     commit(std::move(next));
 }
 
 QCoro::Task<void> GlobalStore::getCurrentConfig() {
-    const GlobalSettingValue value = co_await m_sdk.getConfig();
+    const auto value = co_await m_sdk.getConfig();
     GlobalState next = m_state;
-    next.currentConfig = QString::fromStdString(value.key.value_or(std::string()));
+    next.currentConfig = value.key ? QString::fromUtf8(nameOf(*value.key)) : QString();
     commit(std::move(next));
 }
 
@@ -86,7 +88,10 @@ QCoro::Task<void> GlobalStore::setSystem(KeyboardStore& keyboard, std::optional<
     std::vector<KeyCodeRecord> codes;
     std::exception_ptr failure;
     try {
-        co_await m_sdk.setSystemType(name);
+        const auto system = fromName<enums::SystemType>(name);
+        if (!system)
+            throw Error("SystemType: no member " + name);
+        co_await m_sdk.setSystemType(*system);
         for (int row = 0; row < kKeyRows; ++row)
             for (int col = 0; col < kKeyCols; ++col)
                 for (int layer = 0; layer < kKeyLayers; ++layer)

@@ -33,8 +33,8 @@ QString failureText(const std::exception_ptr& failure) {
     }
 }
 
-std::string systemName(int system) {
-    return std::string(enumKeyOf(enums::SystemType, system).value_or("WIN"));
+enums::SystemType systemOf(int system) {
+    return fromValue<enums::SystemType>(system).value_or(enums::SystemType::WIN);
 }
 
 } // namespace
@@ -179,10 +179,10 @@ QCoro::Task<void> KeyboardStore::restoreDefaultLayout(int system) {
     int done = 0;
     emit restoreProgress(done, kRestoreWrites);
     for (const int target : {other, system}) {
-        const std::string name = systemName(target);
+        const enums::SystemType type = systemOf(target);
         std::exception_ptr failure;
         try {
-            co_await m_sdk.setSystemType(name);
+            co_await m_sdk.setSystemType(type);
         } catch (...) {
             failure = std::current_exception();
         }
