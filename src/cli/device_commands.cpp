@@ -84,9 +84,9 @@ featureGroups(const DeviceFeatureSet& f) {
 
 QCoro::Task<int> infoCommand(CliContext& ctx) {
     auto& sdk = ctx.session.sdk();
-    const ProtocolVersion version = co_await sdk.getProtocolVersion();
-    const DeviceIdentity info = co_await sdk.getDevicesInfo();
-    const DeviceFeatureSet features = co_await sdk.getDeviceFeature();
+    const ProtocolVersion version = co_await sdk.deviceController().getDeviceProtocol();
+    const DeviceIdentity info = co_await sdk.deviceController().getDevicesInfo();
+    const DeviceFeatureSet features = co_await sdk.deviceController().getDeviceFeature();
     const auto groups = featureGroups(features);
 
     if (ctx.out.json()) {

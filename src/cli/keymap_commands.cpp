@@ -29,7 +29,8 @@ QCoro::Task<int> keymapGet(CliContext& ctx) {
 
     std::vector<std::vector<int>> rows;
     for (int row = 0; row < kKeyGridRows; ++row)
-        rows.push_back((co_await ctx.session.sdk().getKeyLayout(layer, row)).keyboardLayout);
+        rows.push_back(
+            (co_await ctx.session.sdk().keyController().getKeyLayout(layer, row)).keyboardLayout);
     if (ctx.out.json()) {
         ctx.out.json(QJsonObject{{"layer", layer}, {"keyboardLayout", gridJson(rows)}});
         co_return kExitOk;
@@ -49,7 +50,7 @@ QCoro::Task<int> keymapSet(CliContext& ctx) {
     co_await ctx.session.connect();
 
     const KeyCodeRecord stored =
-        co_await ctx.session.sdk().setKeyCode(layer, key.row, key.col, code);
+        co_await ctx.session.sdk().keyController().setKeyCode(layer, key.row, key.col, code);
     ctx.out.result(QJsonObject{{"layer", stored.layer},
                                {"row", stored.row},
                                {"col", stored.col},
@@ -69,7 +70,7 @@ QCoro::Task<int> keymapStyle(CliContext& ctx) {
 
     std::vector<std::vector<KeyLayoutStyleEntry>> rows;
     for (int row = 0; row < kKeyGridRows; ++row)
-        rows.push_back(co_await ctx.session.sdk().getKeyLayoutStyle(row));
+        rows.push_back(co_await ctx.session.sdk().keyController().getKeyLayoutStyle(row));
     if (ctx.out.json()) {
         QJsonArray array;
         for (const auto& row : rows) {
@@ -117,7 +118,8 @@ QCoro::Task<int> keymapDefaults(CliContext& ctx) {
     std::vector<std::vector<int>> rows;
     for (int row = 0; row < kKeyGridRows; ++row)
         rows.push_back(
-            (co_await ctx.session.sdk().getDefaultKeyLayout(system, layer, row)).keyCodes);
+            (co_await ctx.session.sdk().keyController().getDefaultKeyLayout(system, layer, row))
+                .keyCodes);
     const QString systemText = memberName(systemType).toLower();
     if (ctx.out.json()) {
         ctx.out.json(QJsonObject{{"system", system}, {"fn", layer}, {"keyCodes", gridJson(rows)}});
@@ -145,7 +147,8 @@ QCoro::Task<DefaultMaps> readDefaults(DeviceSdk& sdk) {
         for (int layer = 0; layer < kKeyLayerCount; ++layer)
             for (int row = 0; row < kKeyGridRows; ++row)
                 maps[system][layer].push_back(
-                    (co_await sdk.getDefaultKeyLayout(system, layer, row)).keyCodes);
+                    (co_await sdk.keyController().getDefaultKeyLayout(system, layer, row))
+                        .keyCodes);
     co_return maps;
 }
 
@@ -157,7 +160,7 @@ QCoro::Task<int> keymapRestore(CliContext& ctx) {
     co_await ctx.session.connect();
     DeviceSdk& sdk = ctx.session.sdk();
 
-    const auto current = co_await sdk.getSystemType();
+    const auto current = co_await sdk.globalSettingController().getSystemType();
     const int system = current.value == valueOf(enums::SystemType::MAC) ? 1 : 0;
     const DefaultMaps defaults = co_await readDefaults(sdk);
     constexpr int total = kKeySystemCount * kKeyGridRows * kKeyGridColumns * kKeyLayerCount;
@@ -166,14 +169,14 @@ QCoro::Task<int> keymapRestore(CliContext& ctx) {
     int done = 0;
     for (const int target : {1 - system, system}) {
         const enums::SystemType type = systemOf(target);
-        co_await sdk.setSystemType(type);
+        co_await sdk.globalSettingController().setSystemType(type);
         const QString step = QStringLiteral("restoring %1").arg(memberName(type));
         for (int row = 0; row < kKeyGridRows; ++row)
             for (int col = 0; col < kKeyGridColumns; ++col)
                 for (int layer = 0; layer < kKeyLayerCount; ++layer) {
                     const auto& codes = defaults[target][layer][row];
                     const int code = col < int(codes.size()) ? codes[col] : 0;
-                    co_await sdk.setKeyCode(layer, row, col, code);
+                    co_await sdk.keyController().setKeyCode(layer, row, col, code);
                     bar.update(step, ++done * 100 / total);
                 }
     }

@@ -72,8 +72,8 @@ struct LightingHardware {
 
 QCoro::Task<LightingHardware> readHardware(DeviceSdk& sdk) {
     LightingHardware hardware;
-    hardware.areas = co_await sdk.getLightingArea();
-    hardware.doubleLit = co_await sdk.getDoubleLighting() != 0;
+    hardware.areas = co_await sdk.globalSettingController().getLightingArea();
+    hardware.doubleLit = co_await sdk.globalSettingController().getDoubleLighting() != 0;
     co_return hardware;
 }
 
@@ -171,7 +171,7 @@ QCoro::Task<int> lightingGet(CliContext& ctx) {
     const KeyboardArea target = co_await connectToArea(ctx, area);
     DeviceSdk& sdk = ctx.session.sdk();
     const LampKind lamp = lampFor(target.hardware, area);
-    printBase(ctx.out, co_await sdk.getLightingBase(area, lamp), lamp);
+    printBase(ctx.out, co_await sdk.lightingController().getLightingBase(area, lamp), lamp);
     co_return kExitOk;
 }
 
@@ -261,9 +261,9 @@ QCoro::Task<int> lightingSet(CliContext& ctx) {
                    .arg(info.count)
                    .arg(info.count - 1));
 
-    LightingBase base = co_await sdk.getLightingBase(area, lamp);
+    LightingBase base = co_await sdk.lightingController().getLightingBase(area, lamp);
     changes.applyTo(base);
-    printBase(ctx.out, co_await sdk.setLightingBase(base, lamp), lamp);
+    printBase(ctx.out, co_await sdk.lightingController().setLightingBase(base, lamp), lamp);
     co_return kExitOk;
 }
 
@@ -291,7 +291,7 @@ QCoro::Task<int> paletteGet(CliContext& ctx) {
     const enums::LightingArea area = parseArea(args.value("--area"));
     co_await connectToArea(ctx, area);
     DeviceSdk& sdk = ctx.session.sdk();
-    printPalette(ctx.out, area, co_await sdk.getLightingPalette(area));
+    printPalette(ctx.out, area, co_await sdk.lightingController().getLightingPalette(area));
     co_return kExitOk;
 }
 
@@ -309,7 +309,8 @@ QCoro::Task<int> paletteSet(CliContext& ctx) {
     }
     co_await connectToArea(ctx, area);
     DeviceSdk& sdk = ctx.session.sdk();
-    printPalette(ctx.out, area, co_await sdk.setLightingPalette(area, palette));
+    printPalette(ctx.out, area,
+                 co_await sdk.lightingController().setLightingPalette(area, palette));
     co_return kExitOk;
 }
 
@@ -327,7 +328,8 @@ QCoro::Task<int> correctionGet(CliContext& ctx) {
     const enums::LightingArea area = parseArea(args.value("--area"));
     co_await connectToArea(ctx, area);
     DeviceSdk& sdk = ctx.session.sdk();
-    printCorrection(ctx.out, area, co_await sdk.getLightingColorCorrection(area));
+    printCorrection(ctx.out, area,
+                    co_await sdk.lightingController().getLightingColorCorrection(area));
     co_return kExitOk;
 }
 
@@ -340,7 +342,8 @@ QCoro::Task<int> correctionSet(CliContext& ctx) {
                                      parseInteger(args.at(2), QStringLiteral("B"), 0, kMaxLevel)};
     co_await connectToArea(ctx, area);
     DeviceSdk& sdk = ctx.session.sdk();
-    printCorrection(ctx.out, area, co_await sdk.setLightingColorCorrection(area, correction));
+    printCorrection(ctx.out, area,
+                    co_await sdk.lightingController().setLightingColorCorrection(area, correction));
     co_return kExitOk;
 }
 
@@ -365,8 +368,8 @@ LedAssignment parseAssignment(const QString& text) {
 
 QCoro::Task<LedGrid> readGrid(DeviceSdk& sdk, enums::LightingArea area, GridShape shape) {
     if (area == kMainArea)
-        co_return co_await sdk.getLightingCustom();
-    co_return co_await sdk.getDecorate1Custom(shape.rows, shape.cols, area);
+        co_return co_await sdk.lightingController().getLightingCustom();
+    co_return co_await sdk.lightingController().getDecorate1Custom(shape.rows, shape.cols, area);
 }
 
 void printGrid(CliOutput& out, enums::LightingArea area, const LedGrid& grid) {
@@ -441,8 +444,8 @@ QCoro::Task<int> customSet(CliContext& ctx) {
     for (const auto& a : assignments)
         grid[std::size_t(a.row)][std::size_t(a.col)] = {a.color.R, a.color.G, a.color.B, true};
 
-    auto writes =
-        area == kMainArea ? sdk.setLightingCustom(area, grid) : sdk.setDecorate1Custom(area, grid);
+    auto writes = area == kMainArea ? sdk.lightingController().setLightingCustom(area, grid)
+                                    : sdk.lightingController().setDecorate1Custom(area, grid);
     // The program does not wait for page writes, but a command line run must not end before
     // they are done; the first failure is reported once all have ended.
     std::vector<std::vector<LedColor>> pages;

@@ -40,7 +40,7 @@ QString systemText(const GlobalSettingValue<enums::SystemType>& value) {
 QCoro::Task<int> systemGet(CliContext& ctx) {
     requireNoArguments(ctx);
     co_await ctx.session.connect();
-    const auto value = co_await ctx.session.sdk().getSystemType();
+    const auto value = co_await ctx.session.sdk().globalSettingController().getSystemType();
     ctx.out.result(valueJson(value), systemText(value));
     co_return kExitOk;
 }
@@ -50,7 +50,7 @@ QCoro::Task<int> systemSet(CliContext& ctx) {
     args.requireCount(1, 1);
     const enums::SystemType type = parseSystem(args.at(0));
     co_await ctx.session.connect();
-    const auto value = co_await ctx.session.sdk().setSystemType(type);
+    const auto value = co_await ctx.session.sdk().globalSettingController().setSystemType(type);
     ctx.out.result(valueJson(value), QStringLiteral("System set to %1").arg(systemText(value)));
     co_return kExitOk;
 }
@@ -78,8 +78,8 @@ enums::ReportRateCode parseRate(const QString& text) {
 QCoro::Task<int> rateList(CliContext& ctx) {
     requireNoArguments(ctx);
     co_await ctx.session.connect();
-    const auto options =
-        globalSettingProtocol::reportRateOptions(co_await ctx.session.sdk().getRateOfReturnList());
+    const auto options = globalSettingProtocol::reportRateOptions(
+        co_await ctx.session.sdk().globalSettingController().GFSRateOfReturnList());
     if (ctx.out.json()) {
         QJsonArray array;
         for (const auto& option : options)
@@ -97,7 +97,7 @@ QCoro::Task<int> rateList(CliContext& ctx) {
 QCoro::Task<int> rateGet(CliContext& ctx) {
     requireNoArguments(ctx);
     co_await ctx.session.connect();
-    const auto value = co_await ctx.session.sdk().getRateOfReturn();
+    const auto value = co_await ctx.session.sdk().globalSettingController().getRateOfReturn();
     ctx.out.result(valueJson(value), rateLabel(value));
     co_return kExitOk;
 }
@@ -107,7 +107,7 @@ QCoro::Task<int> rateSet(CliContext& ctx) {
     args.requireCount(1, 1);
     const enums::ReportRateCode rate = parseRate(args.at(0));
     co_await ctx.session.connect();
-    const auto value = co_await ctx.session.sdk().setRateOfReturn(rate);
+    const auto value = co_await ctx.session.sdk().globalSettingController().setRateOfReturn(rate);
     ctx.out.result(valueJson(value), QStringLiteral("Report rate set to %1").arg(rateLabel(value)));
     co_return kExitOk;
 }
@@ -130,8 +130,8 @@ QCoro::Task<int> profileList(CliContext& ctx) {
     requireNoArguments(ctx);
     co_await ctx.session.connect();
     auto& sdk = ctx.session.sdk();
-    const auto profileSlots = co_await sdk.getConfigList();
-    const auto current = co_await sdk.getConfig();
+    const auto profileSlots = co_await sdk.globalSettingController().getConfigList();
+    const auto current = co_await sdk.globalSettingController().getConfig();
     if (ctx.out.json()) {
         QJsonArray profiles;
         for (std::size_t i = 0; i < profileSlots.size(); ++i)
@@ -153,7 +153,7 @@ QCoro::Task<int> profileList(CliContext& ctx) {
 QCoro::Task<int> profileGet(CliContext& ctx) {
     requireNoArguments(ctx);
     co_await ctx.session.connect();
-    const auto value = co_await ctx.session.sdk().getConfig();
+    const auto value = co_await ctx.session.sdk().globalSettingController().getConfig();
     ctx.out.result(profileJson(value), profileText(value));
     co_return kExitOk;
 }
@@ -163,7 +163,7 @@ QCoro::Task<int> profileSet(CliContext& ctx) {
     args.requireCount(1, 1);
     const enums::ConfigSlot slot = parseProfile(args.at(0));
     co_await ctx.session.connect();
-    const auto value = co_await ctx.session.sdk().setConfig(slot);
+    const auto value = co_await ctx.session.sdk().globalSettingController().setConfig(slot);
     ctx.out.result(profileJson(value), QStringLiteral("Switched to %1").arg(profileText(value)));
     co_return kExitOk;
 }
@@ -179,7 +179,8 @@ QCoro::Task<int> profileNameGet(CliContext& ctx) {
     args.requireCount(1, 1);
     const enums::ConfigSlot slot = parseProfile(args.at(0));
     co_await ctx.session.connect();
-    const std::string name = co_await ctx.session.sdk().getConfigName(slot);
+    const std::string name =
+        co_await ctx.session.sdk().globalSettingController().getConfigName(slot);
     printProfileName(ctx.out, profileNumber(slot), name);
     co_return kExitOk;
 }
@@ -193,8 +194,8 @@ QCoro::Task<int> profileNameSet(CliContext& ctx) {
     // The keyboard's answer to the write says nothing; read the name back, which also shows
     // where a name longer than 32 bytes was cut.
     auto& sdk = ctx.session.sdk();
-    co_await sdk.setConfigName(slot, name);
-    const std::string stored = co_await sdk.getConfigName(slot);
+    co_await sdk.globalSettingController().setConfigName(slot, name);
+    const std::string stored = co_await sdk.globalSettingController().getConfigName(slot);
     printProfileName(ctx.out, profileNumber(slot), stored);
     co_return kExitOk;
 }
@@ -204,7 +205,8 @@ QCoro::Task<int> profileNameSet(CliContext& ctx) {
 QCoro::Task<int> precision(CliContext& ctx) {
     requireNoArguments(ctx);
     co_await ctx.session.connect();
-    const RtPrecision precision = co_await ctx.session.sdk().getRtPrecision();
+    const RtPrecision precision =
+        co_await ctx.session.sdk().globalSettingController().getRtPrecision();
     ctx.out.result(
         QJsonObject{{"min", precision.min}},
         QStringLiteral("Finest travel step: %1 mm").arg(formatMillimetres(precision.min)));
@@ -214,7 +216,7 @@ QCoro::Task<int> precision(CliContext& ctx) {
 QCoro::Task<int> calibrateOn(CliContext& ctx) {
     requireNoArguments(ctx);
     co_await ctx.session.connect();
-    const auto value = co_await ctx.session.sdk().calibrationStart();
+    const auto value = co_await ctx.session.sdk().globalSettingController().calibrationStart();
     ctx.out.result(valueJson(value),
                    QStringLiteral("Calibration on: press every key fully down once, then run "
                                   "\"vantrelctl calibrate off\"."));
@@ -224,7 +226,7 @@ QCoro::Task<int> calibrateOn(CliContext& ctx) {
 QCoro::Task<int> calibrateOff(CliContext& ctx) {
     requireNoArguments(ctx);
     co_await ctx.session.connect();
-    const auto value = co_await ctx.session.sdk().calibrationEnd();
+    const auto value = co_await ctx.session.sdk().globalSettingController().calibrationEnd();
     ctx.out.result(valueJson(value), QStringLiteral("Calibration off."));
     co_return kExitOk;
 }
@@ -244,9 +246,10 @@ QCoro::Task<int> calibrateSample(CliContext& ctx) {
     std::vector<std::vector<int>> travel;
     std::vector<std::vector<int>> status;
     for (int row = 0; row < kKeyGridRows; ++row) {
-        adc.push_back(keyColumns(co_await sdk.getADCSample(row)));
-        travel.push_back(keyColumns(co_await sdk.getRoute(row)));
-        status.push_back(keyColumns(co_await sdk.getCalibrationStatus(row)));
+        adc.push_back(keyColumns(co_await sdk.performanceController().getADC(row)));
+        travel.push_back(keyColumns(co_await sdk.performanceController().getRoute(row)));
+        status.push_back(
+            keyColumns(co_await sdk.performanceController().getCalibrationStatus(row)));
     }
     if (ctx.out.json()) {
         ctx.out.json(QJsonObject{
@@ -286,7 +289,7 @@ QCoro::Task<int> reset(CliContext& ctx) {
         scope = *named;
     }
     co_await ctx.session.connect();
-    const auto value = co_await ctx.session.sdk().GFSRestore(scope);
+    const auto value = co_await ctx.session.sdk().globalSettingController().GFSRestore(scope);
     ctx.out.result(valueJson(value), QStringLiteral("Factory settings restored: %1")
                                          .arg(nameOrNumber<enums::RestoreScope>(value.value)));
     co_return kExitOk;
@@ -300,7 +303,8 @@ void printSleep(CliOutput& out, int minutes) {
 QCoro::Task<int> sleepGet(CliContext& ctx) {
     requireNoArguments(ctx);
     co_await ctx.session.connect();
-    printSleep(ctx.out, co_await ctx.session.sdk().getLightingSleepTime());
+    printSleep(ctx.out,
+               co_await ctx.session.sdk().globalSettingController().getLightingSleepTime());
     co_return kExitOk;
 }
 
@@ -309,7 +313,8 @@ QCoro::Task<int> sleepSet(CliContext& ctx) {
     args.requireCount(1, 1);
     const int minutes = parseInteger(args.at(0), QStringLiteral("minutes"), 0, kMaxWordValue);
     co_await ctx.session.connect();
-    printSleep(ctx.out, co_await ctx.session.sdk().setLightingSleepTime(minutes));
+    printSleep(ctx.out,
+               co_await ctx.session.sdk().globalSettingController().setLightingSleepTime(minutes));
     co_return kExitOk;
 }
 
@@ -319,9 +324,9 @@ QCoro::Task<int> lightingAreas(CliContext& ctx) {
     requireNoArguments(ctx);
     co_await ctx.session.connect();
     auto& sdk = ctx.session.sdk();
-    const LightingAreas areas = co_await sdk.getLightingArea();
-    const int doubleLighting = co_await sdk.getDoubleLighting();
-    const int specialLighting = co_await sdk.getSpecialLighting();
+    const LightingAreas areas = co_await sdk.globalSettingController().getLightingArea();
+    const int doubleLighting = co_await sdk.globalSettingController().getDoubleLighting();
+    const int specialLighting = co_await sdk.globalSettingController().getSpecialLighting();
     if (ctx.out.json()) {
         QJsonArray list;
         for (const auto& area : areas.areas)
@@ -355,7 +360,7 @@ void printColor(CliOutput& out, const ShellColor& color) {
 QCoro::Task<int> shellColorGet(CliContext& ctx) {
     requireNoArguments(ctx);
     co_await ctx.session.connect();
-    printColor(ctx.out, co_await ctx.session.sdk().getDeviceShellColor());
+    printColor(ctx.out, co_await ctx.session.sdk().globalSettingController().getDeviceShellColor());
     co_return kExitOk;
 }
 
@@ -364,7 +369,8 @@ QCoro::Task<int> shellColorSet(CliContext& ctx) {
     args.requireCount(1, 1);
     const ShellColor color = parseColor(args.at(0));
     co_await ctx.session.connect();
-    printColor(ctx.out, co_await ctx.session.sdk().setDeviceShellColor(color));
+    printColor(ctx.out,
+               co_await ctx.session.sdk().globalSettingController().setDeviceShellColor(color));
     co_return kExitOk;
 }
 

@@ -82,7 +82,7 @@ QCoro::Task<void> ProfileSwitcher::choose(int slotIndex) {
     context.session.global().updateCurrentConfig(slot);
     // Started, not waited for: the load below queues behind it.
     if (const auto configSlot = fromValue<enums::ConfigSlot>(slotIndex))
-        context.sdk.setConfig(*configSlot);
+        context.sdk.globalSettingController().setConfig(*configSlot);
     std::optional<QStringList> loaded;
     try {
         loaded = co_await context.session.loadDeviceData({});

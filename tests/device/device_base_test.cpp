@@ -74,7 +74,7 @@ TEST_F(DeviceBaseTest, InitDropsQueuedCommandsOfThePreviousDevice) {
     keyboard->expect({1, 1}, {{bytesOf({1, 1}), 100}});
     auto inFlight = watch(base().sendData(frameOf({1, 1})));
     auto queued = watch(base().sendData(frameOf({1, 2})));
-    auto records = finish(clock, sdk.getDevices());
+    auto records = finish(clock, sdk.deviceBase().getDevices());
     ASSERT_EQ(records.size(), 2u);
     const QString secondId = records[0].data == second ? records[0].id : records[1].id;
     auto switched = watch(base().init(secondId));
@@ -131,16 +131,17 @@ TEST_F(DeviceBaseTest, EventKeysAreRoutedByTheTable) {
 TEST_F(DeviceBaseTest, ProfileSwitchReportEmitsSwitchConfigAndOffRemovesAllHandlers) {
     connect();
     std::vector<SwitchConfigEvent> seen;
-    sdk.on("switchConfig",
-           [&](const EventPayload& p) { seen.push_back(std::any_cast<SwitchConfigEvent>(p)); });
-    sdk.on("switchConfig", [&](const EventPayload&) {});
+    sdk.deviceBase().on("switchConfig", [&](const EventPayload& p) {
+        seen.push_back(std::any_cast<SwitchConfigEvent>(p));
+    });
+    sdk.deviceBase().on("switchConfig", [&](const EventPayload&) {});
     keyboard->inject(bytesOf({2, 3, 1, 2}));
     clock.runDue();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].value, 2);
     EXPECT_EQ(seen[0].key, "Config3");
 
-    sdk.off("switchConfig");
+    sdk.deviceBase().off("switchConfig");
     keyboard->inject(bytesOf({2, 3, 1, 0}));
     clock.runDue();
     EXPECT_EQ(seen.size(), 1u);
@@ -149,8 +150,9 @@ TEST_F(DeviceBaseTest, ProfileSwitchReportEmitsSwitchConfigAndOffRemovesAllHandl
 TEST_F(DeviceBaseTest, FailingHandlerStopsLaterHandlersOfThatOccurrenceOnly) {
     connect();
     int later = 0;
-    sdk.on("customCommand", [](const EventPayload&) { throw std::runtime_error("page gone"); });
-    sdk.on("customCommand", [&](const EventPayload&) { ++later; });
+    sdk.deviceBase().on("customCommand",
+                        [](const EventPayload&) { throw std::runtime_error("page gone"); });
+    sdk.deviceBase().on("customCommand", [&](const EventPayload&) { ++later; });
     keyboard->expect({1, 1}, {{bytesOf({1, 1}), 5}});
     keyboard->inject(bytesOf({10, 1, 1, 2}));
     clock.runDue();
@@ -164,7 +166,8 @@ TEST_F(DeviceBaseTest, DoubleLightingAnswerSetsTheLampKindForLaterDecoding) {
     QString lampSeen;
     base().setEventDecoder("lightingBase",
                            [](const Bytes&, const QString& lamp) -> EventPayload { return lamp; });
-    sdk.on("lightingBase", [&](const EventPayload& p) { lampSeen = std::any_cast<QString>(p); });
+    sdk.deviceBase().on("lightingBase",
+                        [&](const EventPayload& p) { lampSeen = std::any_cast<QString>(p); });
     EXPECT_EQ(base().lamp(), "SingleLighting");
     keyboard->inject(bytesOf({2, 10, 0, 1}));
     keyboard->inject(bytesOf({5, 1, 3, 0}), 1);

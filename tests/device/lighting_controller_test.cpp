@@ -47,43 +47,50 @@ TEST_F(LightingControllerTest, OperationsWriteTheirFrameAndDecodeTheAnswer) {
         {"getLightingBase double", bytesOf({5, 1, 0, 0}),
          bytesOf({5, 1, 0, 0, 2, 4, 100, 10, 1, 3}),
          [&] {
-             EXPECT_EQ(finish(clock, sdk.getLightingBase(LightingArea::Keyboard,
-                                                         LampKind::DoubleLighting)),
+             EXPECT_EQ(finish(clock, sdk.lightingController().getLightingBase(
+                                         LightingArea::Keyboard, LampKind::DoubleLighting)),
                        (LightingBase{LightingArea::Keyboard, LightingSwitch::OpenUp, 4, 100, 10,
                                      LightingDirection::Backward, 3}));
          }},
         {"getLightingBase single by default", bytesOf({5, 1, 0, 0}),
          bytesOf({5, 1, 0, 0, 2, 4, 100, 10, 1, 3}),
          [&] {
-             EXPECT_EQ(finish(clock, sdk.getLightingBase(LightingArea::Keyboard)).open,
-                       LightingSwitch::Open);
+             EXPECT_EQ(
+                 finish(clock, sdk.lightingController().getLightingBase(LightingArea::Keyboard))
+                     .open,
+                 LightingSwitch::Open);
          }},
         {"setLightingBase double", bytesOf({5, 2, 0, 0, 2, 2, 80, 50, 0, 1}),
          bytesOf({5, 2, 0, 0, 2, 2, 80, 50, 0, 1}),
          [&] {
-             EXPECT_EQ(finish(clock, sdk.setLightingBase(upperOnly, LampKind::DoubleLighting)),
+             EXPECT_EQ(finish(clock, sdk.lightingController().setLightingBase(
+                                         upperOnly, LampKind::DoubleLighting)),
                        upperOnly);
          }},
         {"getLightingPalette", bytesOf({5, 1, 1, 1}), bytesOf({5, 1, 1, 1, 0x56, 0x34, 0x12, 0}),
          [&] {
-             EXPECT_EQ(finish(clock, sdk.getLightingPalette(LightingArea::Decorate1)), palette);
+             EXPECT_EQ(finish(clock,
+                              sdk.lightingController().getLightingPalette(LightingArea::Decorate1)),
+                       palette);
          }},
         {"setLightingPalette blue first", bytesOf({5, 2, 0, 1, 0x56, 0x34, 0x12, 0}),
          bytesOf({5, 2, 0, 1, 0x56, 0x34, 0x12, 0}),
          [&] {
-             EXPECT_EQ(finish(clock, sdk.setLightingPalette(LightingArea::Keyboard, palette)),
+             EXPECT_EQ(finish(clock, sdk.lightingController().setLightingPalette(
+                                         LightingArea::Keyboard, palette)),
                        palette);
          }},
         {"getLightingColorCorrection", bytesOf({5, 1, 2, 2}), bytesOf({5, 1, 2, 2, 10, 20, 30}),
          [&] {
-             EXPECT_EQ(finish(clock, sdk.getLightingColorCorrection(LightingArea::Decorate2)),
+             EXPECT_EQ(finish(clock, sdk.lightingController().getLightingColorCorrection(
+                                         LightingArea::Decorate2)),
                        (ColorCorrection{10, 20, 30}));
          }},
         {"setLightingColorCorrection red first", bytesOf({5, 2, 0, 2, 10, 20, 30}),
          bytesOf({5, 2, 0, 2, 10, 20, 30}),
          [&] {
-             EXPECT_EQ(finish(clock,
-                              sdk.setLightingColorCorrection(LightingArea::Keyboard, {10, 20, 30})),
+             EXPECT_EQ(finish(clock, sdk.lightingController().setLightingColorCorrection(
+                                         LightingArea::Keyboard, {10, 20, 30})),
                        (ColorCorrection{10, 20, 30}));
          }},
     };
@@ -94,7 +101,8 @@ TEST_F(LightingControllerTest, GridReadsGoPageAfterPage) {
     answerLikeAKeyboard();
     const std::size_t first = keyboard->writes().size();
 
-    const LedGrid strip = finish(clock, sdk.getDecorate1Custom(1, 40, LightingArea::Decorate1));
+    const LedGrid strip =
+        finish(clock, sdk.lightingController().getDecorate1Custom(1, 40, LightingArea::Decorate1));
 
     // Three pages, each written only once the previous one was answered.
     const auto& writes = keyboard->writes();
@@ -109,7 +117,7 @@ TEST_F(LightingControllerTest, GridReadsGoPageAfterPage) {
     ASSERT_EQ(strip[0].size(), 40u);
     EXPECT_EQ(strip[0][39], (LedColor{40, 0, 0, true}));
 
-    const LedGrid main = finish(clock, sdk.getLightingCustom());
+    const LedGrid main = finish(clock, sdk.lightingController().getLightingCustom());
     EXPECT_EQ(writtenSince(first + 3).size(), 9u);
     EXPECT_EQ(writtenSince(first + 3).back(), bytesOf({5, 3, 0, 8}));
     ASSERT_EQ(main.size(), 6u);
@@ -122,10 +130,10 @@ TEST_F(LightingControllerTest, PageWritesAreQueuedAtOnceInPageOrder) {
     keys[5][20] = {1, 2, 3, true};
     const std::size_t first = keyboard->writes().size();
 
-    auto writes = sdk.setLightingCustom(LightingArea::Keyboard, keys);
+    auto writes = sdk.lightingController().setLightingCustom(LightingArea::Keyboard, keys);
     ASSERT_EQ(writes.size(), 9u);
     // Queued before any answer: a read issued now goes out after the ninth page.
-    auto later = watch(sdk.getLightingPalette(LightingArea::Keyboard));
+    auto later = watch(sdk.lightingController().getLightingPalette(LightingArea::Keyboard));
     std::vector<std::shared_ptr<Outcome<std::vector<LedColor>>>> pages;
     for (auto& write : writes)
         pages.push_back(watch(std::move(write)));
@@ -145,14 +153,15 @@ TEST_F(LightingControllerTest, PageWritesAreQueuedAtOnceInPageOrder) {
 
     // A decorative grid of 1 x 40 takes three pages; dropping the results still writes them.
     const std::size_t before = keyboard->writes().size();
-    sdk.setDecorate1Custom(LightingArea::Decorate1, LedGrid(1, std::vector<LedColor>(40)));
+    sdk.lightingController().setDecorate1Custom(LightingArea::Decorate1,
+                                                LedGrid(1, std::vector<LedColor>(40)));
     clock.advance(100);
     EXPECT_EQ(writtenSince(before).size(), 3u);
 
     // A bad value queues nothing.
     LedGrid bad(1, std::vector<LedColor>(40));
     bad[0][0].R = 256;
-    EXPECT_THROW(sdk.setDecorate1Custom(LightingArea::Decorate1, bad), Error);
+    EXPECT_THROW(sdk.lightingController().setDecorate1Custom(LightingArea::Decorate1, bad), Error);
     clock.advance(100);
     EXPECT_EQ(writtenSince(before).size(), 3u);
 }
@@ -163,8 +172,8 @@ TEST_F(LightingControllerTest, DirectDriveWritesWithoutWaiting) {
     const std::size_t first = keyboard->writes().size();
     const qint64 start = clock.nowMs();
 
-    const GridShape shape =
-        finish(clock, sdk.setLightingDirectDrive(LightingArea::Keyboard, frame));
+    const GridShape shape = finish(
+        clock, sdk.lightingController().setLightingDirectDrive(LightingArea::Keyboard, frame));
 
     EXPECT_EQ(shape, (GridShape{6, 21}));
     EXPECT_EQ(clock.nowMs(), start); // nothing waited for an answer
@@ -186,11 +195,13 @@ TEST_F(LightingControllerTest, LightingReportsBecomeEventsDecodedWithTheLinkLamp
     std::vector<LightingBase> bases;
     std::vector<LightingPalette> palettes;
     std::vector<std::vector<LedColor>> customs;
-    sdk.on("lightingBase",
-           [&](const EventPayload& p) { bases.push_back(std::any_cast<LightingBase>(p)); });
-    sdk.on("lightingPalette",
-           [&](const EventPayload& p) { palettes.push_back(std::any_cast<LightingPalette>(p)); });
-    sdk.on("lightingCustom", [&](const EventPayload& p) {
+    sdk.deviceBase().on("lightingBase", [&](const EventPayload& p) {
+        bases.push_back(std::any_cast<LightingBase>(p));
+    });
+    sdk.deviceBase().on("lightingPalette", [&](const EventPayload& p) {
+        palettes.push_back(std::any_cast<LightingPalette>(p));
+    });
+    sdk.deviceBase().on("lightingCustom", [&](const EventPayload& p) {
         customs.push_back(std::any_cast<std::vector<LedColor>>(p));
     });
 

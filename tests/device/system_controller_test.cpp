@@ -114,7 +114,7 @@ class UpgradeTest : public LinkTest {
 protected:
     void SetUp() override {
         id = connect();
-        sdk.on(SdkEvent::USBCHANGE, [this](const EventPayload& payload) {
+        sdk.deviceBase().on(SdkEvent::USBCHANGE, [this](const EventPayload& payload) {
             const auto& event = std::any_cast<const UsbChangeEvent&>(payload);
             usbChanges.push_back(event);
         });
@@ -125,12 +125,12 @@ protected:
     }
 
     QCoro::Task<std::optional<bool>> upgrade(const Bytes& image) {
-        return sdk.upgrade(image,
-                           [this](const UpgradeProgress& progress, const std::string& status) {
-                               const DeviceMonitor& monitor = sdk.deviceBase().monitor();
-                               steps.push_back({status, progress, monitor.isUpgrading(),
-                                                monitor.isUpgradingAfterBoot()});
-                           });
+        return sdk.systemController().upgrade(
+            image, [this](const UpgradeProgress& progress, const std::string& status) {
+                const DeviceMonitor& monitor = sdk.deviceBase().monitor();
+                steps.push_back(
+                    {status, progress, monitor.isUpgrading(), monitor.isUpgradingAfterBoot()});
+            });
     }
 
     std::vector<std::string> statuses() const {
@@ -230,7 +230,7 @@ TEST_F(UpgradeTest, RunsTheWholeProcedureThroughBothReEnumerations) {
     EXPECT_EQ(usbChanges[3].reconnect, true);
 
     // The application answers through the new object.
-    const DeviceIdentity after = finish(clock, sdk.getDevicesInfo());
+    const DeviceIdentity after = finish(clock, sdk.deviceController().getDevicesInfo());
     EXPECT_EQ(after.runModeVersion, kApplication);
 }
 
@@ -299,7 +299,8 @@ TEST_F(UpgradeTest, ChunkWithoutAnswerEndsTheUpgradeWithTheTimeout) {
 
 TEST_F(UpgradeTest, DelaysAreParameters) {
     makeKeyboard();
-    const auto outcome = watch(sdk.upgrade(imageOf(10), {}, UpgradeDelays{1000, 700}));
+    const auto outcome =
+        watch(sdk.systemController().upgrade(imageOf(10), {}, UpgradeDelays{1000, 700}));
     const qint64 start = clock.nowMs();
     while (!outcome->done && clock.advanceToNext()) {
     }
@@ -314,15 +315,15 @@ TEST_F(UpgradeTest, ResetUpgradeStatusClearsBothFlags) {
     DeviceMonitor& monitor = sdk.deviceBase().monitor();
     monitor.setUpgrading(true);
     monitor.setUpgradingAfterBoot(true);
-    sdk.resetUpgradeStatus();
+    sdk.systemController().resetUpgradeStatus();
     EXPECT_FALSE(monitor.isUpgrading());
     EXPECT_FALSE(monitor.isUpgradingAfterBoot());
 }
 
 TEST_F(UpgradeTest, SwitchesAloneSendOneFrameEach) {
     keyboard->answerWith([](const Bytes& w) { return std::vector<ScriptedAnswer>{{w, 1}}; });
-    finish(clock, sdk.appToBoot());
-    finish(clock, sdk.bootToApp());
+    finish(clock, sdk.systemController().appToBoot());
+    finish(clock, sdk.systemController().bootToApp());
     ASSERT_EQ(keyboard->writes().size(), 2u);
     EXPECT_EQ(keyboard->writes()[0].data, bytesOf({8, 1}));
     EXPECT_EQ(keyboard->writes()[1].data, bytesOf({8, 4}));

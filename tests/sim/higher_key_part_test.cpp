@@ -23,25 +23,25 @@ protected:
             [&](const auto& data) -> QCoro::Task<HigherKeyRecord> {
                 using T = std::decay_t<decltype(data)>;
                 if constexpr (std::is_same_v<T, HigherKeyDks>)
-                    return sdk.setHigherKeyDKS(r.row, r.col, data);
+                    return sdk.higherKeyController().setHigherKeyDKS(r.row, r.col, data);
                 else if constexpr (std::is_same_v<T, HigherKeyMpt>)
-                    return sdk.setHigherKeyMPT(r.row, r.col, data);
+                    return sdk.higherKeyController().setHigherKeyMPT(r.row, r.col, data);
                 else if constexpr (std::is_same_v<T, HigherKeyMt>)
-                    return sdk.setHigherKeyMT(r.row, r.col, data);
+                    return sdk.higherKeyController().setHigherKeyMT(r.row, r.col, data);
                 else if constexpr (std::is_same_v<T, HigherKeyTgl>)
-                    return sdk.setHigherKeyTGL(r.row, r.col, data);
+                    return sdk.higherKeyController().setHigherKeyTGL(r.row, r.col, data);
                 else if constexpr (std::is_same_v<T, HigherKeyEnd>)
-                    return sdk.setHigherKeyEND(r.row, r.col, data);
+                    return sdk.higherKeyController().setHigherKeyEND(r.row, r.col, data);
                 else if constexpr (std::is_same_v<T, HigherKeyRs>)
-                    return sdk.setHigherKeyRS(r.row, r.col, data);
+                    return sdk.higherKeyController().setHigherKeyRS(r.row, r.col, data);
                 else
-                    return sdk.setHigherKeyNONE(r.row, r.col);
+                    return sdk.higherKeyController().setHigherKeyNONE(r.row, r.col);
             },
             r.data);
         return flow.run(std::move(task));
     }
     std::optional<HigherKeyRecord> read(int row, int col) {
-        return flow.run(sdk.getHigherKey(row, col));
+        return flow.run(sdk.higherKeyController().getHigherKey(row, col));
     }
     static HigherKeyRecord none(int row, int col) { return {row, col, {}}; }
 
@@ -86,7 +86,8 @@ TEST_F(HigherKeyFlow, SocdPairIsTwoMirroredRecords) {
     const std::vector<SocdRow> rows = {{0, 0, 0}, {1, 1, 2}, {2, 2, 1}, {3, 3, 3}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.chosen);
-        const auto results = flow.run(sdk.setHigherKeySOCD(3, 1, {3, 3, {4, 7}, 5, row.chosen}));
+        const auto results = flow.run(
+            sdk.higherKeyController().setHigherKeySOCD(3, 1, {3, 3, {4, 7}, 5, row.chosen}));
         ASSERT_TRUE(results[0].ok && results[1].ok) << results[0].error << results[1].error;
         const HigherKeyRecord a{3, 1, HigherKeySocd{3, 3, {4, 7}, 5, row.seenFromA}};
         const HigherKeyRecord b{3, 3, HigherKeySocd{3, 1, {7, 4}, 5, row.seenFromB}};

@@ -38,8 +38,8 @@ sim::Model singleLitModel() {
 // The facade connected to one virtual keyboard of the given model, in virtual time.
 struct LightingFlow {
     explicit LightingFlow(const sim::Model& model) : keyboard(backend.addKeyboard(model)) {
-        const auto records = finish(clock, sdk.getDevices());
-        if (records.size() != 1 || !finish(clock, sdk.init(records[0].id)))
+        const auto records = finish(clock, sdk.deviceBase().getDevices());
+        if (records.size() != 1 || !finish(clock, sdk.deviceBase().init(records[0].id)))
             throw std::runtime_error("the virtual keyboard did not connect");
     }
     template <class T> T run(QCoro::Task<T> task) { return finish(clock, std::move(task)); }
@@ -52,8 +52,9 @@ struct LightingFlow {
     }
     // Writes a grid and lets every page write finish.
     void writeGrid(LightingArea area, const LedGrid& grid) {
-        auto writes = area == LightingArea::Keyboard ? sdk.setLightingCustom(area, grid)
-                                                     : sdk.setDecorate1Custom(area, grid);
+        auto writes = area == LightingArea::Keyboard
+                          ? sdk.lightingController().setLightingCustom(area, grid)
+                          : sdk.lightingController().setDecorate1Custom(area, grid);
         for (auto& write : writes)
             run(std::move(write));
     }
@@ -97,8 +98,9 @@ TEST(LightingPart, StatesRoundTripByAreaAndLampKind) {
         SCOPED_TRACE(c.name);
         LightingFlow kb(c.doubleLit ? doubleLitModel() : singleLitModel());
         const LampKind lamp = c.doubleLit ? LampKind::DoubleLighting : LampKind::SingleLighting;
-        kb.run(kb.sdk.setLightingBase(base(c.area, c.written), LampKind::DoubleLighting));
-        const LightingBase read = kb.run(kb.sdk.getLightingBase(c.area, lamp));
+        kb.run(kb.sdk.lightingController().setLightingBase(base(c.area, c.written),
+                                                           LampKind::DoubleLighting));
+        const LightingBase read = kb.run(kb.sdk.lightingController().getLightingBase(c.area, lamp));
         EXPECT_EQ(read,
                   (LightingBase{c.area, c.readAs, 2, 70, 30, LightingDirection::Backward, 4}));
     }
@@ -111,10 +113,10 @@ TEST(LightingPart, FirmwareKeepsValuesWithinWhatItSupports) {
     wild.luminance = 150;
     wild.speed = 101;
     wild.selectStaticColor = 9;
-    const LightingBase stored = kb.run(kb.sdk.setLightingBase(wild));
+    const LightingBase stored = kb.run(kb.sdk.lightingController().setLightingBase(wild));
     EXPECT_EQ(stored, (LightingBase{LightingArea::Decorate1, LightingSwitch::Open, 7, 100, 100,
                                     LightingDirection::Backward, 7}));
-    EXPECT_EQ(kb.run(kb.sdk.getLightingBase(LightingArea::Decorate1)), stored);
+    EXPECT_EQ(kb.run(kb.sdk.lightingController().getLightingBase(LightingArea::Decorate1)), stored);
 
     // An area the model lacks is answered with the request's header only and changes nothing.
     kb.keyboard->receiveOutputReport(0, toBytes(lightingProtocol::setLightingBaseProtocol(
@@ -128,23 +130,31 @@ TEST(LightingPart, PaletteCorrectionAndGridsRoundTrip) {
     LightingPalette palette;
     for (std::size_t i = 0; i < kPaletteSize; ++i)
         palette.staticColors[i] = {int(i) * 30, 0x34, 0x56, 0};
-    EXPECT_EQ(kb.run(kb.sdk.setLightingPalette(LightingArea::Decorate2, palette)), palette);
-    EXPECT_EQ(kb.run(kb.sdk.getLightingPalette(LightingArea::Decorate2)), palette);
+    EXPECT_EQ(
+        kb.run(kb.sdk.lightingController().setLightingPalette(LightingArea::Decorate2, palette)),
+        palette);
+    EXPECT_EQ(kb.run(kb.sdk.lightingController().getLightingPalette(LightingArea::Decorate2)),
+              palette);
     EXPECT_EQ(kb.area(2).palette, palette);
     // Other areas keep theirs.
-    EXPECT_NE(kb.run(kb.sdk.getLightingPalette(LightingArea::Keyboard)), palette);
+    EXPECT_NE(kb.run(kb.sdk.lightingController().getLightingPalette(LightingArea::Keyboard)),
+              palette);
 
-    EXPECT_EQ(kb.run(kb.sdk.setLightingColorCorrection(LightingArea::Keyboard, {10, 20, 30})),
+    EXPECT_EQ(kb.run(kb.sdk.lightingController().setLightingColorCorrection(LightingArea::Keyboard,
+                                                                            {10, 20, 30})),
               (ColorCorrection{10, 20, 30}));
-    EXPECT_EQ(kb.run(kb.sdk.getLightingColorCorrection(LightingArea::Keyboard)),
-              (ColorCorrection{10, 20, 30}));
+    EXPECT_EQ(
+        kb.run(kb.sdk.lightingController().getLightingColorCorrection(LightingArea::Keyboard)),
+        (ColorCorrection{10, 20, 30}));
 
     // The 40-LED strip: three pages each way.
     LedGrid strip(1, std::vector<LedColor>(40));
     strip[0][0] = {1, 2, 3, true};
     strip[0][39] = {40, 41, 42, true};
     kb.writeGrid(LightingArea::Decorate1, strip);
-    EXPECT_EQ(kb.run(kb.sdk.getDecorate1Custom(1, 40, LightingArea::Decorate1)), strip);
+    EXPECT_EQ(
+        kb.run(kb.sdk.lightingController().getDecorate1Custom(1, 40, LightingArea::Decorate1)),
+        strip);
     EXPECT_EQ(kb.area(1).leds[39], (LedColor{40, 41, 42, true}));
 
     // The main area: nine pages, the last LED in slot 5 of page 8.
@@ -152,22 +162,25 @@ TEST(LightingPart, PaletteCorrectionAndGridsRoundTrip) {
     keys[2][7] = {0xFF, 0, 0x80, true};
     keys[5][20] = {9, 9, 9, false};
     kb.writeGrid(LightingArea::Keyboard, keys);
-    EXPECT_EQ(kb.run(kb.sdk.getLightingCustom()), keys);
+    EXPECT_EQ(kb.run(kb.sdk.lightingController().getLightingCustom()), keys);
 
     // The 2 x 10 panel reads row by row.
     LedGrid panel(2, std::vector<LedColor>(10));
     panel[1][0] = {5, 6, 7, true};
     kb.writeGrid(LightingArea::Decorate2, panel);
     EXPECT_EQ(kb.area(2).leds[10], (LedColor{5, 6, 7, true}));
-    EXPECT_EQ(kb.run(kb.sdk.getDecorate1Custom(2, 10, LightingArea::Decorate2)), panel);
+    EXPECT_EQ(
+        kb.run(kb.sdk.lightingController().getDecorate1Custom(2, 10, LightingArea::Decorate2)),
+        panel);
 }
 
 TEST(LightingPart, DirectDriveShowsFramesWithoutAnswering) {
     LightingFlow kb(doubleLitModel());
     kb.keyboard->clearTraffic();
     const LedGrid frame(6, std::vector<LedColor>(21, LedColor{1, 2, 3, true}));
-    EXPECT_EQ(kb.run(kb.sdk.setLightingDirectDrive(LightingArea::Keyboard, frame)),
-              (GridShape{6, 21}));
+    EXPECT_EQ(
+        kb.run(kb.sdk.lightingController().setLightingDirectDrive(LightingArea::Keyboard, frame)),
+        (GridShape{6, 21}));
     kb.clock.advance(10);
 
     int written = 0;
@@ -183,14 +196,18 @@ TEST(LightingPart, DirectDriveShowsFramesWithoutAnswering) {
 
 TEST(LightingPart, LightingIsKeptPerProfileAndResetWithItsScope) {
     LightingFlow kb(doubleLitModel());
-    kb.run(kb.sdk.setLightingBase(base(LightingArea::Keyboard, LightingSwitch::OpenDown, 5),
-                                  LampKind::DoubleLighting));
+    kb.run(kb.sdk.lightingController().setLightingBase(
+        base(LightingArea::Keyboard, LightingSwitch::OpenDown, 5), LampKind::DoubleLighting));
 
     kb.keyboard->state().profileSlot = 1;
-    EXPECT_EQ(kb.run(kb.sdk.getLightingBase(LightingArea::Keyboard, LampKind::DoubleLighting)).open,
+    EXPECT_EQ(kb.run(kb.sdk.lightingController().getLightingBase(LightingArea::Keyboard,
+                                                                 LampKind::DoubleLighting))
+                  .open,
               LightingSwitch::Open);
     kb.keyboard->state().profileSlot = 0;
-    EXPECT_EQ(kb.run(kb.sdk.getLightingBase(LightingArea::Keyboard, LampKind::DoubleLighting)).mode,
+    EXPECT_EQ(kb.run(kb.sdk.lightingController().getLightingBase(LightingArea::Keyboard,
+                                                                 LampKind::DoubleLighting))
+                  .mode,
               5);
 
     kb.keyboard->state().factoryReset(valueOf(enums::RestoreScope::Macro));
@@ -203,12 +220,13 @@ TEST(LightingPart, LightingIsKeptPerProfileAndResetWithItsScope) {
 TEST(LightingPart, KeyboardsOwnLightKeysReportTheNewBase) {
     LightingFlow kb(doubleLitModel());
     std::vector<LightingBase> events;
-    kb.sdk.on("lightingBase",
-              [&](const EventPayload& p) { events.push_back(std::any_cast<LightingBase>(p)); });
+    kb.sdk.deviceBase().on("lightingBase", [&](const EventPayload& p) {
+        events.push_back(std::any_cast<LightingBase>(p));
+    });
     // The double-lighting query tells the link how to read the main area's state.
-    EXPECT_EQ(kb.run(kb.sdk.getDoubleLighting()), 1);
-    kb.run(kb.sdk.setLightingBase(base(LightingArea::Keyboard, LightingSwitch::OpenUp),
-                                  LampKind::DoubleLighting));
+    EXPECT_EQ(kb.run(kb.sdk.globalSettingController().getDoubleLighting()), 1);
+    kb.run(kb.sdk.lightingController().setLightingBase(
+        base(LightingArea::Keyboard, LightingSwitch::OpenUp), LampKind::DoubleLighting));
     kb.keyboard->clearTraffic();
 
     ASSERT_TRUE(sim::setLightingModeOnKeyboard(*kb.keyboard, 3));
@@ -227,7 +245,8 @@ TEST(LightingPart, KeyboardsOwnLightKeysReportTheNewBase) {
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[1].area, LightingArea::Decorate1);
     EXPECT_EQ(events[1].open, LightingSwitch::Close);
-    EXPECT_EQ(kb.run(kb.sdk.getLightingBase(LightingArea::Decorate1)).open, LightingSwitch::Close);
+    EXPECT_EQ(kb.run(kb.sdk.lightingController().getLightingBase(LightingArea::Decorate1)).open,
+              LightingSwitch::Close);
 
     EXPECT_FALSE(sim::setLightingModeOnKeyboard(*kb.keyboard, 1, 5)); // no such area
 }

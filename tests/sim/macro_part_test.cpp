@@ -20,9 +20,11 @@ protected:
     }
     MacroContent read(int macroId) { return flow.run(sdk.macroController().readMacro(macroId)); }
     MacroModeRecord setHeader(const MacroModeRecord& header) {
-        return flow.run(sdk.setMacroMode(header));
+        return flow.run(sdk.macroController().setMacroMode(header));
     }
-    int actNumOf(int macroId) { return flow.run(sdk.getMacroMode(macroId)).actNum; }
+    int actNumOf(int macroId) {
+        return flow.run(sdk.macroController().getMacroMode(macroId)).actNum;
+    }
     int budget() const { return keyboard->state().model.keys.macroActionBudget; }
 
     test::KeyboardFlow flow{"vantrel75"};

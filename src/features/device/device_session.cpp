@@ -183,10 +183,10 @@ void DeviceSession::attachPage() {
         return;
     m_attached = true;
     m_firstSwitchSeen = false;
-    m_switchSub = m_sdk.on(SdkEvent::SWITCHCONFIG,
-                           [this](const std::any& payload) { onSwitchConfig(payload); });
-    m_customSub = m_sdk.on(SdkEvent::CUSTOMCOMMAND,
-                           [this](const std::any& payload) { onCustomCommand(payload); });
+    m_switchSub = m_sdk.deviceBase().on(
+        SdkEvent::SWITCHCONFIG, [this](const std::any& payload) { onSwitchConfig(payload); });
+    m_customSub = m_sdk.deviceBase().on(
+        SdkEvent::CUSTOMCOMMAND, [this](const std::any& payload) { onCustomCommand(payload); });
 }
 
 void DeviceSession::detachPage() {
@@ -194,9 +194,9 @@ void DeviceSession::detachPage() {
         return;
     m_attached = false;
     if (m_switchSub)
-        m_sdk.off(SdkEvent::SWITCHCONFIG, *m_switchSub);
+        m_sdk.deviceBase().off(SdkEvent::SWITCHCONFIG, *m_switchSub);
     if (m_customSub)
-        m_sdk.off(SdkEvent::CUSTOMCOMMAND, *m_customSub);
+        m_sdk.deviceBase().off(SdkEvent::CUSTOMCOMMAND, *m_customSub);
     m_switchSub.reset();
     m_customSub.reset();
     cancelTimers();

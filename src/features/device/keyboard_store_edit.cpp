@@ -72,7 +72,7 @@ QCoro::Task<KeyCodeRecord> KeyboardStore::writeCode(int layer, int row, int col,
     std::exception_ptr failure;
     KeyCodeRecord written;
     try {
-        written = co_await m_sdk.setKeyCode(layer, row, col, code);
+        written = co_await m_sdk.keyController().setKeyCode(layer, row, col, code);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -141,7 +141,7 @@ KeyboardStore::setCustomKeys(int row, int col, CustomKeys customKeys, int system
         const int code = customKeys[systemKey][layer].defaultKeycode;
         std::exception_ptr failure;
         try {
-            outcomes.push_back(co_await m_sdk.setKeyCode(layer, row, col, code));
+            outcomes.push_back(co_await m_sdk.keyController().setKeyCode(layer, row, col, code));
         } catch (...) {
             failure = std::current_exception();
         }
@@ -182,7 +182,7 @@ QCoro::Task<void> KeyboardStore::restoreDefaultLayout(int system) {
         const enums::SystemType type = systemOf(target);
         std::exception_ptr failure;
         try {
-            co_await m_sdk.setSystemType(type);
+            co_await m_sdk.globalSettingController().setSystemType(type);
         } catch (...) {
             failure = std::current_exception();
         }
