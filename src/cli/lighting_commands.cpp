@@ -28,11 +28,7 @@ namespace lp = lightingProtocol;
 constexpr int kMaxLevel = 100; // brightness, speed and colour correction, as the editor offers
 constexpr int kMaxMode = 255;
 constexpr int kMaxPaletteEntry = static_cast<int>(kPaletteSize) - 1;
-constexpr const char* kMainArea = "Keyboard";
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
+constexpr auto kMainArea = enums::LightingArea::Keyboard;
 
 // Options that take no value are taken out before the rest is parsed; each may appear once.
 struct Flags {
@@ -58,13 +54,13 @@ Flags takeFlags(const QStringList& args, std::initializer_list<const char*> flag
     return result;
 }
 
-std::string parseArea(const std::optional<QString>& text) {
+enums::LightingArea parseArea(const std::optional<QString>& text) {
     if (!text)
         return kMainArea;
-    if (auto name = memberNamed(enums::LightingArea, *text))
-        return *name;
+    if (auto area = memberNamed<enums::LightingArea>(*text))
+        return *area;
     refuse(QStringLiteral("unknown lighting area \"%1\"; use one of %2")
-               .arg(*text, memberNames(enums::LightingArea).join(QStringLiteral(", "))));
+               .arg(*text, memberNames<enums::LightingArea>().join(QStringLiteral(", "))));
 }
 
 // What the keyboard reports about its lighting: its areas and whether the main area is
@@ -76,20 +72,19 @@ struct LightingHardware {
 
 QCoro::Task<LightingHardware> readHardware(DeviceSdk& sdk) {
     LightingHardware hardware;
-    hardware.areas = co_await sdk.getLightingArea();
-    hardware.doubleLit = co_await sdk.getDoubleLighting() != 0;
+    hardware.areas = co_await sdk.globalSettingController().getLightingArea();
+    hardware.doubleLit = co_await sdk.globalSettingController().getDoubleLighting() != 0;
     co_return hardware;
 }
 
 QString areaNameOf(int index) {
-    const auto name = enumKeyOf(enums::LightingArea, index);
-    return name ? QString::fromLatin1(name->data(), int(name->size())) : QString::number(index);
+    return nameOrNumber<enums::LightingArea>(index);
 }
 
 // The keyboard's entry for `area`; an area it does not have is refused before anything is
 // written.
-LightingAreaInfo requireArea(const LightingHardware& hardware, const std::string& area) {
-    const int index = enums::LightingArea.at(area);
+LightingAreaInfo requireArea(const LightingHardware& hardware, enums::LightingArea area) {
+    const int index = valueOf(area);
     QStringList present;
     for (const auto& info : hardware.areas.areas) {
         if (info.index == index)
@@ -99,12 +94,12 @@ LightingAreaInfo requireArea(const LightingHardware& hardware, const std::string
     if (present.isEmpty())
         refuse(QStringLiteral("this keyboard reports no lighting areas"));
     refuse(QStringLiteral("this keyboard has no lighting area %1 (it has %2)")
-               .arg(qs(area), present.join(QStringLiteral(", "))));
+               .arg(memberName(area), present.join(QStringLiteral(", "))));
 }
 
-std::string lampFor(const LightingHardware& hardware, const std::string& area) {
-    return std::string(area == kMainArea && hardware.doubleLit ? lampKind::kDoubleLighting
-                                                               : lampKind::kSingleLighting);
+LampKind lampFor(const LightingHardware& hardware, enums::LightingArea area) {
+    return area == kMainArea && hardware.doubleLit ? LampKind::DoubleLighting
+                                                   : LampKind::SingleLighting;
 }
 
 // A lighting area as the connected keyboard reports it, with the lights it sits in.
@@ -114,7 +109,7 @@ struct KeyboardArea {
 };
 
 // Connects and makes sure the keyboard has `area` before a command reads or writes it.
-QCoro::Task<KeyboardArea> connectToArea(CliContext& ctx, const std::string& area) {
+QCoro::Task<KeyboardArea> connectToArea(CliContext& ctx, enums::LightingArea area) {
     co_await ctx.session.connect();
     KeyboardArea result;
     result.hardware = co_await readHardware(ctx.session.sdk());
@@ -123,7 +118,7 @@ QCoro::Task<KeyboardArea> connectToArea(CliContext& ctx, const std::string& area
 }
 
 // The per-LED grid's shape: the main area is always read as 6 x 21.
-GridShape shapeOf(const LightingAreaInfo& info, const std::string& area) {
+GridShape shapeOf(const LightingAreaInfo& info, enums::LightingArea area) {
     if (area == kMainArea)
         return {kMainLightingRows, kMainLightingCols};
     return {info.rows, info.cols};
@@ -135,34 +130,35 @@ QString colorText(int r, int g, int b) {
 
 // ---- base record
 
-QJsonObject baseJson(const LightingBase& base, const std::string& lamp) {
+QJsonObject baseJson(const LightingBase& base, LampKind lamp) {
     return QJsonObject{
-        {"area", qs(base.area)},
-        {"lamp", qs(lamp)},
-        {"open", qs(base.open)},
+        {"area", memberName(base.area)},
+        {"lamp", memberName(lamp)},
+        {"open", memberName(base.open)},
         {"mode", base.mode},
         {"luminance", base.luminance},
         {"speed", base.speed},
-        {"direction", base.direction ? QJsonValue(qs(*base.direction)) : QJsonValue()},
+        {"direction", base.direction ? QJsonValue(memberName(*base.direction)) : QJsonValue()},
         {"selectStaticColor", base.selectStaticColor},
     };
 }
 
-void printBase(CliOutput& out, const LightingBase& base, const std::string& lamp) {
+void printBase(CliOutput& out, const LightingBase& base, LampKind lamp) {
     if (out.json()) {
         out.json(baseJson(base, lamp));
         return;
     }
-    const bool doubleLit = lamp == lampKind::kDoubleLighting;
+    const bool doubleLit = lamp == LampKind::DoubleLighting;
     out.line(QStringLiteral("Area:        %1%2")
-                 .arg(qs(base.area),
+                 .arg(memberName(base.area),
                       doubleLit ? QStringLiteral(" (upper and lower light)") : QString()));
-    out.line(QStringLiteral("State:       %1").arg(qs(base.open)));
+    out.line(QStringLiteral("State:       %1").arg(memberName(base.open)));
     out.line(QStringLiteral("Effect:      %1").arg(base.mode));
     out.line(QStringLiteral("Brightness:  %1").arg(base.luminance));
     out.line(QStringLiteral("Speed:       %1").arg(base.speed));
-    out.line(QStringLiteral("Direction:   %1")
-                 .arg(base.direction ? qs(*base.direction).toLower() : QStringLiteral("-")));
+    out.line(
+        QStringLiteral("Direction:   %1")
+            .arg(base.direction ? memberName(*base.direction).toLower() : QStringLiteral("-")));
     out.line(QStringLiteral("Colour:      %1%2")
                  .arg(base.selectStaticColor)
                  .arg(base.selectStaticColor == 0 ? QStringLiteral(" (multicolour)") : QString()));
@@ -171,21 +167,21 @@ void printBase(CliOutput& out, const LightingBase& base, const std::string& lamp
 QCoro::Task<int> lightingGet(CliContext& ctx) {
     const CommandArgs args(ctx.args, {"--area"});
     args.requireCount(0, 0);
-    const std::string area = parseArea(args.value("--area"));
+    const enums::LightingArea area = parseArea(args.value("--area"));
     const KeyboardArea target = co_await connectToArea(ctx, area);
     DeviceSdk& sdk = ctx.session.sdk();
-    const std::string lamp = lampFor(target.hardware, area);
-    printBase(ctx.out, co_await sdk.getLightingBase(area, lamp), lamp);
+    const LampKind lamp = lampFor(target.hardware, area);
+    printBase(ctx.out, co_await sdk.lightingController().getLightingBase(area, lamp), lamp);
     co_return kExitOk;
 }
 
 // The changes `lighting set` was asked for; unset fields stay as the keyboard has them.
 struct BaseChanges {
-    std::optional<std::string> open;
+    std::optional<enums::LightingSwitch> open;
     std::optional<int> mode;
     std::optional<int> luminance;
     std::optional<int> speed;
-    std::optional<std::string> direction;
+    std::optional<enums::LightingDirection> direction;
     std::optional<int> selectStaticColor;
 
     bool any() const {
@@ -209,14 +205,15 @@ BaseChanges parseBaseChanges(const Flags& flags, const CommandArgs& args) {
     if (switches > 1)
         refuse(QStringLiteral("give only one of --on, --off and --state"));
     if (flags.has("--on"))
-        changes.open = "Open";
+        changes.open = enums::LightingSwitch::Open;
     if (flags.has("--off"))
-        changes.open = "Close";
+        changes.open = enums::LightingSwitch::Close;
     if (auto state = args.value("--state")) {
-        changes.open = memberNamed(enums::LightingSwitch, *state);
+        changes.open = memberNamed<enums::LightingSwitch>(*state);
         if (!changes.open)
-            refuse(QStringLiteral("--state: unknown state \"%1\"; use one of %2")
-                       .arg(*state, memberNames(enums::LightingSwitch).join(QStringLiteral(", "))));
+            refuse(
+                QStringLiteral("--state: unknown state \"%1\"; use one of %2")
+                    .arg(*state, memberNames<enums::LightingSwitch>().join(QStringLiteral(", "))));
     }
     if (auto mode = args.value("--mode"))
         changes.mode = parseInteger(*mode, QStringLiteral("--mode"), 0, kMaxMode);
@@ -225,7 +222,7 @@ BaseChanges parseBaseChanges(const Flags& flags, const CommandArgs& args) {
     if (auto speed = args.value("--speed"))
         changes.speed = parseInteger(*speed, QStringLiteral("--speed"), 0, kMaxLevel);
     if (auto direction = args.value("--direction")) {
-        changes.direction = memberNamed(enums::LightingDirection, *direction);
+        changes.direction = memberNamed<enums::LightingDirection>(*direction);
         if (!changes.direction)
             refuse(QStringLiteral("--direction: unknown direction \"%1\"; use forward or backward")
                        .arg(*direction));
@@ -244,34 +241,35 @@ QCoro::Task<int> lightingSet(CliContext& ctx) {
     const CommandArgs args(flags.rest, {"--area", "--state", "--mode", "--brightness", "--speed",
                                         "--direction", "--color"});
     args.requireCount(0, 0);
-    const std::string area = parseArea(args.value("--area"));
+    const enums::LightingArea area = parseArea(args.value("--area"));
     const BaseChanges changes = parseBaseChanges(flags, args);
 
     const KeyboardArea target = co_await connectToArea(ctx, area);
     const LightingAreaInfo& info = target.info;
     DeviceSdk& sdk = ctx.session.sdk();
-    const std::string lamp = lampFor(target.hardware, area);
+    const LampKind lamp = lampFor(target.hardware, area);
     // What only the keyboard's hardware decides is checked before anything is written.
-    if (changes.open && lamp == lampKind::kSingleLighting && *changes.open != "Open" &&
-        *changes.open != "Close")
+    if (changes.open && lamp == LampKind::SingleLighting &&
+        *changes.open != enums::LightingSwitch::Open &&
+        *changes.open != enums::LightingSwitch::Close)
         refuse(QStringLiteral("--state %1 needs separate upper and lower lights; %2 has one light "
                               "(use Open or Close)")
-                   .arg(qs(*changes.open), qs(area)));
+                   .arg(memberName(*changes.open), memberName(area)));
     if (changes.mode && info.count > 0 && *changes.mode >= info.count)
         refuse(QStringLiteral("--mode: %1 has %2 effects, numbered 0 to %3")
-                   .arg(qs(area))
+                   .arg(memberName(area))
                    .arg(info.count)
                    .arg(info.count - 1));
 
-    LightingBase base = co_await sdk.getLightingBase(area, lamp);
+    LightingBase base = co_await sdk.lightingController().getLightingBase(area, lamp);
     changes.applyTo(base);
-    printBase(ctx.out, co_await sdk.setLightingBase(base, lamp), lamp);
+    printBase(ctx.out, co_await sdk.lightingController().setLightingBase(base, lamp), lamp);
     co_return kExitOk;
 }
 
 // ---- palette
 
-void printPalette(CliOutput& out, const std::string& area, const LightingPalette& palette) {
+void printPalette(CliOutput& out, enums::LightingArea area, const LightingPalette& palette) {
     QJsonArray colors;
     QStringList lines;
     for (std::size_t i = 0; i < kPaletteSize; ++i) {
@@ -280,7 +278,7 @@ void printPalette(CliOutput& out, const std::string& area, const LightingPalette
         lines << QStringLiteral("%1: %2").arg(i).arg(colorText(c.R, c.G, c.B));
     }
     if (out.json()) {
-        out.json(QJsonObject{{"area", qs(area)}, {"staticColors", colors}});
+        out.json(QJsonObject{{"area", memberName(area)}, {"staticColors", colors}});
         return;
     }
     for (const QString& line : lines)
@@ -290,10 +288,10 @@ void printPalette(CliOutput& out, const std::string& area, const LightingPalette
 QCoro::Task<int> paletteGet(CliContext& ctx) {
     const CommandArgs args(ctx.args, {"--area"});
     args.requireCount(0, 0);
-    const std::string area = parseArea(args.value("--area"));
+    const enums::LightingArea area = parseArea(args.value("--area"));
     co_await connectToArea(ctx, area);
     DeviceSdk& sdk = ctx.session.sdk();
-    printPalette(ctx.out, area, co_await sdk.getLightingPalette(area));
+    printPalette(ctx.out, area, co_await sdk.lightingController().getLightingPalette(area));
     co_return kExitOk;
 }
 
@@ -303,7 +301,7 @@ QCoro::Task<int> paletteSet(CliContext& ctx) {
         refuse(QStringLiteral("the palette takes exactly %1 colours (RRGGBB), not %2")
                    .arg(kPaletteSize)
                    .arg(args.count()));
-    const std::string area = parseArea(args.value("--area"));
+    const enums::LightingArea area = parseArea(args.value("--area"));
     LightingPalette palette;
     for (std::size_t i = 0; i < kPaletteSize; ++i) {
         const ShellColor color = parseColor(args.at(int(i)));
@@ -311,37 +309,41 @@ QCoro::Task<int> paletteSet(CliContext& ctx) {
     }
     co_await connectToArea(ctx, area);
     DeviceSdk& sdk = ctx.session.sdk();
-    printPalette(ctx.out, area, co_await sdk.setLightingPalette(area, palette));
+    printPalette(ctx.out, area,
+                 co_await sdk.lightingController().setLightingPalette(area, palette));
     co_return kExitOk;
 }
 
 // ---- colour correction
 
-void printCorrection(CliOutput& out, const std::string& area, const ColorCorrection& c) {
-    out.result(QJsonObject{{"area", qs(area)}, {"R", c.R}, {"G", c.G}, {"B", c.B}},
-               QStringLiteral("%1: R %2  G %3  B %4").arg(qs(area)).arg(c.R).arg(c.G).arg(c.B));
+void printCorrection(CliOutput& out, enums::LightingArea area, const ColorCorrection& c) {
+    out.result(
+        QJsonObject{{"area", memberName(area)}, {"R", c.R}, {"G", c.G}, {"B", c.B}},
+        QStringLiteral("%1: R %2  G %3  B %4").arg(memberName(area)).arg(c.R).arg(c.G).arg(c.B));
 }
 
 QCoro::Task<int> correctionGet(CliContext& ctx) {
     const CommandArgs args(ctx.args, {"--area"});
     args.requireCount(0, 0);
-    const std::string area = parseArea(args.value("--area"));
+    const enums::LightingArea area = parseArea(args.value("--area"));
     co_await connectToArea(ctx, area);
     DeviceSdk& sdk = ctx.session.sdk();
-    printCorrection(ctx.out, area, co_await sdk.getLightingColorCorrection(area));
+    printCorrection(ctx.out, area,
+                    co_await sdk.lightingController().getLightingColorCorrection(area));
     co_return kExitOk;
 }
 
 QCoro::Task<int> correctionSet(CliContext& ctx) {
     const CommandArgs args(ctx.args, {"--area"});
     args.requireCount(3, 3);
-    const std::string area = parseArea(args.value("--area"));
+    const enums::LightingArea area = parseArea(args.value("--area"));
     const ColorCorrection correction{parseInteger(args.at(0), QStringLiteral("R"), 0, kMaxLevel),
                                      parseInteger(args.at(1), QStringLiteral("G"), 0, kMaxLevel),
                                      parseInteger(args.at(2), QStringLiteral("B"), 0, kMaxLevel)};
     co_await connectToArea(ctx, area);
     DeviceSdk& sdk = ctx.session.sdk();
-    printCorrection(ctx.out, area, co_await sdk.setLightingColorCorrection(area, correction));
+    printCorrection(ctx.out, area,
+                    co_await sdk.lightingController().setLightingColorCorrection(area, correction));
     co_return kExitOk;
 }
 
@@ -364,13 +366,13 @@ LedAssignment parseAssignment(const QString& text) {
     return {match.captured(1).toInt(), match.captured(2).toInt(), parseColor(match.captured(3))};
 }
 
-QCoro::Task<LedGrid> readGrid(DeviceSdk& sdk, const std::string& area, GridShape shape) {
+QCoro::Task<LedGrid> readGrid(DeviceSdk& sdk, enums::LightingArea area, GridShape shape) {
     if (area == kMainArea)
-        co_return co_await sdk.getLightingCustom();
-    co_return co_await sdk.getDecorate1Custom(shape.rows, shape.cols, area);
+        co_return co_await sdk.lightingController().getLightingCustom();
+    co_return co_await sdk.lightingController().getDecorate1Custom(shape.rows, shape.cols, area);
 }
 
-void printGrid(CliOutput& out, const std::string& area, const LedGrid& grid) {
+void printGrid(CliOutput& out, enums::LightingArea area, const LedGrid& grid) {
     const int rows = int(grid.size());
     const int cols = grid.empty() ? 0 : int(grid[0].size());
     QJsonArray custom;
@@ -386,12 +388,12 @@ void printGrid(CliOutput& out, const std::string& area, const LedGrid& grid) {
             lines << QStringLiteral("  %1  %2").arg(position, -6).arg(color);
         }
     if (out.json()) {
-        out.json(
-            QJsonObject{{"area", qs(area)}, {"rows", rows}, {"cols", cols}, {"custom", custom}});
+        out.json(QJsonObject{
+            {"area", memberName(area)}, {"rows", rows}, {"cols", cols}, {"custom", custom}});
         return;
     }
     out.line(QStringLiteral("%1: %2 x %3 LEDs, %4 with their own colour")
-                 .arg(qs(area))
+                 .arg(memberName(area))
                  .arg(rows)
                  .arg(cols)
                  .arg(custom.size()));
@@ -402,7 +404,7 @@ void printGrid(CliOutput& out, const std::string& area, const LedGrid& grid) {
 QCoro::Task<int> customGet(CliContext& ctx) {
     const CommandArgs args(ctx.args, {"--area"});
     args.requireCount(0, 0);
-    const std::string area = parseArea(args.value("--area"));
+    const enums::LightingArea area = parseArea(args.value("--area"));
     const KeyboardArea target = co_await connectToArea(ctx, area);
     const LightingAreaInfo& info = target.info;
     DeviceSdk& sdk = ctx.session.sdk();
@@ -413,7 +415,7 @@ QCoro::Task<int> customGet(CliContext& ctx) {
 QCoro::Task<int> customSet(CliContext& ctx) {
     const Flags flags = takeFlags(ctx.args, {"--clear"});
     const CommandArgs args(flags.rest, {"--area"});
-    const std::string area = parseArea(args.value("--area"));
+    const enums::LightingArea area = parseArea(args.value("--area"));
     const bool clear = flags.has("--clear");
     if (clear && args.count() > 0)
         refuse(QStringLiteral("--clear takes no LED colours"));
@@ -430,7 +432,7 @@ QCoro::Task<int> customSet(CliContext& ctx) {
     for (const auto& a : assignments)
         if (a.row >= shape.rows || a.col >= shape.cols)
             refuse(QStringLiteral("LED %1 is outside %2, whose LEDs run from 0-0 to %3")
-                       .arg(formatPosition(a.row, a.col), qs(area),
+                       .arg(formatPosition(a.row, a.col), memberName(area),
                             formatPosition(shape.rows - 1, shape.cols - 1)));
 
     // The whole grid is written, so the LEDs not named keep what the keyboard has.
@@ -442,8 +444,8 @@ QCoro::Task<int> customSet(CliContext& ctx) {
     for (const auto& a : assignments)
         grid[std::size_t(a.row)][std::size_t(a.col)] = {a.color.R, a.color.G, a.color.B, true};
 
-    auto writes =
-        area == kMainArea ? sdk.setLightingCustom(area, grid) : sdk.setDecorate1Custom(area, grid);
+    auto writes = area == kMainArea ? sdk.lightingController().setLightingCustom(area, grid)
+                                    : sdk.lightingController().setDecorate1Custom(area, grid);
     // The program does not wait for page writes, but a command line run must not end before
     // they are done; the first failure is reported once all have ended.
     std::vector<std::vector<LedColor>> pages;

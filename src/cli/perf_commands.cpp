@@ -83,7 +83,8 @@ QCoro::Task<int> perfGet(CliContext& ctx) {
     const KeyPosition key = parsePosition(args.at(0));
     co_await ctx.session.connect();
 
-    const TravelRecord record = co_await ctx.session.sdk().getPerformance(key.row, key.col);
+    const TravelRecord record =
+        co_await ctx.session.sdk().performanceController().getPerformance(key.row, key.col);
     printRecord(ctx.out, key.row, key.col, record);
     co_return kExitOk;
 }
@@ -139,9 +140,10 @@ QCoro::Task<int> perfSet(CliContext& ctx) {
 
     // The keyboard takes whole records only: read, change the given fields, write back.
     auto& sdk = ctx.session.sdk();
-    TravelRecord record = co_await sdk.getPerformance(key.row, key.col);
+    TravelRecord record = co_await sdk.performanceController().getPerformance(key.row, key.col);
     change.applyTo(record);
-    const TravelRecord stored = co_await sdk.setPerformance(key.row, key.col, record);
+    const TravelRecord stored =
+        co_await sdk.performanceController().setPerformance(key.row, key.col, record);
     printRecord(ctx.out, key.row, key.col, stored);
     co_return kExitOk;
 }

@@ -34,7 +34,7 @@ struct Screen {
 
 // The keyboard's screen; fails when it has none or one of a size this program does not know.
 QCoro::Task<Screen> readScreen(DeviceSdk& sdk) {
-    const DisplayerInfo info = co_await sdk.getDisplayerInfo();
+    const DisplayerInfo info = co_await sdk.displayerController().getDisplayerInfo();
     if (!info.hasDisplay)
         throw Error("This keyboard has no screen.");
     const auto size = dp::screenSize(info.displayerType);
@@ -52,7 +52,7 @@ void requireSlot(int slot, const Screen& screen) {
 
 QCoro::Task<int> infoCommand(CliContext& ctx) {
     CommandArgs(ctx.args, {}).requireCount(0, 0);
-    const DisplayerInfo info = co_await ctx.session.sdk().getDisplayerInfo();
+    const DisplayerInfo info = co_await ctx.session.sdk().displayerController().getDisplayerInfo();
     const auto size = dp::screenSize(info.displayerType);
     const int limit = dp::frameLimit(info.displayerType, info.gifNum);
     if (ctx.out.json()) {
@@ -138,8 +138,8 @@ QCoro::Task<int> uploadCommand(CliContext& ctx) {
         else if (p.updateStatus == "isWriting" || p.updateStatus == "EndWrite")
             bar.update(QStringLiteral("frame %1/%2").arg(p.index + 1).arg(count), p.percentage);
     };
-    const bool written = co_await ctx.session.sdk().updateDisplayerGIF(slot - 1, count, frameBytes,
-                                                                       frames, std::move(progress));
+    const bool written = co_await ctx.session.sdk().displayerController().updateDisplayerGIF(
+        slot - 1, count, frameBytes, frames, std::move(progress));
     bar.finish();
     if (!written)
         throw Error(ErrorKind::Refused, "The keyboard refused the animation (" +
@@ -169,7 +169,7 @@ QCoro::Task<int> bootCommand(CliContext& ctx) {
     const int slot = parseInteger(args.at(0), QStringLiteral("slot"), 1, kMaxSlotNumber);
     const Screen screen = co_await readScreen(ctx.session.sdk());
     requireSlot(slot, screen);
-    co_await ctx.session.sdk().setDisplayerBoot(slot - 1);
+    co_await ctx.session.sdk().displayerController().setDisplayerBoot(slot - 1);
     ctx.out.result(QJsonObject{{"bootSlot", slot}},
                    QStringLiteral("Slot %1 is now the boot image.").arg(slot));
     co_return kExitOk;

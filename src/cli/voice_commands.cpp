@@ -23,13 +23,6 @@ namespace {
 constexpr int kMaxClipNumber = 255;
 constexpr int kBitsPerByte = 8;
 
-int playControl(const char* name) {
-    return enums::VoicePlayControl.at(name);
-}
-int spaceAction(const char* name) {
-    return enums::VoiceSpaceAction.at(name);
-}
-
 // Fails with the keyboard's own text when it did not answer "成功".
 void requireSuccess(const StatusAnswer& answer, const std::string& what) {
     if (answer.status != 0)
@@ -38,7 +31,7 @@ void requireSuccess(const StatusAnswer& answer, const std::string& what) {
 }
 
 QCoro::Task<VoiceParams> readSpeakers(DeviceSdk& sdk) {
-    const VoiceParams params = co_await sdk.getVoiceParams();
+    const VoiceParams params = co_await sdk.voiceController().getVoiceParams();
     if (params.trumpetCount == 0)
         throw Error("This keyboard has no speakers.");
     co_return params;
@@ -64,7 +57,7 @@ QCoro::Task<int> paramsCommand(CliContext& ctx) {
     CommandArgs(ctx.args, {}).requireCount(0, 0);
     auto& sdk = ctx.session.sdk();
     const VoiceParams params = co_await readSpeakers(sdk);
-    const TrumpetPositions at = co_await sdk.getTrumpetListAndPosition();
+    const TrumpetPositions at = co_await sdk.voiceController().getTrumpetListAndPosition();
     if (ctx.out.json()) {
         ctx.out.json(
             QJsonObject{{"trumpetCount", params.trumpetCount},
@@ -151,7 +144,7 @@ QCoro::Task<int> uploadCommand(CliContext& ctx) {
             bar.update(QStringLiteral("uploading"), p.percentage);
     };
     const VoiceClipAnswer stored =
-        co_await sdk.updateVoiceFile(std::move(upload), std::move(progress));
+        co_await sdk.voiceController().updateVoiceFile(std::move(upload), std::move(progress));
     bar.finish();
     requireSuccess(stored, "The keyboard did not store the clip");
 
@@ -183,10 +176,12 @@ QCoro::Task<int> playCommand(CliContext& ctx) {
     // Answers are awaited into named objects before they are checked: GCC 12 mishandles
     // temporaries in an expression that holds a co_await.
     if (volume) {
-        const StatusAnswer set = co_await sdk.playVoice(playControl("Volume"), *volume);
+        const StatusAnswer set =
+            co_await sdk.voiceController().playVoice(enums::VoicePlayControl::Volume, *volume);
         requireSuccess(set, "The keyboard refused the volume");
     }
-    const StatusAnswer played = co_await sdk.playVoice(playControl("Start"), number);
+    const StatusAnswer played =
+        co_await sdk.voiceController().playVoice(enums::VoicePlayControl::Start, number);
     requireSuccess(played, "The keyboard did not play clip " + std::to_string(number));
     QJsonObject json{{"playing", number}};
     if (volume)
@@ -205,8 +200,9 @@ QCoro::Task<int> deleteCommand(CliContext& ctx) {
         numbers.push_back(parseClip(args.at(i)));
     QJsonArray deleted;
     for (int number : numbers) {
-        const StatusAnswer answer = co_await ctx.session.sdk().voiceSpaceManagement(
-            spaceAction("DeleteVoiceByNumber"), number);
+        const StatusAnswer answer =
+            co_await ctx.session.sdk().voiceController().voiceSpaceManagement(
+                enums::VoiceSpaceAction::DeleteVoiceByNumber, number);
         requireSuccess(answer, "Clip " + std::to_string(number) + " was not deleted");
         deleted.append(number);
         if (!ctx.out.json())
@@ -224,7 +220,8 @@ QCoro::Task<int> mapCommand(CliContext& ctx) {
     const int number = parseClip(args.required("--slot"), QStringLiteral("--slot"));
     const int volume = args.has("--volume") ? parseVolume(*args.value("--volume"))
                                             : VoiceController::kDefaultVolume;
-    const StatusAnswer answer = co_await ctx.session.sdk().writeKeyVoice(keyCode, volume, number);
+    const StatusAnswer answer =
+        co_await ctx.session.sdk().voiceController().writeKeyVoice(keyCode, volume, number);
     requireSuccess(answer, "The keyboard did not map the key");
     ctx.out.result(QJsonObject{{"keyCode", keyCode}, {"voiceNumber", number}, {"volume", volume}},
                    QStringLiteral("Key %1 plays clip %2 at volume %3.")
@@ -238,8 +235,8 @@ QCoro::Task<int> unmapCommand(CliContext& ctx) {
     const CommandArgs args(ctx.args, {});
     args.requireCount(1, 1);
     const int keyCode = parseKeyCode(args.at(0));
-    const StatusAnswer answer =
-        co_await ctx.session.sdk().voiceSpaceManagement(spaceAction("DeleteKeyMapping"), keyCode);
+    const StatusAnswer answer = co_await ctx.session.sdk().voiceController().voiceSpaceManagement(
+        enums::VoiceSpaceAction::DeleteKeyMapping, keyCode);
     requireSuccess(answer, "The key's clip was not removed");
     ctx.out.result(QJsonObject{{"unmapped", keyCode}},
                    QStringLiteral("Key %1 plays no clip now.").arg(formatKeyCode(keyCode)));

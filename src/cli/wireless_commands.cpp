@@ -31,7 +31,7 @@ QString hex4(int value) {
 
 // Only a three-mode keyboard answers the wireless messages with anything meaningful.
 QCoro::Task<void> requireThreeMode(DeviceSdk& sdk) {
-    const DeviceIdentity identity = co_await sdk.getDevicesInfo();
+    const DeviceIdentity identity = co_await sdk.deviceController().getDevicesInfo();
     if (!isThreeModeDevice(identity))
         throw Error("This keyboard has no wireless mode.");
 }
@@ -61,8 +61,8 @@ QCoro::Task<int> wirelessInfoCommand(CliContext& ctx) {
     CommandArgs(ctx.args, {}).requireCount(0, 0);
     DeviceSdk& sdk = ctx.session.sdk();
     co_await requireThreeMode(sdk);
-    const ThreeModeInfo info = co_await sdk.getThreeModeBasicInfo();
-    const QString mode = QString::fromStdString(sdk.getThreeModeName(info.mode));
+    const ThreeModeInfo info = co_await sdk.threeModeController().getBasicInfo();
+    const QString mode = QString::fromStdString(ThreeModeController::getModeName(info.mode));
     const bool charging = info.charge == 1;
     ctx.out.result(QJsonObject{{"mode", info.mode},
                                {"modeName", mode},
@@ -79,7 +79,7 @@ QCoro::Task<int> sleepGetCommand(CliContext& ctx) {
     CommandArgs(ctx.args, {}).requireCount(0, 0);
     DeviceSdk& sdk = ctx.session.sdk();
     co_await requireThreeMode(sdk);
-    printSleepTimes(ctx, co_await sdk.getThreeModeSleepTime());
+    printSleepTimes(ctx, co_await sdk.threeModeController().getSleepTime());
     co_return kExitOk;
 }
 
@@ -90,8 +90,9 @@ QCoro::Task<int> sleepSetCommand(CliContext& ctx) {
     const int deep = parseSleepMinutes(args.at(1), QStringLiteral("DEEP"));
     DeviceSdk& sdk = ctx.session.sdk();
     co_await requireThreeMode(sdk);
-    printSleepTimes(ctx, co_await sdk.setThreeModeSleepTime(static_cast<std::uint32_t>(shallow),
-                                                            static_cast<std::uint32_t>(deep)));
+    printSleepTimes(
+        ctx, co_await sdk.threeModeController().setSleepTime(static_cast<std::uint32_t>(shallow),
+                                                             static_cast<std::uint32_t>(deep)));
     co_return kExitOk;
 }
 
@@ -132,7 +133,7 @@ void printGamepad(CliContext& ctx, const HandleState& state) {
 
 QCoro::Task<int> gamepadGetCommand(CliContext& ctx) {
     CommandArgs(ctx.args, {}).requireCount(0, 0);
-    printGamepad(ctx, co_await ctx.session.sdk().getKeyboardMode());
+    printGamepad(ctx, co_await ctx.session.sdk().handleController().getKeyboardMode());
     co_return kExitOk;
 }
 
@@ -140,10 +141,10 @@ QCoro::Task<int> gamepadGetCommand(CliContext& ctx) {
 QCoro::Task<int> followSwitch(CliContext& ctx) {
     Clock& clock = ctx.session.sdk().deviceBase().clock();
     co_await delay(clock, kCloseAfterSwitchMs);
-    ctx.session.sdk().closeDevice();
+    ctx.session.sdk().deviceBase().closeDevice();
     co_await delay(clock, kLookAgainAfterMs);
     co_await ctx.session.connect();
-    printGamepad(ctx, co_await ctx.session.sdk().getKeyboardMode());
+    printGamepad(ctx, co_await ctx.session.sdk().handleController().getKeyboardMode());
     co_return kExitOk;
 }
 
@@ -160,17 +161,17 @@ QCoro::Task<int> gamepadOnCommand(CliContext& ctx) {
         throw UsageError("the style is xbox or classic, not " + args.at(0).toStdString());
 
     DeviceSdk& sdk = ctx.session.sdk();
-    const HandleState state = co_await sdk.getKeyboardMode();
+    const HandleState state = co_await sdk.handleController().getKeyboardMode();
     const bool supported = style == kHandleStyleXbox ? state.xboxSupported : state.normalSupported;
     if (!supported)
         throw Error("This keyboard has no " + name.toStdString() + " gamepad style.");
-    co_await sdk.openHandleMode(style);
+    co_await sdk.handleController().openHandleMode(style);
     co_return co_await followSwitch(ctx);
 }
 
 QCoro::Task<int> gamepadOffCommand(CliContext& ctx) {
     CommandArgs(ctx.args, {}).requireCount(0, 0);
-    co_await ctx.session.sdk().closeHandleMode();
+    co_await ctx.session.sdk().handleController().closeHandleMode();
     co_return co_await followSwitch(ctx);
 }
 

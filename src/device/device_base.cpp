@@ -15,9 +15,8 @@ constexpr std::size_t kForeignUsagePageOffset = 4;
 
 SwitchConfigEvent decodeSwitchConfig(const Bytes& report, const QString&) {
     const int slot = report.size() > 3 ? report[3] : 0;
-    const auto key = enumKeyOf(enums::ConfigSlot, slot);
-    return SwitchConfigEvent{key ? QString::fromLatin1(key->data(), int(key->size())) : QString(),
-                             slot};
+    const std::string_view name = nameOf(static_cast<enums::ConfigSlot>(slot)); // empty: no slot
+    return SwitchConfigEvent{QString::fromLatin1(name.data(), int(name.size())), slot};
 }
 
 CustomCommandEvent decodeCustomCommand(const Bytes& report, const QString&) {

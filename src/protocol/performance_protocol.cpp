@@ -13,6 +13,8 @@
 
 namespace vantrel::performanceProtocol {
 
+using enums::PerformanceCommand;
+
 namespace {
 
 constexpr std::size_t kClassOffset = 0;
@@ -80,14 +82,14 @@ void putWord(Frame& frame, std::size_t offset, std::uint16_t value) {
     frame[offset + 1] = bytes[1];
 }
 
-Frame request(std::string_view command) {
+Frame request(PerformanceCommand command) {
     Frame frame{};
-    frame[kClassOffset] = lowByte(enums::CommandClass.at("Performance"));
-    frame[kCommandOffset] = lowByte(enums::PerformanceCommand.at(command));
+    frame[kClassOffset] = lowByte(valueOf(enums::CommandClass::Performance));
+    frame[kCommandOffset] = lowByte(valueOf(command));
     return frame;
 }
 
-Frame keyRequest(std::string_view command, int row, int col) {
+Frame keyRequest(PerformanceCommand command, int row, int col) {
     keyProtocol::requireKeyPosition(row, col);
     Frame frame = request(command);
     frame[kRowOffset] = lowByte(row);
@@ -95,10 +97,10 @@ Frame keyRequest(std::string_view command, int row, int col) {
     return frame;
 }
 
-Frame axisDataRequest(std::string_view kind, int row) {
+Frame axisDataRequest(enums::AxisDataKind kind, int row) {
     keyProtocol::requireKeyRow(row);
-    Frame frame = request("AxisData");
-    frame[kAxisKindOffset] = lowByte(enums::AxisDataKind.at(kind));
+    Frame frame = request(PerformanceCommand::AxisData);
+    frame[kAxisKindOffset] = lowByte(valueOf(kind));
     frame[kAxisRowOffset] = lowByte(row);
     return frame;
 }
@@ -123,13 +125,13 @@ double toMillimetres(std::uint16_t micrometres) {
 }
 
 Frame getPerformance(int row, int col) {
-    return keyRequest("GetPerformance", row, col);
+    return keyRequest(PerformanceCommand::GetPerformance, row, col);
 }
 
 Frame setPerformance(int row, int col, const TravelRecord& record) {
     requireFits(record.mode, kMaxMode, "mode");
     requireFits(record.axis, kMaxByte, "axis");
-    Frame frame = keyRequest("SetPerformance", row, col);
+    Frame frame = keyRequest(PerformanceCommand::SetPerformance, row, col);
     frame[kModeOffset] = lowByte(record.mode);
     for (const TravelField& field : kTravelFields)
         putWord(frame, field.offset, toMicrometres(record.*field.member, field.name));
@@ -144,16 +146,16 @@ Frame setPerformance(int row, int col, const TravelRecord& record) {
 }
 
 Frame getADC(int row) {
-    return axisDataRequest("ADC", row);
+    return axisDataRequest(enums::AxisDataKind::ADC, row);
 }
 Frame getRoute(int row) {
-    return axisDataRequest("Route", row);
+    return axisDataRequest(enums::AxisDataKind::Route, row);
 }
 Frame getCalibrationStatus(int row) {
-    return axisDataRequest("Calibrate", row);
+    return axisDataRequest(enums::AxisDataKind::Calibrate, row);
 }
 Frame getKeyStatus(int row) {
-    return axisDataRequest("KeyStatus", row);
+    return axisDataRequest(enums::AxisDataKind::KeyStatus, row);
 }
 
 TravelRecord getPerformanceData(const Bytes& answer) {

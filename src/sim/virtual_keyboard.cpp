@@ -141,9 +141,9 @@ void VirtualKeyboard::switchProfileOnKeyboard(int slot) {
                                              " is outside 0 to " +
                                              std::to_string(kProfileCount - 1));
     m_state.profileSlot = slot;
-    sendUnsolicited({lowByte(enums::CommandClass.at("Global")),
-                     lowByte(enums::GlobalCommand.at("ConfigSwitch")),
-                     lowByte(enums::ListReadWrite.at("Read")), lowByte(slot)});
+    sendUnsolicited({lowByte(valueOf(enums::CommandClass::Global)),
+                     lowByte(valueOf(enums::GlobalCommand::ConfigSwitch)),
+                     lowByte(valueOf(enums::ListReadWrite::Read)), lowByte(slot)});
 }
 
 void VirtualKeyboard::sendModeNotice(int mode) {

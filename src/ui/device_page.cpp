@@ -71,7 +71,7 @@ DevicePage::DevicePage(UiContext& context, QWidget* parent) : QWidget(parent), m
     connect(&context.catalogue, &i18n::MessageCatalogue::localeChanged, this,
             &DevicePage::retranslate);
     m_menuClickSub = context.appEvents.menuClick.subscribe([this](const QString& key) {
-        m_context.session.lighting().setArea(QStringLiteral("Keyboard"), 0);
+        m_context.session.lighting().setArea(enums::LightingArea::Keyboard, 0);
         showPage(key);
     });
     setScale(1.0);

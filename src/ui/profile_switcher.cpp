@@ -80,7 +80,8 @@ QCoro::Task<void> ProfileSwitcher::choose(int slotIndex) {
     const QStringList names = context.session.configNames();
     context.session.global().updateCurrentConfig(slot);
     // Started, not waited for: the load below queues behind it.
-    context.sdk.setConfig(slot.toStdString());
+    if (const auto configSlot = fromValue<enums::ConfigSlot>(slotIndex))
+        context.sdk.globalSettingController().setConfig(*configSlot);
     // A failed load is reported by the session.
     const auto load = co_await m_flows.attempt(context.session.loadDeviceData({}));
     if (!load.value || !*load.value)

@@ -13,6 +13,8 @@
 namespace vantrel::test {
 namespace {
 
+using namespace enums;
+
 constexpr qint64 kAnswerDelay = 3;
 
 class ControllersTest : public LinkTest {
@@ -34,19 +36,19 @@ TEST_F(ControllersTest, OperationsWriteTheirFrameAndDecodeTheAnswer) {
     const std::vector<ExchangeCase> cases = {
         {"getKeyLayoutStyle", reportOf({3, 5, 2}), reportOf({3, 5, 2, 0x51, 0x08, 0x0C, 0x00}),
          [&] {
-             const auto style = finish(clock, sdk.getKeyLayoutStyle(2));
+             const auto style = finish(clock, sdk.keyController().getKeyLayoutStyle(2));
              ASSERT_EQ(style.size(), 21u);
              EXPECT_EQ(style[0], (KeyLayoutStyleEntry{0.25, 1.25, 1, "key"}));
              EXPECT_EQ(style[1].type, "knob");
          }},
         {"setKeyCode", reportOf({3, 4, 1, 2, 3, 0x01, 0xF1}), reportOf({3, 4, 1, 2, 3, 0x01, 0xF1}),
          [&] {
-             EXPECT_EQ(finish(clock, sdk.setKeyCode(1, 2, 3, 0xF101)),
+             EXPECT_EQ(finish(clock, sdk.keyController().setKeyCode(1, 2, 3, 0xF101)),
                        (KeyCodeRecord{1, 2, 3, 0xF101}));
          }},
         {"getDefaultKeyLayout", reportOf({3, 6, 0x12, 3}), reportOf({3, 6, 0x12, 3, 0x29, 0}),
          [&] {
-             const auto row = finish(clock, sdk.getDefaultKeyLayout(1, 2, 3));
+             const auto row = finish(clock, sdk.keyController().getDefaultKeyLayout(1, 2, 3));
              EXPECT_EQ(row.system, 1);
              EXPECT_EQ(row.fn, 2);
              ASSERT_EQ(row.keyCodes.size(), 21u);
@@ -60,21 +62,25 @@ TEST_F(ControllersTest, OperationsWriteTheirFrameAndDecodeTheAnswer) {
              TravelRecord record{1, 3.4, 0, 0.3, 0.1, 0.1, 0.05, 0.05, 2, 2, 0, 0, 0};
              TravelRecord stored = record;
              stored.calibrate = 1;
-             EXPECT_EQ(finish(clock, sdk.setPerformance(1, 2, record)), stored);
+             EXPECT_EQ(finish(clock, sdk.performanceController().setPerformance(1, 2, record)),
+                       stored);
          }},
         {"getADCSample", reportOf({4, 3, 0, 3}), reportOf({4, 3, 0, 3, 0x10, 0x02}),
          [&] {
-             const auto adc = finish(clock, sdk.getADCSample(3));
+             const auto adc = finish(clock, sdk.performanceController().getADC(3));
              EXPECT_EQ(adc.kind, 0);
              EXPECT_EQ(adc.row, 3);
              ASSERT_EQ(adc.values.size(), 30u);
              EXPECT_EQ(adc.values[0], 0x0210);
          }},
         {"getCalibrationStatus", reportOf({4, 3, 2, 5}), reportOf({4, 3, 2, 5, 2}),
-         [&] { EXPECT_EQ(finish(clock, sdk.getCalibrationStatus(5)).values[0], 2); }},
+         [&] {
+             EXPECT_EQ(finish(clock, sdk.performanceController().getCalibrationStatus(5)).values[0],
+                       2);
+         }},
         {"getHigherKey", reportOf({6, 1, 2, 3, 0}), reportOf({6, 1, 2, 3, 3, 4, 0, 5, 0, 0xC8, 0}),
          [&] {
-             EXPECT_EQ(finish(clock, sdk.getHigherKey(2, 3)),
+             EXPECT_EQ(finish(clock, sdk.higherKeyController().getHigherKey(2, 3)),
                        (HigherKeyRecord{2, 3, HigherKeyMt{{4, 5}, 200}}));
          }},
         {"setHigherKeyDKS",
@@ -82,16 +88,19 @@ TEST_F(ControllersTest, OperationsWriteTheirFrameAndDecodeTheAnswer) {
          reportOf({6, 2, 2, 3, 1, 4, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0xDC, 0x05, 0xB8, 0x0B}),
          [&] {
              const HigherKeyDks dks{{4, 0, 0, 0}, {1, 0, 0, 0}, {1.5, 3}};
-             EXPECT_EQ(finish(clock, sdk.setHigherKeyDKS(2, 3, dks)), (HigherKeyRecord{2, 3, dks}));
+             EXPECT_EQ(finish(clock, sdk.higherKeyController().setHigherKeyDKS(2, 3, dks)),
+                       (HigherKeyRecord{2, 3, dks}));
          }},
         {"getMacroMode", reportOf({7, 1, 2}), reportOf({7, 1, 2, 1, 16, 0, 1, 0, 3}),
          [&] {
-             EXPECT_EQ(finish(clock, sdk.getMacroMode(2)), (MacroModeRecord{2, true, 16, 1, 3}));
+             EXPECT_EQ(finish(clock, sdk.macroController().getMacroMode(2)),
+                       (MacroModeRecord{2, true, 16, 1, 3}));
          }},
         {"setMacroData", reportOf({7, 4, 2, 0, 4, 0, 0x0A, 0x80, 4, 0, 0x0A, 0}),
          reportOf({7, 4, 2, 0, 4, 0, 0x0A, 0x80, 4, 0, 0x0A, 0}),
          [&] {
-             const auto page = finish(clock, sdk.setMacroData(2, 0, {{1, 10, 4}, {0, 10, 4}}));
+             const auto page =
+                 finish(clock, sdk.macroController().setMacroData(2, 0, {{1, 10, 4}, {0, 10, 4}}));
              EXPECT_EQ(page.offset, 0);
              ASSERT_EQ(page.macros.size(), 15u);
              EXPECT_EQ(page.macros[0], (MacroAction{1, 10, 4}));
@@ -99,30 +108,38 @@ TEST_F(ControllersTest, OperationsWriteTheirFrameAndDecodeTheAnswer) {
          }},
         {"getSystemType", reportOf({2, 4, 1}), reportOf({2, 4, 1, 1}),
          [&] {
-             EXPECT_EQ(finish(clock, sdk.getSystemType()), (GlobalSettingValue{"MAC", 1}));
+             EXPECT_EQ(finish(clock, sdk.globalSettingController().getSystemType()),
+                       (GlobalSettingValue<SystemType>{SystemType::MAC, 1}));
          }},
         {"setConfig", reportOf({2, 3, 2, 2}), reportOf({2, 3, 2, 2}),
          [&] {
-             EXPECT_EQ(finish(clock, sdk.setConfig("Config3")), (GlobalSettingValue{"Config3", 2}));
+             EXPECT_EQ(finish(clock, sdk.globalSettingController().setConfig(ConfigSlot::Config3)),
+                       (GlobalSettingValue<ConfigSlot>{ConfigSlot::Config3, 2}));
          }},
         {"calibrationEnd", reportOf({2, 6, 1}), reportOf({2, 6, 1, 1}),
          [&] {
-             EXPECT_EQ(finish(clock, sdk.calibrationEnd()), (GlobalSettingValue{"Close", 1}));
+             EXPECT_EQ(finish(clock, sdk.globalSettingController().calibrationEnd()),
+                       (GlobalSettingValue<CalibrationSwitch>{CalibrationSwitch::Close, 1}));
          }},
         {"getAxisList", reportOf({2, 7, 0}), reportOf({2, 7, 0, 2, 7, 0, 3, 0}),
          [&] {
-             EXPECT_EQ(finish(clock, sdk.getAxisList()), (AxisLibrary{2, {7, 3}}));
+             EXPECT_EQ(finish(clock, sdk.globalSettingController().getAxisList()),
+                       (AxisLibrary{2, {7, 3}}));
          }},
         {"setConfigName", reportOf({2, 3, 4, 1, 'A', 'b'}), reportOf({2, 3, 4, 1, 9}),
          [&] {
-             EXPECT_EQ(finish(clock, sdk.setConfigName("Config2", "Ab")),
+             EXPECT_EQ(finish(clock, sdk.globalSettingController().setConfigName(
+                                         ConfigSlot::Config2, "Ab")),
                        reportOf({2, 3, 4, 1, 9}));
          }},
         {"setLightingSleepTime", reportOf({2, 13, 0, 0x2C, 0x01}), reportOf({2, 13, 0, 0x2C, 0x01}),
-         [&] { EXPECT_EQ(finish(clock, sdk.setLightingSleepTime(300)), 300); }},
+         [&] {
+             EXPECT_EQ(finish(clock, sdk.globalSettingController().setLightingSleepTime(300)), 300);
+         }},
         {"getDeviceShellColor", reportOf({10, 1, 1}), reportOf({10, 1, 1, 255, 128, 0}),
          [&] {
-             EXPECT_EQ(finish(clock, sdk.getDeviceShellColor()), (ShellColor{255, 128, 0}));
+             EXPECT_EQ(finish(clock, sdk.globalSettingController().getDeviceShellColor()),
+                       (ShellColor{255, 128, 0}));
          }},
     };
     runExchangeCases(cases, kAnswerDelay);
@@ -140,20 +157,20 @@ TEST_F(ControllersTest, FailuresFailTheOperation) {
     const std::vector<FailureCase> cases = {
         {"short answer",
          {{Bytes{3, 1, 0, 2}, kAnswerDelay}},
-         [&] { return sdk.getKeyLayout(0, 2); },
+         [&] { return sdk.keyController().getKeyLayout(0, 2); },
          failure::kShortAnswer,
          ErrorKind::BadAnswer,
          1},
         // Unanswered: the link tries three times, then gives up.
         {"no answer",
          {},
-         [&] { return sdk.getKeyLayout(0, 2); },
+         [&] { return sdk.keyController().getKeyLayout(0, 2); },
          failure::kTimeout,
          ErrorKind::Timeout,
          3},
         {"row off the grid",
          {},
-         [&] { return sdk.getKeyLayout(0, kKeyGridRows); },
+         [&] { return sdk.keyController().getKeyLayout(0, kKeyGridRows); },
          "",
          ErrorKind::BadInput,
          0},
@@ -189,7 +206,8 @@ TEST_F(ControllersTest, SocdPairYieldsOneResultPerExchange) {
         const std::size_t first = keyboard->writes().size();
         echoWrites([&](const Bytes& written) { return written[3] == row.silentCol; });
 
-        const SocdWriteResults results = finish(clock, sdk.setHigherKeySOCD(3, 1, data));
+        const SocdWriteResults results =
+            finish(clock, sdk.higherKeyController().setHigherKeySOCD(3, 1, data));
 
         EXPECT_EQ(results[0].ok, row.okA);
         EXPECT_EQ(results[1].ok, row.okB);
@@ -217,7 +235,8 @@ TEST_F(ControllersTest, RapidStrikePairIsOneExchangeOfTwoFrames) {
     keyboard->expect(frameB, {{frameB, kAnswerDelay}});
 
     const HigherKeyRs data{3, 3, {4, 7}, 20};
-    EXPECT_EQ(finish(clock, sdk.setHigherKeyRS(3, 1, data)), (HigherKeyRecord{3, 1, data}));
+    EXPECT_EQ(finish(clock, sdk.higherKeyController().setHigherKeyRS(3, 1, data)),
+              (HigherKeyRecord{3, 1, data}));
 
     const auto& writes = keyboard->writes();
     ASSERT_EQ(writes.size(), 2u);
@@ -237,7 +256,7 @@ TEST_F(ControllersTest, MacroWriteQueuesHeaderThenEveryPage) {
 
     auto write = watch(sdk.macroController().writeMacro(header, actions));
     // Issued after the macro write: it must not slip in between its exchanges.
-    auto later = watch(sdk.getConfig());
+    auto later = watch(sdk.globalSettingController().getConfig());
     clock.runDue();
     while (!(write->done && later->done) && clock.advanceToNext()) {
     }

@@ -75,7 +75,7 @@ TEST_F(DeviceBaseTest, InitDropsQueuedCommandsOfThePreviousDevice) {
     keyboard->expect({1, 1}, {{reportOf({1, 1}), 100}});
     auto inFlight = watch(base().sendData(frameOf({1, 1})));
     auto queued = watch(base().sendData(frameOf({1, 2})));
-    auto records = finish(clock, sdk.getDevices());
+    auto records = finish(clock, sdk.deviceBase().getDevices());
     ASSERT_EQ(records.size(), 2u);
     const QString secondId = records[0].data == second ? records[0].id : records[1].id;
     auto switched = watch(base().init(secondId));
@@ -132,16 +132,16 @@ TEST_F(DeviceBaseTest, EventKeysAreRoutedByTheTable) {
 TEST_F(DeviceBaseTest, ProfileSwitchReportEmitsSwitchConfigAndClearRemovesAllHandlers) {
     connect();
     std::vector<SwitchConfigEvent> seen;
-    sdk.events().switchConfig.subscribe(
+    sdk.deviceBase().events().switchConfig.subscribe(
         [&](const SwitchConfigEvent& event) { seen.push_back(event); });
-    sdk.events().switchConfig.subscribe([&](const SwitchConfigEvent&) {});
+    sdk.deviceBase().events().switchConfig.subscribe([&](const SwitchConfigEvent&) {});
     keyboard->inject(reportOf({2, 3, 1, 2}));
     clock.runDue();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].value, 2);
     EXPECT_EQ(seen[0].key, "Config3");
 
-    sdk.events().switchConfig.clear();
+    sdk.deviceBase().events().switchConfig.clear();
     keyboard->inject(reportOf({2, 3, 1, 0}));
     clock.runDue();
     EXPECT_EQ(seen.size(), 1u);
@@ -149,7 +149,7 @@ TEST_F(DeviceBaseTest, ProfileSwitchReportEmitsSwitchConfigAndClearRemovesAllHan
 
 TEST_F(DeviceBaseTest, FailingHandlerLeavesTheLinkUnaffected) {
     connect();
-    sdk.events().customCommand.subscribe(
+    sdk.deviceBase().events().customCommand.subscribe(
         [](const CustomCommandEvent&) { throw std::runtime_error("page gone"); });
     keyboard->expect({1, 1}, {{reportOf({1, 1}), 5}});
     keyboard->inject(reportOf({10, 1, 1, 2}));

@@ -72,8 +72,9 @@ TEST_F(MediaControllersTest, AnimationUploadWritesEveryChunkAfterTheSlowErase) {
     });
     std::vector<DisplayerProgress> log;
     const std::vector<Bytes> frames = {Bytes(64800, 0x11), Bytes(64800, 0x22)};
-    const bool written =
-        finish(clock, sdk.updateDisplayerGIF(1, 2, 64800, frames, recordInto(log)), 120000);
+    const bool written = finish(
+        clock, sdk.displayerController().updateDisplayerGIF(1, 2, 64800, frames, recordInto(log)),
+        120000);
     ASSERT_TRUE(written);
 
     const auto sent = writes();
@@ -117,8 +118,8 @@ TEST_F(MediaControllersTest, RefusedAnimationStartSendsNoChunk) {
         return starts(written, {12, 4}) ? reportOf({12, 4, 0, 255}) : written;
     });
     std::vector<DisplayerProgress> log;
-    EXPECT_FALSE(
-        finish(clock, sdk.updateDisplayerGIF(0, 1, 64800, {Bytes(64800, 0)}, recordInto(log))));
+    EXPECT_FALSE(finish(clock, sdk.displayerController().updateDisplayerGIF(
+                                   0, 1, 64800, {Bytes(64800, 0)}, recordInto(log))));
     EXPECT_EQ(writes().size(), 1U);
     ASSERT_EQ(log.size(), 2U);
     EXPECT_EQ(log[1].updateStatus, "error");
@@ -131,7 +132,9 @@ TEST_F(MediaControllersTest, AnimationChunkTimeoutEndsTheUpload) {
             return std::nullopt;
         return starts(written, {12, 4}) ? reportOf({12, 4, 0, 0}) : written;
     });
-    EXPECT_EQ(failureOf(clock, sdk.updateDisplayerGIF(0, 1, 64800, {Bytes(64800, 0)})), "timeout");
+    EXPECT_EQ(failureOf(clock, sdk.displayerController().updateDisplayerGIF(0, 1, 64800,
+                                                                            {Bytes(64800, 0)})),
+              "timeout");
     const auto sent = writes();
     EXPECT_FALSE(
         std::any_of(sent.begin() + 1, sent.end(), [](const Bytes& w) { return le32(w, 2) > 112; }));
@@ -140,8 +143,9 @@ TEST_F(MediaControllersTest, AnimationChunkTimeoutEndsTheUpload) {
 TEST_F(MediaControllersTest, ScreenInformationAndBootImage) {
     keyboard->expect({12, 1}, {{reportOf({12, 1, 1, 2}), kAnswerDelay}});
     keyboard->expect({12, 5, 1}, {{reportOf({12, 5, 1}), kAnswerDelay}});
-    EXPECT_EQ(finish(clock, sdk.getDisplayerInfo()), (DisplayerInfo{1, 2, true}));
-    finish(clock, sdk.setDisplayerBoot(1));
+    EXPECT_EQ(finish(clock, sdk.displayerController().getDisplayerInfo()),
+              (DisplayerInfo{1, 2, true}));
+    finish(clock, sdk.displayerController().setDisplayerBoot(1));
     EXPECT_TRUE(keyboard->scriptDone());
 }
 
@@ -186,8 +190,8 @@ TEST_F(MediaControllersTest, TwoSecondClipUploadsIn1104Pieces) {
     respond(voiceKeyboard({}));
     const Bytes wav = clipFile(64044);
     std::vector<UploadProgress> log;
-    const VoiceClipAnswer stopped =
-        finish(clock, sdk.updateVoiceFile({5, "two.wav", wav}, recordInto(log)), 120000);
+    const VoiceClipAnswer stopped = finish(
+        clock, sdk.voiceController().updateVoiceFile({5, "two.wav", wav}, recordInto(log)), 120000);
     EXPECT_EQ(stopped.status, 0);
     EXPECT_EQ(stopped.number, 5);
 
@@ -240,7 +244,8 @@ TEST_F(MediaControllersTest, StartStatusesDecideTheUpload) {
         respond(voiceKeyboard(c.startStatuses, c.stopStatuses));
         std::vector<UploadProgress> log;
         const VoiceClipAnswer end =
-            finish(clock, sdk.updateVoiceFile({2, "a.wav", clipFile(100)}, recordInto(log)));
+            finish(clock, sdk.voiceController().updateVoiceFile({2, "a.wav", clipFile(100)},
+                                                                recordInto(log)));
         EXPECT_EQ(end.status, c.endStatus);
         std::vector<int> subCommands;
         for (std::size_t i = before; i < writes().size(); ++i)
@@ -259,7 +264,8 @@ TEST_F(MediaControllersTest, UnansweredPieceFailsTheUpload) {
         return keyboardSide(written);
     });
     std::vector<UploadProgress> log;
-    EXPECT_EQ(failureOf(clock, sdk.updateVoiceFile({2, "a.wav", clipFile(300)}, recordInto(log))),
+    EXPECT_EQ(failureOf(clock, sdk.voiceController().updateVoiceFile({2, "a.wav", clipFile(300)},
+                                                                     recordInto(log))),
               "timeout");
     EXPECT_EQ(log.back().updateStatus, "error:send");
     EXPECT_FALSE(starts(writes().back(), {14, 5})); // no stop after a lost piece
@@ -290,7 +296,8 @@ Responder storedClip(std::uint32_t size, std::optional<std::uint32_t> silentOffs
 TEST_F(MediaControllersTest, ReadBackJoinsWholePieces) {
     respond(storedClip(120));
     std::vector<ReadProgress> log;
-    const VoiceReadResult clip = finish(clock, sdk.readVoiceFileAll(4, recordInto(log)));
+    const VoiceReadResult clip =
+        finish(clock, sdk.voiceController().readVoiceFileAll(4, recordInto(log)));
     EXPECT_EQ(clip.status, 0);
     EXPECT_EQ(clip.size, 120U);
     EXPECT_EQ(clip.fileName, "bell.wav");
@@ -316,13 +323,15 @@ TEST_F(MediaControllersTest, ReadBackJoinsWholePieces) {
 TEST_F(MediaControllersTest, ReadBackFailures) {
     respond(storedClip(120, 56));
     std::vector<ReadProgress> log;
-    EXPECT_EQ(failureOf(clock, sdk.readVoiceFileAll(4, recordInto(log))), "timeout");
+    EXPECT_EQ(failureOf(clock, sdk.voiceController().readVoiceFileAll(4, recordInto(log))),
+              "timeout");
     EXPECT_EQ(log.back().readStatus, "error:read");
     EXPECT_TRUE(starts(writes().back(), {14, 9})); // the read is closed all the same
 
     respond([](const Bytes& written) -> std::optional<Bytes> { return withStatus(written, 254); });
     log.clear();
-    const VoiceReadResult unknown = finish(clock, sdk.readVoiceFileAll(9, recordInto(log)));
+    const VoiceReadResult unknown =
+        finish(clock, sdk.voiceController().readVoiceFileAll(9, recordInto(log)));
     EXPECT_EQ(unknown.status, 254);
     EXPECT_EQ(unknown.statusText, "无法找到对应的索引");
     EXPECT_EQ(log.back().readStatus, "error:start");
@@ -356,8 +365,8 @@ TEST_F(MediaControllersTest, VoiceStreamGoesOnThroughBufferWarnings) {
             return reportOf({14, 10, status, written[3]});
         });
         std::vector<StreamProgress> log;
-        const RealTimeAnswer end =
-            finish(clock, sdk.playVoiceRealTimeFlow({7, Bytes(130, 0x40)}, recordInto(log)));
+        const RealTimeAnswer end = finish(clock, sdk.voiceController().playVoiceRealTimeFlow(
+                                                     {7, Bytes(130, 0x40)}, recordInto(log)));
         EXPECT_EQ(end.status, c.endStatus);
         std::vector<int> controls;
         for (std::size_t i = before; i < writes().size(); ++i) {
@@ -381,7 +390,10 @@ TEST_F(MediaControllersTest, HapticStreamUsesTheTouchClass) {
         return reportOf({15, 6, 0, written[3]});
     });
     std::vector<StreamProgress> log;
-    EXPECT_EQ(finish(clock, sdk.hapticRealTimeFlow({1, Bytes(60, 9)}, recordInto(log))).status, 0);
+    EXPECT_EQ(
+        finish(clock, sdk.touchController().hapticRealTimeFlow({1, Bytes(60, 9)}, recordInto(log)))
+            .status,
+        0);
     const auto sent = writes();
     ASSERT_EQ(sent.size(), 3U);
     EXPECT_EQ(sent[0], reportOf({15, 6, 1, 1}));
@@ -399,7 +411,7 @@ TEST_F(MediaControllersTest, WaveformUploadIn56BytePieces) {
     });
     std::vector<UploadProgress> log;
     const HapticSizeAnswer end =
-        finish(clock, sdk.updateHapticFile(Bytes(120, 5), recordInto(log)));
+        finish(clock, sdk.touchController().updateHapticFile(Bytes(120, 5), recordInto(log)));
     EXPECT_EQ(end.size, 120);
     const auto sent = writes();
     ASSERT_EQ(sent.size(), 5U);
@@ -410,7 +422,7 @@ TEST_F(MediaControllersTest, WaveformUploadIn56BytePieces) {
     EXPECT_EQ(log[3].current, 120);
     EXPECT_EQ(log.back().updateStatus, "done");
 
-    EXPECT_FALSE(failureOf(clock, sdk.updateHapticFile(Bytes(65536, 0))).empty());
+    EXPECT_FALSE(failureOf(clock, sdk.touchController().updateHapticFile(Bytes(65536, 0))).empty());
     EXPECT_EQ(writes().size(), 5U); // too long: nothing sent
 }
 
@@ -465,11 +477,11 @@ TEST_F(MediaControllersTest, MappingsDropKeyCodeZeroAndFailedStatuses) {
 
 TEST_F(MediaControllersTest, BufferAlmostEmptyReportsRaiseFlowEvents) {
     std::vector<std::string> seen;
-    sdk.events().voiceFlow.subscribe([&](bool flowing) {
+    sdk.deviceBase().events().voiceFlow.subscribe([&](bool flowing) {
         if (flowing)
             seen.push_back("voice");
     });
-    sdk.events().touchFlow.subscribe([&](bool flowing) {
+    sdk.deviceBase().events().touchFlow.subscribe([&](bool flowing) {
         if (flowing)
             seen.push_back("touch");
     });

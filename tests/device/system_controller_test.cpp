@@ -115,7 +115,7 @@ class UpgradeTest : public LinkTest {
 protected:
     void SetUp() override {
         id = connect();
-        sdk.events().usbChange.subscribe(
+        sdk.deviceBase().events().usbChange.subscribe(
             [this](const UsbChangeEvent& event) { usbChanges.push_back(event); });
     }
 
@@ -124,12 +124,12 @@ protected:
     }
 
     QCoro::Task<std::optional<bool>> upgrade(const Bytes& image) {
-        return sdk.upgrade(image,
-                           [this](const UpgradeProgress& progress, const std::string& status) {
-                               const DeviceMonitor& monitor = sdk.deviceBase().monitor();
-                               steps.push_back({status, progress, monitor.isUpgrading(),
-                                                monitor.isUpgradingAfterBoot()});
-                           });
+        return sdk.systemController().upgrade(
+            image, [this](const UpgradeProgress& progress, const std::string& status) {
+                const DeviceMonitor& monitor = sdk.deviceBase().monitor();
+                steps.push_back(
+                    {status, progress, monitor.isUpgrading(), monitor.isUpgradingAfterBoot()});
+            });
     }
 
     std::vector<std::string> statuses() const {
@@ -229,7 +229,7 @@ TEST_F(UpgradeTest, RunsTheWholeProcedureThroughBothReEnumerations) {
     EXPECT_EQ(usbChanges[3].reconnect, true);
 
     // The application answers through the new object.
-    const DeviceIdentity after = finish(clock, sdk.getDevicesInfo());
+    const DeviceIdentity after = finish(clock, sdk.deviceController().getDevicesInfo());
     EXPECT_EQ(after.runModeVersion, kApplication);
 }
 
@@ -298,7 +298,8 @@ TEST_F(UpgradeTest, ChunkWithoutAnswerEndsTheUpgradeWithTheTimeout) {
 
 TEST_F(UpgradeTest, DelaysAreParameters) {
     makeKeyboard();
-    const auto outcome = watch(sdk.upgrade(imageOf(10), {}, UpgradeDelays{1000, 700}));
+    const auto outcome =
+        watch(sdk.systemController().upgrade(imageOf(10), {}, UpgradeDelays{1000, 700}));
     const qint64 start = clock.nowMs();
     while (!outcome->done && clock.advanceToNext()) {
     }
@@ -313,15 +314,15 @@ TEST_F(UpgradeTest, ResetUpgradeStatusClearsBothFlags) {
     DeviceMonitor& monitor = sdk.deviceBase().monitor();
     monitor.setUpgrading(true);
     monitor.setUpgradingAfterBoot(true);
-    sdk.resetUpgradeStatus();
+    sdk.systemController().resetUpgradeStatus();
     EXPECT_FALSE(monitor.isUpgrading());
     EXPECT_FALSE(monitor.isUpgradingAfterBoot());
 }
 
 TEST_F(UpgradeTest, SwitchesAloneSendOneFrameEach) {
     keyboard->answerWith([](const Bytes& w) { return std::vector<ScriptedAnswer>{{w, 1}}; });
-    finish(clock, sdk.appToBoot());
-    finish(clock, sdk.bootToApp());
+    finish(clock, sdk.systemController().appToBoot());
+    finish(clock, sdk.systemController().bootToApp());
     ASSERT_EQ(keyboard->writes().size(), 2u);
     EXPECT_EQ(keyboard->writes()[0].data, reportOf({8, 1}));
     EXPECT_EQ(keyboard->writes()[1].data, reportOf({8, 4}));

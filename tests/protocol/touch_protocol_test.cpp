@@ -10,6 +10,7 @@ namespace vantrel {
 namespace {
 
 using namespace vantrel::test;
+using enums::RealTimeControl;
 
 namespace tp = touchProtocol;
 
@@ -34,9 +35,12 @@ INSTANTIATE_TEST_SUITE_P(
         BuildRow{"SendData", [] { return tp::sendHapticData(56, Bytes(3, 0x44)); },
                  "0F 04 38 00 44 44 44"},
         BuildRow{"StopUpdate", [] { return tp::stopHapticUpdate(65535); }, "0F 05 FF FF"},
-        BuildRow{"RealTimeData", [] { return tp::hapticRealTime(2, 1, Bytes(60, 0x10)); },
-                 "0F 06 02 01 " + repeated("10", 60)},
-        BuildRow{"RealTimeStop", [] { return tp::hapticRealTime(0, 1); }, "0F 06 00 01"},
+        BuildRow{
+            "RealTimeData",
+            [] { return tp::hapticRealTime(RealTimeControl::TransmitDirect, 1, Bytes(60, 0x10)); },
+            "0F 06 02 01 " + repeated("10", 60)},
+        BuildRow{"RealTimeStop", [] { return tp::hapticRealTime(RealTimeControl::Stop, 1); },
+                 "0F 06 00 01"},
         // Play code 2: time, loop count.
         BuildRow{"PlayTimed",
                  [] {

@@ -13,10 +13,11 @@ namespace {
 using namespace vantrel::test;
 
 namespace vp = voiceProtocol;
+using enums::RealTimeControl;
+using enums::VoicePlayControl;
+using enums::VoiceSpaceAction;
 
-int space(const char* action) {
-    return enums::VoiceSpaceAction.at(action);
-}
+namespace vp = voiceProtocol;
 
 struct BuildRow {
     std::string name;
@@ -52,20 +53,29 @@ INSTANTIATE_TEST_SUITE_P(
         BuildRow{"StartRead", [] { return vp::startReadVoiceFile(7); }, "0E 07 07"},
         BuildRow{"ReadFile", [] { return vp::readVoiceFile(0x0102); }, "0E 08 02 01 00 00"},
         BuildRow{"StopRead", [] { return vp::stopReadVoiceFile(); }, "0E 09"},
-        BuildRow{"StreamStartNoData", [] { return vp::playVoiceRealTime(1, 3); }, "0E 0A 01 03"},
-        BuildRow{"StreamData", [] { return vp::playVoiceRealTime(2, 3, Bytes(60, 0x7E)); },
+        BuildRow{"StreamStartNoData",
+                 [] { return vp::playVoiceRealTime(RealTimeControl::Start, 3); }, "0E 0A 01 03"},
+        BuildRow{"StreamData",
+                 [] {
+                     return vp::playVoiceRealTime(RealTimeControl::TransmitDirect, 3,
+                                                  Bytes(60, 0x7E));
+                 },
                  "0E 0A 02 03 " + repeated("7E", 60)},
-        BuildRow{"PlayClip", [] { return vp::playVoice(1, 9); }, "0E 0B 01 09"},
-        BuildRow{"Volume", [] { return vp::playVoice(2, 100); }, "0E 0B 02 64"},
+        BuildRow{"PlayClip", [] { return vp::playVoice(VoicePlayControl::Start, 9); },
+                 "0E 0B 01 09"},
+        BuildRow{"Volume", [] { return vp::playVoice(VoicePlayControl::Volume, 100); },
+                 "0E 0B 02 64"},
         BuildRow{"DeleteClip3",
-                 [] { return vp::voiceSpaceManagement(space("DeleteVoiceByNumber"), 3); },
+                 [] { return vp::voiceSpaceManagement(VoiceSpaceAction::DeleteVoiceByNumber, 3); },
                  "0E 0C 04 03 FF FF"},
         BuildRow{"DeleteKey4",
-                 [] { return vp::voiceSpaceManagement(space("DeleteKeyMapping"), 4); },
+                 [] { return vp::voiceSpaceManagement(VoiceSpaceAction::DeleteKeyMapping, 4); },
                  "0E 0C 03 FF 04 00"},
-        BuildRow{"DeleteAll", [] { return vp::voiceSpaceManagement(space("DeleteAllVoice"), 9); },
+        BuildRow{"DeleteAll",
+                 [] { return vp::voiceSpaceManagement(VoiceSpaceAction::DeleteAllVoice, 9); },
                  "0E 0C 01 FF FF FF"},
-        BuildRow{"Defragment", [] { return vp::voiceSpaceManagement(space("Defragment")); },
+        BuildRow{"Defragment",
+                 [] { return vp::voiceSpaceManagement(VoiceSpaceAction::Defragment); },
                  "0E 0C 05 FF FF FF"},
         BuildRow{"WriteKeyVoice", [] { return vp::writeKeyVoice(0x0104, 80, 3); },
                  "0E 0D 04 01 50 03"},
@@ -74,12 +84,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(VoiceBuild, OutOfRangeFieldsAreRefused) {
-    EXPECT_THROW(vp::playVoice(2, 101), Error);
+    EXPECT_THROW(vp::playVoice(VoicePlayControl::Volume, 101), Error);
     EXPECT_THROW(vp::writeKeyVoice(4, 101, 0), Error);
     EXPECT_THROW(vp::writeKeyVoice(0x10000, 50, 0), Error);
     EXPECT_THROW(vp::readVoiceInfo(256), Error);
     EXPECT_THROW(vp::sendVoiceFile(0, Bytes(59, 0)), Error);
-    EXPECT_THROW(vp::playVoiceRealTime(2, 0, Bytes(61, 0)), Error);
+    EXPECT_THROW(vp::playVoiceRealTime(RealTimeControl::TransmitDirect, 0, Bytes(61, 0)), Error);
 }
 
 // A 2-second mono clip at 16000 Hz and 16 bits is a 64044-byte file: 1104 pieces after the

@@ -22,8 +22,8 @@ class KeyboardFlow {
 public:
     explicit KeyboardFlow(const std::string& model)
         : keyboard(backend.addKeyboard(sim::modelByName(model))) {
-        const auto records = finish(clock, sdk.getDevices());
-        if (records.size() != 1 || !finish(clock, sdk.init(records[0].id)))
+        const auto records = finish(clock, sdk.deviceBase().getDevices());
+        if (records.size() != 1 || !finish(clock, sdk.deviceBase().init(records[0].id)))
             throw std::runtime_error("the virtual keyboard did not connect");
     }
 

@@ -105,7 +105,7 @@ TEST(DeviceLoad, AKeyboardFallingSilentMidLoadLeavesThePreviousKeyMap) {
     ASSERT_FALSE(before.empty());
     // The keyboard's map changes, but the reload that would show it never completes.
     const int changed = before[1][1].keyValue == 4 ? 5 : 4;
-    bench.run(bench.sdk->setKeyCode(0, 1, 1, changed));
+    bench.run(bench.sdk->keyController().setKeyCode(0, 1, 1, changed));
 
     Spy failed(bench.session.get(), &DeviceSession::loadFailed);
     Spy finished(bench.session.get(), &DeviceSession::loadingFinished);

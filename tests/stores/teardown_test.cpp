@@ -41,7 +41,7 @@ QCoro::Task<void> restore(DeviceSession& session) {
 
 QCoro::Task<void> switchProfile(DeviceSession& session, DeviceSdk& sdk) {
     session.global().updateCurrentConfig(QStringLiteral("Config2"));
-    sdk.setConfig("Config2");
+    sdk.globalSettingController().setConfig(enums::ConfigSlot::Config2);
     co_await session.loadDeviceData();
 }
 
@@ -97,7 +97,10 @@ TEST_P(Teardown, EveryCutEndsTheFlowWithoutTouchingWhatIsGone) {
     {
         auto bench = prepared(flow);
         const std::size_t before = requestCount(*bench);
-        bench->run(flow.start(*bench->session, *bench->sdk));
+        auto outcome = watch(flow.start(*bench->session, *bench->sdk));
+        while (!outcome->done && bench->clock.step()) {
+        }
+        ASSERT_TRUE(outcome->done && !outcome->error);
         total = requestCount(*bench) - before;
     }
     ASSERT_GT(total, 0u);
@@ -108,12 +111,12 @@ TEST_P(Teardown, EveryCutEndsTheFlowWithoutTouchingWhatIsGone) {
         auto bench = prepared(flow);
         const std::size_t before = requestCount(*bench);
         auto outcome = watch(flow.start(*bench->session, *bench->sdk));
-        bench->clock.runDue();
         while (!outcome->done && requestCount(*bench) - before < k && bench->clock.step()) {
         }
 
-        if (k < total)
+        if (k < total) {
             ASSERT_FALSE(outcome->done) << "the cut must fall inside the flow";
+        }
         bench->session.reset();
         EXPECT_TRUE(outcome->done) << "the flow is still waiting after its owner went away";
         if (outcome->done && outcome->error && k < total) {

@@ -24,20 +24,41 @@ protected:
     // Runs events and timers one by one until the keyboard received `k` more requests than
     // `before` (or nothing is left to run).
     void runRequests(std::size_t before, std::size_t k) {
-        do
-            QCoreApplication::processEvents();
-        while (requestCount(*keyboard) - before < k && clock.step());
+        for (int steps = 0; requestCount(*keyboard) - before < k && clock.step(); ++steps)
+            if (steps % kStepsPerEventRun == 0)
+                QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    // Posted events (deferred deletes, repaints) need not run after every timer.
+    static constexpr int kStepsPerEventRun = 64;
+
+    // A new program over the keyboard already plugged in, on the key remapping page with the
+    // factory defaults read.
+    DeviceConfigCustomKey* reopen() {
+        program =
+            std::make_unique<DesktopProgram>(backend, clock, preferences, QStringLiteral("en-US"));
+        program->show();
+        program->window().connectPage()->connectButton()->click();
+        if (!runUntil([this] {
+                auto* page = program->window().devicePage();
+                return page && page->isLoaded();
+            }))
+            return nullptr;
+        program->window().devicePage()->menu()->entry(QStringLiteral("customKey"))->click();
+        runUntil([] { return false; }, 5000);
+        return program->window().devicePage()->findChild<DeviceConfigCustomKey*>();
     }
 };
 
 TEST_F(WindowTeardown, ClosingDuringARestoreStopsCleanlyAfterAnyRequest) {
     // The restore writes 1008 keys; cuts fall on its start, its system switches and its end,
     // and on a prime stride through the key writes.
+    backend.startWatching();
+    keyboard = backend.addKeyboard(sim::modelByName("vantrel75"));
     for (const std::size_t k : {0, 1, 2, 3, 5, 8, 13, 29, 101, 503, 1007, 1009, 1011, 1013}) {
         SCOPED_TRACE(::testing::Message() << "closed after request " << k);
-        DeviceConfigCustomKey* page = open(sim::modelByName("vantrel75"));
+        DeviceConfigCustomKey* page = reopen();
         ASSERT_NE(page, nullptr);
-        runUntil([] { return false; }, 5000); // the factory defaults arrive once idle
         const std::size_t before = requestCount(*keyboard);
         page->restoreButton()->click();
         runRequests(before, k);

@@ -10,7 +10,6 @@ namespace vantrel {
 
 namespace {
 
-constexpr const char* kMainArea = "Keyboard";
 constexpr const char* kUpdateMenu = "update";
 constexpr int kMainAreaIndex = 0;
 
@@ -164,10 +163,9 @@ QCoro::Task<void> DeviceSession::loadKeysAndLighting() {
 }
 
 QCoro::Task<void> DeviceSession::loadLightingWorkingCopy() {
-    m_lighting.setArea(QString::fromLatin1(kMainArea), kMainAreaIndex);
-    const QString lamp = m_global.state().isDoubleLighting
-                             ? QString::fromLatin1(Lamp::DoubleLighting)
-                             : QString::fromLatin1(Lamp::SingleLighting);
+    m_lighting.setArea(enums::LightingArea::Keyboard, kMainAreaIndex);
+    const LampKind lamp =
+        m_global.state().isDoubleLighting ? LampKind::DoubleLighting : LampKind::SingleLighting;
     co_await m_lighting.getLightingBase(lamp);
     co_await m_lighting.getLightingPalette();
     co_await m_lighting.getLightingColorCorrection();
@@ -193,7 +191,7 @@ void DeviceSession::attachPage() {
         return;
     m_attached = true;
     m_firstSwitchSeen = false;
-    DeviceEvents& events = m_sdk.events();
+    DeviceEvents& events = m_sdk.deviceBase().events();
     m_switchSub = events.switchConfig.subscribe(
         [this](const SwitchConfigEvent& event) { onSwitchConfig(event); });
     m_customSub = events.customCommand.subscribe(
@@ -205,9 +203,9 @@ void DeviceSession::detachPage() {
         return;
     m_attached = false;
     if (m_switchSub)
-        m_sdk.events().switchConfig.unsubscribe(*m_switchSub);
+        m_sdk.deviceBase().events().switchConfig.unsubscribe(*m_switchSub);
     if (m_customSub)
-        m_sdk.events().customCommand.unsubscribe(*m_customSub);
+        m_sdk.deviceBase().events().customCommand.unsubscribe(*m_customSub);
     m_switchSub.reset();
     m_customSub.reset();
     cancelTimers();

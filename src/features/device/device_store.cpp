@@ -110,7 +110,7 @@ void DeviceStore::select(const DeviceRecord& record) {
 QCoro::Task<void> DeviceStore::openRecord(DeviceRecord record) {
     // A device that does not open still counts as chosen: its reads fail and say so.
     try {
-        co_await m_sdk.init(record.id);
+        co_await m_sdk.deviceBase().init(record.id);
     } catch (...) {
     }
     m_connectDeviceStatus = true;
@@ -122,7 +122,7 @@ QCoro::Task<bool> DeviceStore::connectDevice(bool firstConnect, QString currentP
     if (!m_usbSubscribed) {
         // Subscribed once: repeated connect attempts would otherwise run the handler repeatedly.
         m_usbSubscribed = true;
-        m_sdk.events().usbChange.subscribe(
+        m_sdk.deviceBase().events().usbChange.subscribe(
             [this](const UsbChangeEvent& event) { onUsbChange(event); });
     }
     const bool listed = co_await refreshDevices();
@@ -160,7 +160,7 @@ QCoro::Task<std::optional<ProtocolVersion>> DeviceStore::getProtocolVersion() {
 }
 
 QCoro::Task<ProtocolVersion> DeviceStore::readProtocolVersion() {
-    const ProtocolVersion read = co_await m_sdk.getProtocolVersion();
+    const ProtocolVersion read = co_await m_sdk.deviceController().getDeviceProtocol();
     m_version = read;
     emit versionChanged();
     emit changed();
@@ -168,7 +168,7 @@ QCoro::Task<ProtocolVersion> DeviceStore::readProtocolVersion() {
 }
 
 QCoro::Task<DeviceIdentity> DeviceStore::getDeviceInfo() {
-    DeviceIdentity identity = co_await m_sdk.getDevicesInfo();
+    DeviceIdentity identity = co_await m_sdk.deviceController().getDevicesInfo();
     m_info = identity;
     m_isthreeDevice = isThreeModeDevice(identity);
     emit changed();
@@ -176,14 +176,14 @@ QCoro::Task<DeviceIdentity> DeviceStore::getDeviceInfo() {
 }
 
 QCoro::Task<DeviceFeatureSet> DeviceStore::getDeviceFunction() {
-    co_return co_await m_sdk.getDeviceFeature();
+    co_return co_await m_sdk.deviceController().getDeviceFeature();
 }
 
 QCoro::Task<bool> DeviceStore::refreshDevices() {
     std::vector<DeviceRecord> records;
     bool failed = false;
     try {
-        records = co_await m_sdk.getDevices();
+        records = co_await m_sdk.deviceBase().getDevices();
     } catch (...) {
         failed = true;
     }
@@ -195,10 +195,10 @@ QCoro::Task<bool> DeviceStore::refreshDevices() {
 }
 
 QCoro::Task<bool> DeviceStore::selectDevice(QString id) {
-    m_sdk.closeDevice();
+    m_sdk.deviceBase().closeDevice();
     std::optional<DeviceRecord> opened;
     try {
-        opened = co_await m_sdk.init(id);
+        opened = co_await m_sdk.deviceBase().init(id);
     } catch (...) {
         opened.reset();
     }

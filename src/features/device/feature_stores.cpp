@@ -8,7 +8,6 @@ namespace {
 constexpr int kMacroActionsPerPage = 15;
 // Slots read when the keyboard reported none.
 constexpr int kDefaultMacroSlots = 16;
-constexpr const char* kMainArea = "Keyboard";
 
 QString paletteText(const PaletteColor& c) {
     return QStringLiteral("#%1%2%3")
@@ -26,7 +25,8 @@ PerformanceStore::getPerformance(std::vector<KeyRecord> keys) {
     std::vector<TravelRecord> records;
     for (const KeyRecord& key : keys)
         if (key.keyValue != 0)
-            records.push_back(co_await m_sdk.getPerformance(key.row, key.col));
+            records.push_back(
+                co_await m_sdk.performanceController().getPerformance(key.row, key.col));
     co_return records;
 }
 
@@ -44,7 +44,7 @@ QCoro::Task<KeyboardLayout> HighLevelKeyStore::getHighLevelKeys(KeyboardLayout l
             if (key.keyValue == 0)
                 continue;
             const std::optional<HigherKeyRecord> record =
-                co_await m_sdk.getHigherKey(key.row, key.col);
+                co_await m_sdk.higherKeyController().getHigherKey(key.row, key.col);
             if (record && record->mode() > 0)
                 key.advancedKeys = record;
             else
@@ -60,11 +60,12 @@ QCoro::Task<void> MacroStore::getMacroAllData(int macroCount) {
     const int slotCount = macroCount > 0 ? macroCount : kDefaultMacroSlots;
     std::vector<MacroSlot> data;
     for (int slot = 0; slot < slotCount; ++slot)
-        data.push_back(MacroSlot{co_await m_sdk.getMacroMode(slot), {}});
+        data.push_back(MacroSlot{co_await m_sdk.macroController().getMacroMode(slot), {}});
     for (MacroSlot& slot : data) {
         const int pages = (slot.header.actNum + kMacroActionsPerPage - 1) / kMacroActionsPerPage;
         for (int page = 0; page < pages; ++page) {
-            const MacroPage answer = co_await m_sdk.getMacroData(slot.header.macroId, page);
+            const MacroPage answer =
+                co_await m_sdk.macroController().getMacroData(slot.header.macroId, page);
             slot.actions.insert(slot.actions.end(), answer.macros.begin(), answer.macros.end());
         }
     }
@@ -81,19 +82,19 @@ void MacroStore::reset() {
 
 LightingStore::LightingStore(DeviceSdk& sdk, QObject* parent) : QObject(parent), m_sdk(sdk) {}
 
-void LightingStore::setArea(const QString& area, int index) {
+void LightingStore::setArea(enums::LightingArea area, int index) {
     m_state.area = area;
     m_state.areaIndex = index;
     emit changed();
 }
 
-QCoro::Task<void> LightingStore::getLightingBase(QString lamp) {
-    const QString effective =
-        m_state.area == QLatin1String(kMainArea) ? lamp : QStringLiteral("SingleLighting");
+QCoro::Task<void> LightingStore::getLightingBase(LampKind lamp) {
+    const LampKind effective =
+        m_state.area == enums::LightingArea::Keyboard ? lamp : LampKind::SingleLighting;
     m_state.lamp = effective;
     std::optional<LightingBase> base;
     try {
-        base = co_await m_sdk.getLightingBase(m_state.area.toStdString(), effective.toStdString());
+        base = co_await m_sdk.lightingController().getLightingBase(m_state.area, effective);
     } catch (...) {
         base.reset(); // the working copy stays; the load goes on with the palette
     }
@@ -103,7 +104,8 @@ QCoro::Task<void> LightingStore::getLightingBase(QString lamp) {
 }
 
 QCoro::Task<void> LightingStore::getLightingPalette() {
-    const LightingPalette palette = co_await m_sdk.getLightingPalette(m_state.area.toStdString());
+    const LightingPalette palette =
+        co_await m_sdk.lightingController().getLightingPalette(m_state.area);
     QStringList colors;
     for (const PaletteColor& c : palette.staticColors)
         colors << paletteText(c);
@@ -112,7 +114,8 @@ QCoro::Task<void> LightingStore::getLightingPalette() {
 }
 
 QCoro::Task<void> LightingStore::getLightingColorCorrection() {
-    m_state.colorCorrection = co_await m_sdk.getLightingColorCorrection(m_state.area.toStdString());
+    m_state.colorCorrection =
+        co_await m_sdk.lightingController().getLightingColorCorrection(m_state.area);
     emit changed();
 }
 
@@ -124,7 +127,7 @@ void LightingStore::reset() {
 DisplayerStore::DisplayerStore(DeviceSdk& sdk, QObject* parent) : QObject(parent), m_sdk(sdk) {}
 
 QCoro::Task<void> DisplayerStore::getDisplayerInfo() {
-    m_info = co_await m_sdk.getDisplayerInfo();
+    m_info = co_await m_sdk.displayerController().getDisplayerInfo();
     emit changed();
 }
 
@@ -136,7 +139,7 @@ void DisplayerStore::reset() {
 VoiceStore::VoiceStore(DeviceSdk& sdk, QObject* parent) : QObject(parent), m_sdk(sdk) {}
 
 QCoro::Task<void> VoiceStore::getVoiceParams() {
-    m_params = co_await m_sdk.getVoiceParams();
+    m_params = co_await m_sdk.voiceController().getVoiceParams();
     emit changed();
 }
 
@@ -148,7 +151,7 @@ void VoiceStore::reset() {
 HandleStore::HandleStore(DeviceSdk& sdk, QObject* parent) : QObject(parent), m_sdk(sdk) {}
 
 QCoro::Task<void> HandleStore::getKeyboardMode() {
-    m_state = co_await m_sdk.getKeyboardMode();
+    m_state = co_await m_sdk.handleController().getKeyboardMode();
     emit changed();
 }
 
@@ -160,12 +163,12 @@ void HandleStore::reset() {
 ThreeModeStore::ThreeModeStore(DeviceSdk& sdk, QObject* parent) : QObject(parent), m_sdk(sdk) {}
 
 QCoro::Task<void> ThreeModeStore::getThreeModeBasicInfo() {
-    m_info = co_await m_sdk.getThreeModeBasicInfo();
+    m_info = co_await m_sdk.threeModeController().getBasicInfo();
     emit changed();
 }
 
 QCoro::Task<void> ThreeModeStore::getThreeModeSleepTime() {
-    m_sleep = co_await m_sdk.getThreeModeSleepTime();
+    m_sleep = co_await m_sdk.threeModeController().getSleepTime();
     emit changed();
 }
 

@@ -74,9 +74,9 @@ private:
 };
 
 struct LightingState {
-    QString area = QStringLiteral("Keyboard");
+    enums::LightingArea area = enums::LightingArea::Keyboard;
     int areaIndex = 0;
-    QString lamp = QStringLiteral("SingleLighting");
+    LampKind lamp = LampKind::SingleLighting;
     LightingBase base;
     QStringList staticColors; // "#rrggbb"
     ColorCorrection colorCorrection;
@@ -87,9 +87,9 @@ class LightingStore : public QObject {
 public:
     LightingStore(DeviceSdk& sdk, QObject* parent = nullptr);
     const LightingState& state() const { return m_state; }
-    void setArea(const QString& area, int index);
+    void setArea(enums::LightingArea area, int index);
     // A failed base read keeps the working copy and does not raise.
-    QCoro::Task<void> getLightingBase(QString lamp = QStringLiteral("SingleLighting"));
+    QCoro::Task<void> getLightingBase(LampKind lamp = LampKind::SingleLighting);
     QCoro::Task<void> getLightingPalette();
     QCoro::Task<void> getLightingColorCorrection();
     void reset();

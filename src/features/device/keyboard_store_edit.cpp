@@ -33,8 +33,8 @@ QString failureText(const std::exception_ptr& failure) {
     }
 }
 
-std::string systemName(int system) {
-    return std::string(enumKeyOf(enums::SystemType, system).value_or("WIN"));
+enums::SystemType systemOf(int system) {
+    return fromValue<enums::SystemType>(system).value_or(enums::SystemType::WIN);
 }
 
 } // namespace
@@ -78,7 +78,7 @@ QCoro::Task<KeyCodeRecord> KeyboardStore::writeCode(int layer, int row, int col,
     std::exception_ptr failure;
     KeyCodeRecord written;
     try {
-        written = co_await m_sdk.setKeyCode(layer, row, col, code);
+        written = co_await m_sdk.keyController().setKeyCode(layer, row, col, code);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -148,7 +148,7 @@ KeyboardStore::setCustomKeys(int row, int col, CustomKeys customKeys, int system
         const int code = customKeys[systemKey][layer].defaultKeycode;
         std::exception_ptr failure;
         try {
-            outcomes.push_back(co_await m_sdk.setKeyCode(layer, row, col, code));
+            outcomes.push_back(co_await m_sdk.keyController().setKeyCode(layer, row, col, code));
         } catch (...) {
             failure = std::current_exception();
         }
@@ -187,10 +187,10 @@ QCoro::Task<void> KeyboardStore::restoreDefaultLayout(int system) {
     int done = 0;
     emit restoreProgress(done, kRestoreWrites);
     for (const int target : {other, system}) {
-        const std::string name = systemName(target);
+        const enums::SystemType type = systemOf(target);
         std::exception_ptr failure;
         try {
-            co_await m_sdk.setSystemType(name);
+            co_await m_sdk.globalSettingController().setSystemType(type);
         } catch (...) {
             failure = std::current_exception();
         }
