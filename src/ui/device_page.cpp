@@ -1,6 +1,6 @@
 #include "ui/device_page.h"
 
-#include "ui/custom_key/custom_key_page.h"
+#include "ui/custom_key/device_config_custom_key.h"
 #include "ui/custom_key/palette_key.h"
 #include "ui/device_menu.h"
 #include "ui/device_panel.h"

@@ -1,4 +1,4 @@
-#include "ui/custom_key/combination_editor.h"
+#include "ui/custom_key/device_config_custom_key_combine.h"
 
 #include "features/keys/key_catalogue.h"
 #include "features/keys/key_code.h"

@@ -1,9 +1,9 @@
-#include "ui/custom_key/custom_key_page.h"
+#include "ui/custom_key/device_config_custom_key.h"
 
 #include "features/device/system_switch.h"
 #include "features/keys/key_catalogue.h"
 #include "protocol/version.h"
-#include "ui/custom_key/combination_editor.h"
+#include "ui/custom_key/device_config_custom_key_combine.h"
 #include "ui/custom_key/palette_key.h"
 #include "ui/custom_key/palette_keyboard.h"
 #include "ui/dialogs.h"
