@@ -29,8 +29,8 @@ struct Link {
         keyboard->setLatency(latencyMs);
         keyboard->setRecording(false);
         sdk = std::make_unique<DeviceSdk>(backend, clock);
-        auto records = runToEnd(sdk->getDevices());
-        runToEnd(sdk->init(records.at(0).id));
+        auto records = runToEnd(sdk->deviceBase().getDevices());
+        runToEnd(sdk->deviceBase().init(records.at(0).id));
     }
 
     template <typename T> T runToEnd(QCoro::Task<T> task) {
@@ -52,7 +52,7 @@ struct Link {
         QEventLoop loop;
         auto run = [](DeviceSdk* sdk, int n, QEventLoop* l) -> QCoro::Task<void> {
             for (int i = 0; i < n; ++i)
-                co_await sdk->getProtocolVersion();
+                co_await sdk->deviceController().getDeviceProtocol();
             l->quit();
         };
         auto running = run(sdk.get(), count, &loop);

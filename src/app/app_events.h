@@ -1,25 +1,29 @@
 #pragma once
 
-// The interface's own publish/subscribe channel, separate from the device link's events.
+// The interface's own events, separate from the device link's: one typed channel per event.
+// A page that needs another event adds its channel here with its payload type.
 
-#include "device/event_bus.h"
+#include "device/event_channel.h"
+
+#include <QString>
 
 namespace vantrel {
 
-namespace appevent {
-// Payload: the menu key (QString).
-inline constexpr auto kMenuClick = "menu-click";
-// Payload: the upgrade-in-progress flag (bool).
-inline constexpr auto kDisconnect = "disconnect";
-inline constexpr auto kNavigateToDevice = "navigateToDevice";
-inline constexpr auto kKeyClick = "key-click";
-inline constexpr auto kHighLevelKeyChange = "highLevelKey-change";
-inline constexpr auto kIsCalibration = "isCalibration";
-inline constexpr auto kIsCalibrationing = "isCalibrationing";
-inline constexpr auto kIsRecording = "isRecording";
-} // namespace appevent
+// A key of the keyboard picture, by its place in the key grid.
+struct KeyPosition {
+    int row = 0;
+    int col = 0;
+};
 
-// Events by name, handlers in subscription order.
-class AppEvents final : public EventBus {};
+struct AppEvents {
+    // A side menu entry was chosen; payload: the menu key.
+    EventChannel<QString> menuClick{"menu-click"};
+    // A key of the keyboard picture was clicked.
+    EventChannel<KeyPosition> keyClick{"key-click"};
+    // The advanced key kind being edited changed; payload: the kind's name.
+    EventChannel<QString> highLevelKeyChange{"highLevelKey-change"};
+    // Whether the keyboard needs calibration changed.
+    EventChannel<bool> isCalibration{"isCalibration"};
+};
 
 } // namespace vantrel

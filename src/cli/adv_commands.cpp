@@ -4,6 +4,7 @@
 #include "cli/cli_parsing.h"
 #include "cli/cli_session.h"
 #include "cli/command_registry.h"
+#include "cli/enum_names.h"
 #include "protocol/enums.h"
 
 #include <QJsonArray>
@@ -23,9 +24,7 @@ constexpr const char* kSocdModeMeanings[] = {"the last pressed wins", "this key 
                                              "the partner has priority", "both cancel out"};
 
 QString typeName(int mode) {
-    const auto key = enums::HigherKeyMode.keyOf(mode);
-    return key ? QString::fromLatin1(key->data(), int(key->size())).toLower()
-               : QString::number(mode);
+    return nameOrNumber<enums::HigherKeyMode>(mode).toLower();
 }
 
 template <std::size_t N> QJsonArray jsonArray(const std::array<int, N>& values) {
@@ -151,7 +150,8 @@ QCoro::Task<int> advGet(CliContext& ctx) {
     const KeyPosition key = parsePosition(args.at(0));
     co_await ctx.session.connect();
 
-    const auto record = co_await ctx.session.sdk().getHigherKey(key.row, key.col);
+    const auto record =
+        co_await ctx.session.sdk().higherKeyController().getHigherKey(key.row, key.col);
     if (!record) {
         ctx.out.result(QJsonValue(QJsonValue::Null),
                        QStringLiteral("%1: the keyboard reports a type this program does not "
@@ -169,7 +169,8 @@ QCoro::Task<int> advDelete(CliContext& ctx) {
     const KeyPosition key = parsePosition(args.at(0));
     co_await ctx.session.connect();
 
-    printRecord(ctx.out, co_await ctx.session.sdk().setHigherKeyNONE(key.row, key.col));
+    printRecord(ctx.out, co_await ctx.session.sdk().higherKeyController().setHigherKeyNONE(
+                             key.row, key.col));
     co_return kExitOk;
 }
 
@@ -226,13 +227,14 @@ QCoro::Task<int> writeOne(CliContext& ctx, QCoro::Task<HigherKeyRecord> write) {
 
 template <typename Body, auto Set> AdvWrite oneRecordWrite(KeyPosition key, Body body) {
     return [key, body](CliContext& ctx) -> QCoro::Task<int> {
-        return writeOne(ctx, (ctx.session.sdk().*Set)(key.row, key.col, body));
+        return writeOne(ctx,
+                        (ctx.session.sdk().higherKeyController().*Set)(key.row, key.col, body));
     };
 }
 
 QCoro::Task<int> writeSocd(CliContext& ctx, KeyPosition key, HigherKeySocd body) {
     const SocdWriteResults results =
-        co_await ctx.session.sdk().setHigherKeySOCD(key.row, key.col, body);
+        co_await ctx.session.sdk().higherKeyController().setHigherKeySOCD(key.row, key.col, body);
     // Each key's exchange stands alone: report what each one now holds.
     QJsonArray json;
     int status = kExitOk;
@@ -271,34 +273,34 @@ const std::vector<AdvKind>& advKinds() {
              for (int i = 0; i < 4; ++i)
                  body.trps[std::size_t(i)] = parseInteger(bitmaps[i], "--bitmaps", 0, kMaxBitmap);
              body.dbs = travelList<2>(args, "--travels");
-             return oneRecordWrite<HigherKeyDks, &DeviceSdk::setHigherKeyDKS>(key, body);
+             return oneRecordWrite<HigherKeyDks, &HigherKeyController::setHigherKeyDKS>(key, body);
          }},
         {"mpt",
          {"--codes", "--depths"},
          [](const CommandArgs& args, KeyPosition key) {
              const HigherKeyMpt body{codeList<3>(args, "--codes"), travelList<3>(args, "--depths")};
-             return oneRecordWrite<HigherKeyMpt, &DeviceSdk::setHigherKeyMPT>(key, body);
+             return oneRecordWrite<HigherKeyMpt, &HigherKeyController::setHigherKeyMPT>(key, body);
          }},
         {"mt",
          {"--tap", "--hold", "--time"},
          [](const CommandArgs& args, KeyPosition key) {
              const HigherKeyMt body{{codeOption(args, "--tap"), codeOption(args, "--hold")},
                                     msOption(args, "--time")};
-             return oneRecordWrite<HigherKeyMt, &DeviceSdk::setHigherKeyMT>(key, body);
+             return oneRecordWrite<HigherKeyMt, &HigherKeyController::setHigherKeyMT>(key, body);
          }},
         {"tgl",
          {"--code", "--time"},
          [](const CommandArgs& args, KeyPosition key) {
              const HigherKeyTgl body{codeOption(args, "--code"),
                                      args.has("--time") ? msOption(args, "--time") : 0};
-             return oneRecordWrite<HigherKeyTgl, &DeviceSdk::setHigherKeyTGL>(key, body);
+             return oneRecordWrite<HigherKeyTgl, &HigherKeyController::setHigherKeyTGL>(key, body);
          }},
         {"end",
          {"--press", "--release", "--delay"},
          [](const CommandArgs& args, KeyPosition key) {
              const HigherKeyEnd body{{codeOption(args, "--press"), codeOption(args, "--release")},
                                      msOption(args, "--delay")};
-             return oneRecordWrite<HigherKeyEnd, &DeviceSdk::setHigherKeyEND>(key, body);
+             return oneRecordWrite<HigherKeyEnd, &HigherKeyController::setHigherKeyEND>(key, body);
          }},
         {"socd",
          {"--partner", "--codes", "--delay", "--mode"},
@@ -314,7 +316,7 @@ const std::vector<AdvKind>& advKinds() {
              const KeyPosition partner = partnerOption(args, key);
              const HigherKeyRs body{partner.row, partner.col, codeList<2>(args, "--codes"),
                                     msOption(args, "--delay")};
-             return oneRecordWrite<HigherKeyRs, &DeviceSdk::setHigherKeyRS>(key, body);
+             return oneRecordWrite<HigherKeyRs, &HigherKeyController::setHigherKeyRS>(key, body);
          }},
     };
     return kinds;

@@ -14,16 +14,18 @@ namespace vantrel::cli {
 
 namespace {
 
-QString explain(const std::string& failure) {
-    if (failure == failure::kTimeout)
-        return QStringLiteral("timeout: the keyboard did not answer. Check the cable or receiver "
-                              "and try again.");
-    return QString::fromStdString(failure);
-}
-
-std::string usageFailure(const char* failure, const CommandInfo& command) {
-    return std::string(failure) + "\nUsage: vantrelctl " +
-           (command.name + QLatin1Char(' ') + command.synopsis).toStdString();
+// What vantrelctl prints for a command's failure: the text, with advice for a time-out and the
+// command's usage for bad input.
+std::string failureMessage(const Error& failure, const CommandInfo& command) {
+    switch (failure.kind()) {
+    case ErrorKind::Timeout:
+        return "timeout: the keyboard did not answer. Check the cable or receiver and try again.";
+    case ErrorKind::BadInput:
+        return failure.text() + "\nUsage: vantrelctl " +
+               (command.name + QLatin1Char(' ') + command.synopsis).toStdString();
+    default:
+        return failure.text();
+    }
 }
 
 QCoro::Task<void> nextEventLoopTurn() {
@@ -70,21 +72,12 @@ QCoro::Task<int> runCli(QStringList arguments, QTextStream& out, QTextStream& er
         if (command->needsKeyboard)
             co_await session->connect();
         status = co_await command->run(ctx);
-    } catch (const UsageError& e) {
-        status = kExitUsage;
-        failureText = usageFailure(e.what(), *command);
-    } catch (const NoDeviceError& e) {
-        status = kExitNoDevice;
-        failureText = e.what();
     } catch (const Error& e) {
-        // The feature stores refuse what only the keyboard's own limits rule out (an area it
-        // lacks, an LED off its grid) as bad input, before anything is written.
-        const bool badInput = e.kind() == ErrorKind::BadInput;
-        status = badInput ? kExitUsage : kExitDeviceFailure;
-        failureText = badInput ? usageFailure(e.what(), *command) : explain(e.what()).toStdString();
+        status = exitStatusFor(e.kind());
+        failureText = failureMessage(e, *command);
     } catch (const std::exception& e) {
         status = kExitDeviceFailure;
-        failureText = explain(e.what()).toStdString();
+        failureText = e.what();
     }
     if (!failureText.empty()) {
         err << "vantrelctl: " << QString::fromStdString(failureText) << '\n';

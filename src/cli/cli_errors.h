@@ -1,6 +1,7 @@
 #pragma once
 
-#include <stdexcept>
+#include "protocol/error.h"
+
 #include <string>
 
 namespace vantrel::cli {
@@ -13,16 +14,33 @@ enum ExitCode {
     kExitUsage = 64,        // bad command line (nothing was sent)
 };
 
-// Bad input on the command line; refused before anything is sent.
-class UsageError : public std::runtime_error {
+// The exit status of a command that failed with an Error of `kind`.
+constexpr ExitCode exitStatusFor(ErrorKind kind) {
+    switch (kind) {
+    case ErrorKind::BadInput:
+        return kExitUsage;
+    case ErrorKind::KeyboardGone:
+        return kExitNoDevice;
+    case ErrorKind::Failed:
+    case ErrorKind::Timeout:
+    case ErrorKind::Cancelled:
+    case ErrorKind::Refused:
+    case ErrorKind::BadAnswer:
+        return kExitDeviceFailure;
+    }
+    return kExitDeviceFailure;
+}
+
+// Bad input on the command line, refused before anything is sent: an Error of kind BadInput.
+class UsageError : public Error {
 public:
-    explicit UsageError(const std::string& text) : std::runtime_error(text) {}
+    explicit UsageError(const std::string& text) : Error(ErrorKind::BadInput, text) {}
 };
 
-// No keyboard to talk to, or it cannot be opened.
-class NoDeviceError : public std::runtime_error {
+// No keyboard to talk to, or it cannot be opened: an Error of kind KeyboardGone.
+class NoDeviceError : public Error {
 public:
-    explicit NoDeviceError(const std::string& text) : std::runtime_error(text) {}
+    explicit NoDeviceError(const std::string& text) : Error(ErrorKind::KeyboardGone, text) {}
 };
 
 } // namespace vantrel::cli

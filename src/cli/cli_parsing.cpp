@@ -42,7 +42,7 @@ std::optional<long long> parseWhole(const QString& text) {
 }
 
 int profileCount() {
-    return int(enums::ConfigSlot.members.size());
+    return int(enumMembers<enums::ConfigSlot>().size());
 }
 
 } // namespace
@@ -177,20 +177,24 @@ int parseLayer(const QString& text) {
     return parseInteger(text, QStringLiteral("--layer"), 0, kKeyLayerCount - 1);
 }
 
-std::string parseProfile(const QString& text) {
+enums::ConfigSlot parseProfile(const QString& text) {
     const int number = parseInteger(text, QStringLiteral("profile"), 1, profileCount());
-    return std::string(*enums::ConfigSlot.keyOf(number - 1));
+    return enumMembers<enums::ConfigSlot>()[std::size_t(number - 1)].value;
 }
 
 int profileNumber(int slotValue) {
     return slotValue + 1;
 }
 
-std::string parseSystem(const QString& text) {
-    const std::string name = text.toUpper().toStdString();
-    if (!enums::SystemType.valueOf(name))
+int profileNumber(enums::ConfigSlot slot) {
+    return profileNumber(valueOf(slot));
+}
+
+enums::SystemType parseSystem(const QString& text) {
+    const auto system = fromName<enums::SystemType>(text.toUpper().toStdString());
+    if (!system)
         refuse(QStringLiteral("unknown system %1; use win or mac").arg(quoted(text)));
-    return name;
+    return *system;
 }
 
 ShellColor parseColor(const QString& text) {

@@ -68,12 +68,13 @@ int parseMilliseconds(const QString& text, const QString& what, int max);
 double parseMillimetres(const QString& text, const QString& what);
 // A key layer 0-3.
 int parseLayer(const QString& text);
-// A profile counted from 1 as the user sees it, as its `ConfigSlot` name ("Config1" ...).
-std::string parseProfile(const QString& text);
-// The profile number counted from 1 of a `ConfigSlot` name or value.
+// A profile counted from 1 as the user sees it, as its slot (1 is ConfigSlot::Config1 ...).
+enums::ConfigSlot parseProfile(const QString& text);
+// The profile number counted from 1 of a `ConfigSlot` value.
 int profileNumber(int slotValue);
-// "win" or "mac" (any case), as its `SystemType` name ("WIN", "MAC").
-std::string parseSystem(const QString& text);
+int profileNumber(enums::ConfigSlot slot);
+// "win" or "mac" (any case).
+enums::SystemType parseSystem(const QString& text);
 // "RRGGBB", with or without a leading '#'.
 ShellColor parseColor(const QString& text);
 

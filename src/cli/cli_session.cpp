@@ -48,11 +48,11 @@ CliSession::CliSession(const CliOptions& options, QTextStream& err) : m_err(err)
 
 CliSession::~CliSession() {
     if (m_sdk)
-        m_sdk->closeDevice();
+        m_sdk->deviceBase().closeDevice();
 }
 
 QCoro::Task<std::vector<DeviceRecord>> CliSession::listKeyboards() {
-    co_return co_await m_sdk->getDevices();
+    co_return co_await m_sdk->deviceBase().getDevices();
 }
 
 QCoro::Task<DeviceRecord> CliSession::connect() {
@@ -74,7 +74,7 @@ QCoro::Task<DeviceRecord> CliSession::connect() {
         return (a.usagePage == kUsagePageWired) > (b.usagePage == kUsagePageWired);
     });
     const DeviceRecord chosen = records.front();
-    auto opened = co_await m_sdk->init(chosen.id);
+    auto opened = co_await m_sdk->deviceBase().init(chosen.id);
     if (!opened) {
         const QString why = m_sdk->deviceBase().hidService().lastOpenError();
         throw NoDeviceError(why.isEmpty() ? "The keyboard could not be opened."

@@ -3,6 +3,7 @@
 #include "cli/cli_errors.h"
 #include "cli/cli_session.h"
 #include "cli/command_registry.h"
+#include "cli/enum_names.h"
 #include "protocol/enums.h"
 
 #include <QJsonArray>
@@ -41,12 +42,6 @@ QCoro::Task<int> listCommand(CliContext& ctx) {
                          .arg(record.id, hex4(record.vendorId), hex4(record.productId),
                               hex4(record.usagePage), record.productName));
     co_return kExitOk;
-}
-
-template <std::size_t N> QString nameOr(const EnumTable<N>& table, int value) {
-    if (auto key = table.keyOf(value))
-        return QString::fromLatin1(key->data(), int(key->size()));
-    return QString::number(value);
 }
 
 QJsonObject identityJson(const DeviceIdentity& info) {
@@ -89,9 +84,9 @@ featureGroups(const DeviceFeatureSet& f) {
 
 QCoro::Task<int> infoCommand(CliContext& ctx) {
     auto& sdk = ctx.session.sdk();
-    const ProtocolVersion version = co_await sdk.getProtocolVersion();
-    const DeviceIdentity info = co_await sdk.getDevicesInfo();
-    const DeviceFeatureSet features = co_await sdk.getDeviceFeature();
+    const ProtocolVersion version = co_await sdk.deviceController().getDeviceProtocol();
+    const DeviceIdentity info = co_await sdk.deviceController().getDevicesInfo();
+    const DeviceFeatureSet features = co_await sdk.deviceController().getDeviceFeature();
     const auto groups = featureGroups(features);
 
     if (ctx.out.json()) {
@@ -111,8 +106,8 @@ QCoro::Task<int> infoCommand(CliContext& ctx) {
     ctx.out.line(
         QStringLiteral("Protocol version: %1").arg(QString::fromStdString(version.text())));
     ctx.out.line(QStringLiteral("Type:             %1 (%2)")
-                     .arg(nameOr(enums::DeviceCategory, info.type),
-                          nameOr(enums::DeviceType, info.subType)));
+                     .arg(nameOrNumber<enums::DeviceCategory>(info.type),
+                          nameOrNumber<enums::DeviceType>(info.subType)));
     ctx.out.line(QStringLiteral("Board id:         %1 (0x%2)")
                      .arg(info.boardId)
                      .arg(QString::fromStdString(info.boardIdHex())));

@@ -6,25 +6,33 @@
 
 #include <QString>
 #include <QStringList>
-#include <cstddef>
 #include <optional>
-#include <string>
 
 namespace vantrel::cli {
 
-template <std::size_t N> QStringList memberNames(const EnumTable<N>& table) {
+inline QString memberName(NamedEnum auto member) {
+    const auto name = nameOf(member);
+    return QString::fromLatin1(name.data(), int(name.size()));
+}
+
+template <NamedEnum E> QStringList memberNames() {
     QStringList names;
-    for (const auto& [key, value] : table.members)
-        names << QString::fromLatin1(key.data(), int(key.size()));
+    for (const auto& member : enumMembers<E>())
+        names << memberName(member.value);
     return names;
 }
 
-// A member name of `table` typed in any case.
-template <std::size_t N>
-std::optional<std::string> memberNamed(const EnumTable<N>& table, const QString& text) {
-    for (const QString& name : memberNames(table))
-        if (name.compare(text, Qt::CaseInsensitive) == 0)
-            return name.toStdString();
+// The name of the member with value `value`, or the number when there is none.
+template <NamedEnum E> QString nameOrNumber(int value) {
+    const auto member = fromValue<E>(value);
+    return member ? memberName(*member) : QString::number(value);
+}
+
+// The member whose name is `text` in any case.
+template <NamedEnum E> std::optional<E> memberNamed(const QString& text) {
+    for (const auto& member : enumMembers<E>())
+        if (memberName(member.value).compare(text, Qt::CaseInsensitive) == 0)
+            return member.value;
     return std::nullopt;
 }
 

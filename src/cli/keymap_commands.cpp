@@ -5,6 +5,7 @@
 #include "cli/cli_parsing.h"
 #include "cli/cli_session.h"
 #include "cli/command_registry.h"
+#include "cli/enum_names.h"
 #include "cli/progress_bar.h"
 #include "protocol/enums.h"
 
@@ -28,7 +29,8 @@ QCoro::Task<int> keymapGet(CliContext& ctx) {
 
     std::vector<std::vector<int>> rows;
     for (int row = 0; row < kKeyGridRows; ++row)
-        rows.push_back((co_await ctx.session.sdk().getKeyLayout(layer, row)).keyboardLayout);
+        rows.push_back(
+            (co_await ctx.session.sdk().keyController().getKeyLayout(layer, row)).keyboardLayout);
     if (ctx.out.json()) {
         ctx.out.json(QJsonObject{{"layer", layer}, {"keyboardLayout", gridJson(rows)}});
         co_return kExitOk;
@@ -48,7 +50,7 @@ QCoro::Task<int> keymapSet(CliContext& ctx) {
     co_await ctx.session.connect();
 
     const KeyCodeRecord stored =
-        co_await ctx.session.sdk().setKeyCode(layer, key.row, key.col, code);
+        co_await ctx.session.sdk().keyController().setKeyCode(layer, key.row, key.col, code);
     ctx.out.result(QJsonObject{{"layer", stored.layer},
                                {"row", stored.row},
                                {"col", stored.col},
@@ -68,7 +70,7 @@ QCoro::Task<int> keymapStyle(CliContext& ctx) {
 
     std::vector<std::vector<KeyLayoutStyleEntry>> rows;
     for (int row = 0; row < kKeyGridRows; ++row)
-        rows.push_back(co_await ctx.session.sdk().getKeyLayoutStyle(row));
+        rows.push_back(co_await ctx.session.sdk().keyController().getKeyLayoutStyle(row));
     if (ctx.out.json()) {
         QJsonArray array;
         for (const auto& row : rows) {
@@ -108,16 +110,17 @@ QCoro::Task<int> keymapStyle(CliContext& ctx) {
 QCoro::Task<int> keymapDefaults(CliContext& ctx) {
     const CommandArgs args(ctx.args, {"--system", "--layer"});
     args.requireCount(0, 0);
-    const std::string systemName = parseSystem(args.required("--system"));
-    const int system = enums::SystemType.at(systemName);
+    const enums::SystemType systemType = parseSystem(args.required("--system"));
+    const int system = valueOf(systemType);
     const int layer = layerOption(args);
     co_await ctx.session.connect();
 
     std::vector<std::vector<int>> rows;
     for (int row = 0; row < kKeyGridRows; ++row)
         rows.push_back(
-            (co_await ctx.session.sdk().getDefaultKeyLayout(system, layer, row)).keyCodes);
-    const QString systemText = QString::fromStdString(systemName).toLower();
+            (co_await ctx.session.sdk().keyController().getDefaultKeyLayout(system, layer, row))
+                .keyCodes);
+    const QString systemText = memberName(systemType).toLower();
     if (ctx.out.json()) {
         ctx.out.json(QJsonObject{{"system", system}, {"fn", layer}, {"keyCodes", gridJson(rows)}});
         co_return kExitOk;
@@ -131,6 +134,10 @@ QCoro::Task<int> keymapDefaults(CliContext& ctx) {
     co_return kExitOk;
 }
 
+enums::SystemType systemOf(int system) {
+    return fromValue<enums::SystemType>(system).value_or(enums::SystemType::WIN);
+}
+
 // The factory defaults of both systems, [system][layer][row] -> 21 codes.
 using DefaultMaps = std::vector<std::vector<std::vector<std::vector<int>>>>;
 
@@ -140,7 +147,8 @@ QCoro::Task<DefaultMaps> readDefaults(DeviceSdk& sdk) {
         for (int layer = 0; layer < kKeyLayerCount; ++layer)
             for (int row = 0; row < kKeyGridRows; ++row)
                 maps[system][layer].push_back(
-                    (co_await sdk.getDefaultKeyLayout(system, layer, row)).keyCodes);
+                    (co_await sdk.keyController().getDefaultKeyLayout(system, layer, row))
+                        .keyCodes);
     co_return maps;
 }
 
@@ -152,30 +160,29 @@ QCoro::Task<int> keymapRestore(CliContext& ctx) {
     co_await ctx.session.connect();
     DeviceSdk& sdk = ctx.session.sdk();
 
-    const GlobalSettingValue current = co_await sdk.getSystemType();
-    const int system = current.value == enums::SystemType.at("MAC") ? 1 : 0;
+    const auto current = co_await sdk.globalSettingController().getSystemType();
+    const int system = current.value == valueOf(enums::SystemType::MAC) ? 1 : 0;
     const DefaultMaps defaults = co_await readDefaults(sdk);
     constexpr int total = kKeySystemCount * kKeyGridRows * kKeyGridColumns * kKeyLayerCount;
 
     ProgressBar bar(ctx.err, ctx.out.json());
     int done = 0;
     for (const int target : {1 - system, system}) {
-        const std::string name(enumKeyOf(enums::SystemType, target).value_or("WIN"));
-        co_await sdk.setSystemType(name);
-        const QString step = QStringLiteral("restoring %1").arg(QString::fromStdString(name));
+        const enums::SystemType type = systemOf(target);
+        co_await sdk.globalSettingController().setSystemType(type);
+        const QString step = QStringLiteral("restoring %1").arg(memberName(type));
         for (int row = 0; row < kKeyGridRows; ++row)
             for (int col = 0; col < kKeyGridColumns; ++col)
                 for (int layer = 0; layer < kKeyLayerCount; ++layer) {
                     const auto& codes = defaults[target][layer][row];
                     const int code = col < int(codes.size()) ? codes[col] : 0;
-                    co_await sdk.setKeyCode(layer, row, col, code);
+                    co_await sdk.keyController().setKeyCode(layer, row, col, code);
                     bar.update(step, ++done * 100 / total);
                 }
     }
     bar.finish();
 
-    const QString systemText =
-        QString::fromStdString(std::string(enumKeyOf(enums::SystemType, system).value_or("WIN")));
+    const QString systemText = memberName(systemOf(system));
     ctx.out.result(QJsonObject{{"writes", done}, {"system", systemText}},
                    QStringLiteral("Restored the factory key maps of both systems (%1 key writes); "
                                   "the keyboard is on %2.")

@@ -26,9 +26,7 @@ constexpr int kMaxLevel = 100; // brightness, speed and colour correction, as th
 constexpr int kMaxMode = 255;
 constexpr int kMaxPaletteEntry = static_cast<int>(kPaletteSize) - 1;
 
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
+constexpr auto kMainArea = enums::LightingArea::Keyboard;
 
 // Options that take no value are taken out before the rest is parsed; each may appear once.
 struct Flags {
@@ -54,18 +52,19 @@ Flags takeFlags(const QStringList& args, std::initializer_list<const char*> flag
     return result;
 }
 
-QString parseArea(const std::optional<QString>& text) {
+enums::LightingArea parseArea(const std::optional<QString>& text) {
     if (!text)
-        return QStringLiteral("Keyboard");
-    if (auto name = memberNamed(enums::LightingArea, *text))
-        return qs(*name);
+        return kMainArea;
+    if (auto area = memberNamed<enums::LightingArea>(*text))
+        return *area;
     refuse(QStringLiteral("unknown lighting area \"%1\"; use one of %2")
-               .arg(*text, memberNames(enums::LightingArea).join(QStringLiteral(", "))));
+               .arg(*text, memberNames<enums::LightingArea>().join(QStringLiteral(", "))));
 }
 
 // Connects and selects `area` of the keyboard's lighting before a command reads or writes it; an
 // area the keyboard does not have is refused before anything is written.
-QCoro::Task<std::unique_ptr<LightingStore>> connectToArea(CliContext& ctx, QString area) {
+QCoro::Task<std::unique_ptr<LightingStore>> connectToArea(CliContext& ctx,
+                                                          enums::LightingArea area) {
     co_await ctx.session.connect();
     auto lighting = std::make_unique<LightingStore>(ctx.session.sdk());
     co_await lighting->readHardware();
@@ -79,34 +78,35 @@ QString colorText(int r, int g, int b) {
 
 // ---- base record
 
-QJsonObject baseJson(const LightingBase& base, const QString& lamp) {
+QJsonObject baseJson(const LightingBase& base, LampKind lamp) {
     return QJsonObject{
-        {"area", qs(base.area)},
-        {"lamp", lamp},
-        {"open", qs(base.open)},
+        {"area", memberName(base.area)},
+        {"lamp", memberName(lamp)},
+        {"open", memberName(base.open)},
         {"mode", base.mode},
         {"luminance", base.luminance},
         {"speed", base.speed},
-        {"direction", base.direction ? QJsonValue(qs(*base.direction)) : QJsonValue()},
+        {"direction", base.direction ? QJsonValue(memberName(*base.direction)) : QJsonValue()},
         {"selectStaticColor", base.selectStaticColor},
     };
 }
 
-void printBase(CliOutput& out, const LightingBase& base, const QString& lamp) {
+void printBase(CliOutput& out, const LightingBase& base, LampKind lamp) {
     if (out.json()) {
         out.json(baseJson(base, lamp));
         return;
     }
-    const bool doubleLit = lamp == QLatin1String(lampKind::kDoubleLighting);
+    const bool doubleLit = lamp == LampKind::DoubleLighting;
     out.line(QStringLiteral("Area:        %1%2")
-                 .arg(qs(base.area),
+                 .arg(memberName(base.area),
                       doubleLit ? QStringLiteral(" (upper and lower light)") : QString()));
-    out.line(QStringLiteral("State:       %1").arg(qs(base.open)));
+    out.line(QStringLiteral("State:       %1").arg(memberName(base.open)));
     out.line(QStringLiteral("Effect:      %1").arg(base.mode));
     out.line(QStringLiteral("Brightness:  %1").arg(base.luminance));
     out.line(QStringLiteral("Speed:       %1").arg(base.speed));
-    out.line(QStringLiteral("Direction:   %1")
-                 .arg(base.direction ? qs(*base.direction).toLower() : QStringLiteral("-")));
+    out.line(
+        QStringLiteral("Direction:   %1")
+            .arg(base.direction ? memberName(*base.direction).toLower() : QStringLiteral("-")));
     out.line(QStringLiteral("Colour:      %1%2")
                  .arg(base.selectStaticColor)
                  .arg(base.selectStaticColor == 0 ? QStringLiteral(" (multicolour)") : QString()));
@@ -115,7 +115,7 @@ void printBase(CliOutput& out, const LightingBase& base, const QString& lamp) {
 QCoro::Task<int> lightingGet(CliContext& ctx) {
     const CommandArgs args(ctx.args, {"--area"});
     args.requireCount(0, 0);
-    const QString area = parseArea(args.value("--area"));
+    const enums::LightingArea area = parseArea(args.value("--area"));
     const auto lighting = co_await connectToArea(ctx, area);
     printBase(ctx.out, co_await lighting->readBase(), lighting->state().lamp);
     co_return kExitOk;
@@ -128,14 +128,15 @@ LightingBaseChange parseBaseChanges(const Flags& flags, const CommandArgs& args)
     if (switches > 1)
         refuse(QStringLiteral("give only one of --on, --off and --state"));
     if (flags.has("--on"))
-        changes.open = "Open";
+        changes.open = enums::LightingSwitch::Open;
     if (flags.has("--off"))
-        changes.open = "Close";
+        changes.open = enums::LightingSwitch::Close;
     if (auto state = args.value("--state")) {
-        changes.open = memberNamed(enums::LightingSwitch, *state);
+        changes.open = memberNamed<enums::LightingSwitch>(*state);
         if (!changes.open)
-            refuse(QStringLiteral("--state: unknown state \"%1\"; use one of %2")
-                       .arg(*state, memberNames(enums::LightingSwitch).join(QStringLiteral(", "))));
+            refuse(
+                QStringLiteral("--state: unknown state \"%1\"; use one of %2")
+                    .arg(*state, memberNames<enums::LightingSwitch>().join(QStringLiteral(", "))));
     }
     if (auto mode = args.value("--mode"))
         changes.mode = parseInteger(*mode, QStringLiteral("--mode"), 0, kMaxMode);
@@ -144,7 +145,7 @@ LightingBaseChange parseBaseChanges(const Flags& flags, const CommandArgs& args)
     if (auto speed = args.value("--speed"))
         changes.speed = parseInteger(*speed, QStringLiteral("--speed"), 0, kMaxLevel);
     if (auto direction = args.value("--direction")) {
-        changes.direction = memberNamed(enums::LightingDirection, *direction);
+        changes.direction = memberNamed<enums::LightingDirection>(*direction);
         if (!changes.direction)
             refuse(QStringLiteral("--direction: unknown direction \"%1\"; use forward or backward")
                        .arg(*direction));
@@ -163,7 +164,7 @@ QCoro::Task<int> lightingSet(CliContext& ctx) {
     const CommandArgs args(flags.rest, {"--area", "--state", "--mode", "--brightness", "--speed",
                                         "--direction", "--color"});
     args.requireCount(0, 0);
-    const QString area = parseArea(args.value("--area"));
+    const enums::LightingArea area = parseArea(args.value("--area"));
     const LightingBaseChange changes = parseBaseChanges(flags, args);
     const auto lighting = co_await connectToArea(ctx, area);
     printBase(ctx.out, co_await lighting->changeBase(changes), lighting->state().lamp);
@@ -172,7 +173,7 @@ QCoro::Task<int> lightingSet(CliContext& ctx) {
 
 // ---- palette
 
-void printPalette(CliOutput& out, const QString& area, const LightingPalette& palette) {
+void printPalette(CliOutput& out, enums::LightingArea area, const LightingPalette& palette) {
     QJsonArray colors;
     QStringList lines;
     for (std::size_t i = 0; i < kPaletteSize; ++i) {
@@ -181,7 +182,7 @@ void printPalette(CliOutput& out, const QString& area, const LightingPalette& pa
         lines << QStringLiteral("%1: %2").arg(i).arg(colorText(c.R, c.G, c.B));
     }
     if (out.json()) {
-        out.json(QJsonObject{{"area", area}, {"staticColors", colors}});
+        out.json(QJsonObject{{"area", memberName(area)}, {"staticColors", colors}});
         return;
     }
     for (const QString& line : lines)
@@ -191,7 +192,7 @@ void printPalette(CliOutput& out, const QString& area, const LightingPalette& pa
 QCoro::Task<int> paletteGet(CliContext& ctx) {
     const CommandArgs args(ctx.args, {"--area"});
     args.requireCount(0, 0);
-    const QString area = parseArea(args.value("--area"));
+    const enums::LightingArea area = parseArea(args.value("--area"));
     const auto lighting = co_await connectToArea(ctx, area);
     printPalette(ctx.out, area, co_await lighting->readPalette());
     co_return kExitOk;
@@ -203,7 +204,7 @@ QCoro::Task<int> paletteSet(CliContext& ctx) {
         refuse(QStringLiteral("the palette takes exactly %1 colours (RRGGBB), not %2")
                    .arg(kPaletteSize)
                    .arg(args.count()));
-    const QString area = parseArea(args.value("--area"));
+    const enums::LightingArea area = parseArea(args.value("--area"));
     LightingPalette palette;
     for (std::size_t i = 0; i < kPaletteSize; ++i) {
         const ShellColor color = parseColor(args.at(int(i)));
@@ -216,15 +217,16 @@ QCoro::Task<int> paletteSet(CliContext& ctx) {
 
 // ---- colour correction
 
-void printCorrection(CliOutput& out, const QString& area, const ColorCorrection& c) {
-    out.result(QJsonObject{{"area", area}, {"R", c.R}, {"G", c.G}, {"B", c.B}},
-               QStringLiteral("%1: R %2  G %3  B %4").arg(area).arg(c.R).arg(c.G).arg(c.B));
+void printCorrection(CliOutput& out, enums::LightingArea area, const ColorCorrection& c) {
+    out.result(
+        QJsonObject{{"area", memberName(area)}, {"R", c.R}, {"G", c.G}, {"B", c.B}},
+        QStringLiteral("%1: R %2  G %3  B %4").arg(memberName(area)).arg(c.R).arg(c.G).arg(c.B));
 }
 
 QCoro::Task<int> correctionGet(CliContext& ctx) {
     const CommandArgs args(ctx.args, {"--area"});
     args.requireCount(0, 0);
-    const QString area = parseArea(args.value("--area"));
+    const enums::LightingArea area = parseArea(args.value("--area"));
     const auto lighting = co_await connectToArea(ctx, area);
     printCorrection(ctx.out, area, co_await lighting->readCorrection());
     co_return kExitOk;
@@ -233,7 +235,7 @@ QCoro::Task<int> correctionGet(CliContext& ctx) {
 QCoro::Task<int> correctionSet(CliContext& ctx) {
     const CommandArgs args(ctx.args, {"--area"});
     args.requireCount(3, 3);
-    const QString area = parseArea(args.value("--area"));
+    const enums::LightingArea area = parseArea(args.value("--area"));
     const ColorCorrection correction{parseInteger(args.at(0), QStringLiteral("R"), 0, kMaxLevel),
                                      parseInteger(args.at(1), QStringLiteral("G"), 0, kMaxLevel),
                                      parseInteger(args.at(2), QStringLiteral("B"), 0, kMaxLevel)};
@@ -256,7 +258,7 @@ LedAssignment parseAssignment(const QString& text) {
     return {match.captured(1).toInt(), match.captured(2).toInt(), color.R, color.G, color.B};
 }
 
-void printGrid(CliOutput& out, const QString& area, const LedGrid& grid) {
+void printGrid(CliOutput& out, enums::LightingArea area, const LedGrid& grid) {
     const int rows = int(grid.size());
     const int cols = grid.empty() ? 0 : int(grid[0].size());
     QJsonArray custom;
@@ -272,11 +274,12 @@ void printGrid(CliOutput& out, const QString& area, const LedGrid& grid) {
             lines << QStringLiteral("  %1  %2").arg(position, -6).arg(color);
         }
     if (out.json()) {
-        out.json(QJsonObject{{"area", area}, {"rows", rows}, {"cols", cols}, {"custom", custom}});
+        out.json(QJsonObject{
+            {"area", memberName(area)}, {"rows", rows}, {"cols", cols}, {"custom", custom}});
         return;
     }
     out.line(QStringLiteral("%1: %2 x %3 LEDs, %4 with their own colour")
-                 .arg(area)
+                 .arg(memberName(area))
                  .arg(rows)
                  .arg(cols)
                  .arg(custom.size()));
@@ -287,7 +290,7 @@ void printGrid(CliOutput& out, const QString& area, const LedGrid& grid) {
 QCoro::Task<int> customGet(CliContext& ctx) {
     const CommandArgs args(ctx.args, {"--area"});
     args.requireCount(0, 0);
-    const QString area = parseArea(args.value("--area"));
+    const enums::LightingArea area = parseArea(args.value("--area"));
     const auto lighting = co_await connectToArea(ctx, area);
     printGrid(ctx.out, area, co_await lighting->readCustomColors());
     co_return kExitOk;
@@ -296,7 +299,7 @@ QCoro::Task<int> customGet(CliContext& ctx) {
 QCoro::Task<int> customSet(CliContext& ctx) {
     const Flags flags = takeFlags(ctx.args, {"--clear"});
     const CommandArgs args(flags.rest, {"--area"});
-    const QString area = parseArea(args.value("--area"));
+    const enums::LightingArea area = parseArea(args.value("--area"));
     LedColorChange change;
     change.clearOthers = flags.has("--clear");
     if (change.clearOthers && args.count() > 0)

@@ -150,7 +150,8 @@ QCoro::Task<int> macroSpace(CliContext& ctx) {
     args.requireCount(0, 0);
     co_await ctx.session.connect();
 
-    const MacroSpaceInfo space = co_await ctx.session.sdk().getMacroSpaceInfo();
+    const MacroSpaceInfo space =
+        co_await ctx.session.sdk().globalSettingController().getMacroSpaceInfo();
     ctx.out.result(
         QJsonObject{{"macroCount", space.macroCount}, {"macroNumber", space.macroNumber}},
         QStringLiteral("Macro slots:   %1\nAction budget: %2 (all macros together)")

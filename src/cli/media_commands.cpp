@@ -29,8 +29,7 @@ int parseDepth(const QString& text) {
 void writeFile(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw std::runtime_error("cannot write " + path.toStdString() + ": " +
-                                 file.errorString().toStdString());
+        throw Error("cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
 }
 
 QCoro::Task<int> convertAudioCommand(CliContext& ctx) {

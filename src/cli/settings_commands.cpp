@@ -19,14 +19,12 @@ namespace {
 
 constexpr const char* kReportRatePrefix = "R";
 
-QString nameOf(const GlobalSettingValue& value) {
-    return value.key ? QString::fromStdString(*value.key) : QString::number(value.value);
+template <NamedEnum E> QJsonValue memberJson(const std::optional<E>& member) {
+    return member ? QJsonValue(memberName(*member)) : QJsonValue(QJsonValue::Null);
 }
 
-QJsonObject valueJson(const GlobalSettingValue& value) {
-    return QJsonObject{{"key", value.key ? QJsonValue(QString::fromStdString(*value.key))
-                                         : QJsonValue(QJsonValue::Null)},
-                       {"value", value.value}};
+template <NamedEnum E> QJsonObject valueJson(const GlobalSettingValue<E>& value) {
+    return QJsonObject{{"key", memberJson(value.key)}, {"value", value.value}};
 }
 
 void requireNoArguments(const CliContext& ctx) {
@@ -35,14 +33,14 @@ void requireNoArguments(const CliContext& ctx) {
 
 // ---- system
 
-QString systemText(const GlobalSettingValue& value) {
-    return nameOf(value).toLower();
+QString systemText(const GlobalSettingValue<enums::SystemType>& value) {
+    return nameOrNumber<enums::SystemType>(value.value).toLower();
 }
 
 QCoro::Task<int> systemGet(CliContext& ctx) {
     requireNoArguments(ctx);
     co_await ctx.session.connect();
-    const GlobalSettingValue value = co_await ctx.session.sdk().getSystemType();
+    const auto value = co_await ctx.session.sdk().globalSettingController().getSystemType();
     ctx.out.result(valueJson(value), systemText(value));
     co_return kExitOk;
 }
@@ -50,28 +48,28 @@ QCoro::Task<int> systemGet(CliContext& ctx) {
 QCoro::Task<int> systemSet(CliContext& ctx) {
     const CommandArgs args(ctx.args, {});
     args.requireCount(1, 1);
-    const std::string type = parseSystem(args.at(0));
+    const enums::SystemType type = parseSystem(args.at(0));
     co_await ctx.session.connect();
-    const GlobalSettingValue value = co_await ctx.session.sdk().setSystemType(type);
+    const auto value = co_await ctx.session.sdk().globalSettingController().setSystemType(type);
     ctx.out.result(valueJson(value), QStringLiteral("System set to %1").arg(systemText(value)));
     co_return kExitOk;
 }
 
 // ---- report rate
 
-QString rateLabel(const GlobalSettingValue& value) {
-    const QString name = nameOf(value);
+QString rateLabel(const GlobalSettingValue<enums::ReportRateCode>& value) {
+    const QString name = nameOrNumber<enums::ReportRateCode>(value.value);
     return value.key && name.startsWith(QLatin1String(kReportRatePrefix)) ? name.mid(1) : name;
 }
 
-// "1KHz" or "R1KHz" in any case, as the `ReportRateCode` name.
-std::string parseRate(const QString& text) {
-    if (auto name = memberNamed(enums::ReportRateCode, text))
-        return *name;
-    if (auto name = memberNamed(enums::ReportRateCode, QLatin1String(kReportRatePrefix) + text))
-        return *name;
+// "1KHz" or "R1KHz" in any case.
+enums::ReportRateCode parseRate(const QString& text) {
+    if (auto rate = memberNamed<enums::ReportRateCode>(text))
+        return *rate;
+    if (auto rate = memberNamed<enums::ReportRateCode>(QLatin1String(kReportRatePrefix) + text))
+        return *rate;
     QStringList labels;
-    for (const QString& name : memberNames(enums::ReportRateCode))
+    for (const QString& name : memberNames<enums::ReportRateCode>())
         labels << name.mid(1);
     throw UsageError("unknown report rate \"" + text.toStdString() + "\"; use one of " +
                      labels.join(QStringLiteral(", ")).toStdString());
@@ -80,14 +78,14 @@ std::string parseRate(const QString& text) {
 QCoro::Task<int> rateList(CliContext& ctx) {
     requireNoArguments(ctx);
     co_await ctx.session.connect();
-    const auto options =
-        globalSettingProtocol::reportRateOptions(co_await ctx.session.sdk().getRateOfReturnList());
+    const auto options = globalSettingProtocol::reportRateOptions(
+        co_await ctx.session.sdk().globalSettingController().GFSRateOfReturnList());
     if (ctx.out.json()) {
         QJsonArray array;
         for (const auto& option : options)
             array.append(QJsonObject{{"label", QString::fromStdString(option.label)},
                                      {"value", option.value},
-                                     {"key", QString::fromStdString(option.key)}});
+                                     {"key", memberName(option.key)}});
         ctx.out.json(array);
         co_return kExitOk;
     }
@@ -99,7 +97,7 @@ QCoro::Task<int> rateList(CliContext& ctx) {
 QCoro::Task<int> rateGet(CliContext& ctx) {
     requireNoArguments(ctx);
     co_await ctx.session.connect();
-    const GlobalSettingValue value = co_await ctx.session.sdk().getRateOfReturn();
+    const auto value = co_await ctx.session.sdk().globalSettingController().getRateOfReturn();
     ctx.out.result(valueJson(value), rateLabel(value));
     co_return kExitOk;
 }
@@ -107,55 +105,55 @@ QCoro::Task<int> rateGet(CliContext& ctx) {
 QCoro::Task<int> rateSet(CliContext& ctx) {
     const CommandArgs args(ctx.args, {});
     args.requireCount(1, 1);
-    const std::string rate = parseRate(args.at(0));
+    const enums::ReportRateCode rate = parseRate(args.at(0));
     co_await ctx.session.connect();
-    const GlobalSettingValue value = co_await ctx.session.sdk().setRateOfReturn(rate);
+    const auto value = co_await ctx.session.sdk().globalSettingController().setRateOfReturn(rate);
     ctx.out.result(valueJson(value), QStringLiteral("Report rate set to %1").arg(rateLabel(value)));
     co_return kExitOk;
 }
 
 // ---- profiles
 
-QJsonObject profileJson(const GlobalSettingValue& value) {
+QJsonObject profileJson(const GlobalSettingValue<enums::ConfigSlot>& value) {
     QJsonObject json = valueJson(value);
     json.insert(QStringLiteral("number"), profileNumber(value.value));
     return json;
 }
 
-QString profileText(const GlobalSettingValue& value) {
-    return QStringLiteral("Profile %1 (%2)").arg(profileNumber(value.value)).arg(nameOf(value));
+QString profileText(const GlobalSettingValue<enums::ConfigSlot>& value) {
+    return QStringLiteral("Profile %1 (%2)")
+        .arg(profileNumber(value.value))
+        .arg(nameOrNumber<enums::ConfigSlot>(value.value));
 }
 
 QCoro::Task<int> profileList(CliContext& ctx) {
     requireNoArguments(ctx);
     co_await ctx.session.connect();
     auto& sdk = ctx.session.sdk();
-    const GlobalNameList profileSlots = co_await sdk.getConfigList();
-    const GlobalSettingValue current = co_await sdk.getConfig();
+    const auto profileSlots = co_await sdk.globalSettingController().getConfigList();
+    const auto current = co_await sdk.globalSettingController().getConfig();
     if (ctx.out.json()) {
         QJsonArray profiles;
         for (std::size_t i = 0; i < profileSlots.size(); ++i)
-            profiles.append(QJsonObject{
-                {"number", profileNumber(int(i))},
-                {"key", profileSlots[i] ? QJsonValue(QString::fromStdString(*profileSlots[i]))
-                                        : QJsonValue(QJsonValue::Null)}});
+            profiles.append(QJsonObject{{"number", profileNumber(int(i))},
+                                        {"key", memberJson(profileSlots[i])}});
         ctx.out.json(
             QJsonObject{{"profiles", profiles}, {"current", profileNumber(current.value)}});
         co_return kExitOk;
     }
     for (std::size_t i = 0; i < profileSlots.size(); ++i)
-        ctx.out.line(QStringLiteral("%1 %2  %3")
-                         .arg(int(i) == current.value ? QLatin1Char('*') : QLatin1Char(' '))
-                         .arg(profileNumber(int(i)))
-                         .arg(profileSlots[i] ? QString::fromStdString(*profileSlots[i])
-                                              : QStringLiteral("?")));
+        ctx.out.line(
+            QStringLiteral("%1 %2  %3")
+                .arg(int(i) == current.value ? QLatin1Char('*') : QLatin1Char(' '))
+                .arg(profileNumber(int(i)))
+                .arg(profileSlots[i] ? memberName(*profileSlots[i]) : QStringLiteral("?")));
     co_return kExitOk;
 }
 
 QCoro::Task<int> profileGet(CliContext& ctx) {
     requireNoArguments(ctx);
     co_await ctx.session.connect();
-    const GlobalSettingValue value = co_await ctx.session.sdk().getConfig();
+    const auto value = co_await ctx.session.sdk().globalSettingController().getConfig();
     ctx.out.result(profileJson(value), profileText(value));
     co_return kExitOk;
 }
@@ -163,9 +161,9 @@ QCoro::Task<int> profileGet(CliContext& ctx) {
 QCoro::Task<int> profileSet(CliContext& ctx) {
     const CommandArgs args(ctx.args, {});
     args.requireCount(1, 1);
-    const std::string slot = parseProfile(args.at(0));
+    const enums::ConfigSlot slot = parseProfile(args.at(0));
     co_await ctx.session.connect();
-    const GlobalSettingValue value = co_await ctx.session.sdk().setConfig(slot);
+    const auto value = co_await ctx.session.sdk().globalSettingController().setConfig(slot);
     ctx.out.result(profileJson(value), QStringLiteral("Switched to %1").arg(profileText(value)));
     co_return kExitOk;
 }
@@ -179,25 +177,26 @@ void printProfileName(CliOutput& out, int number, const std::string& name) {
 QCoro::Task<int> profileNameGet(CliContext& ctx) {
     const CommandArgs args(ctx.args, {});
     args.requireCount(1, 1);
-    const std::string slot = parseProfile(args.at(0));
+    const enums::ConfigSlot slot = parseProfile(args.at(0));
     co_await ctx.session.connect();
-    const std::string name = co_await ctx.session.sdk().getConfigName(slot);
-    printProfileName(ctx.out, profileNumber(enums::ConfigSlot.at(slot)), name);
+    const std::string name =
+        co_await ctx.session.sdk().globalSettingController().getConfigName(slot);
+    printProfileName(ctx.out, profileNumber(slot), name);
     co_return kExitOk;
 }
 
 QCoro::Task<int> profileNameSet(CliContext& ctx) {
     const CommandArgs args(ctx.args, {});
     args.requireCount(2, 2);
-    const std::string slot = parseProfile(args.at(0));
+    const enums::ConfigSlot slot = parseProfile(args.at(0));
     const std::string name = args.at(1).toStdString();
     co_await ctx.session.connect();
     // The keyboard's answer to the write says nothing; read the name back, which also shows
     // where a name longer than 32 bytes was cut.
     auto& sdk = ctx.session.sdk();
-    co_await sdk.setConfigName(slot, name);
-    const std::string stored = co_await sdk.getConfigName(slot);
-    printProfileName(ctx.out, profileNumber(enums::ConfigSlot.at(slot)), stored);
+    co_await sdk.globalSettingController().setConfigName(slot, name);
+    const std::string stored = co_await sdk.globalSettingController().getConfigName(slot);
+    printProfileName(ctx.out, profileNumber(slot), stored);
     co_return kExitOk;
 }
 
@@ -206,7 +205,8 @@ QCoro::Task<int> profileNameSet(CliContext& ctx) {
 QCoro::Task<int> precision(CliContext& ctx) {
     requireNoArguments(ctx);
     co_await ctx.session.connect();
-    const RtPrecision precision = co_await ctx.session.sdk().getRtPrecision();
+    const RtPrecision precision =
+        co_await ctx.session.sdk().globalSettingController().getRtPrecision();
     ctx.out.result(
         QJsonObject{{"min", precision.min}},
         QStringLiteral("Finest travel step: %1 mm").arg(formatMillimetres(precision.min)));
@@ -216,7 +216,7 @@ QCoro::Task<int> precision(CliContext& ctx) {
 QCoro::Task<int> calibrateOn(CliContext& ctx) {
     requireNoArguments(ctx);
     co_await ctx.session.connect();
-    const GlobalSettingValue value = co_await ctx.session.sdk().calibrationStart();
+    const auto value = co_await ctx.session.sdk().globalSettingController().calibrationStart();
     ctx.out.result(valueJson(value),
                    QStringLiteral("Calibration on: press every key fully down once, then run "
                                   "\"vantrelctl calibrate off\"."));
@@ -226,7 +226,7 @@ QCoro::Task<int> calibrateOn(CliContext& ctx) {
 QCoro::Task<int> calibrateOff(CliContext& ctx) {
     requireNoArguments(ctx);
     co_await ctx.session.connect();
-    const GlobalSettingValue value = co_await ctx.session.sdk().calibrationEnd();
+    const auto value = co_await ctx.session.sdk().globalSettingController().calibrationEnd();
     ctx.out.result(valueJson(value), QStringLiteral("Calibration off."));
     co_return kExitOk;
 }
@@ -265,19 +265,19 @@ QCoro::Task<int> calibrateSample(CliContext& ctx) {
 QCoro::Task<int> reset(CliContext& ctx) {
     const CommandArgs args(ctx.args, {});
     args.requireCount(0, 1);
-    std::string scope = "All";
+    auto scope = enums::RestoreScope::All;
     if (args.count() == 1) {
-        const auto named = memberNamed(enums::RestoreScope, args.at(0));
+        const auto named = memberNamed<enums::RestoreScope>(args.at(0));
         if (!named)
             throw UsageError(
                 "unknown reset scope \"" + args.at(0).toStdString() + "\"; use " +
-                memberNames(enums::RestoreScope).join(QStringLiteral(", ")).toStdString());
+                memberNames<enums::RestoreScope>().join(QStringLiteral(", ")).toStdString());
         scope = *named;
     }
     co_await ctx.session.connect();
-    const GlobalSettingValue value = co_await ctx.session.sdk().GFSRestore(scope);
-    ctx.out.result(valueJson(value),
-                   QStringLiteral("Factory settings restored: %1").arg(nameOf(value)));
+    const auto value = co_await ctx.session.sdk().globalSettingController().GFSRestore(scope);
+    ctx.out.result(valueJson(value), QStringLiteral("Factory settings restored: %1")
+                                         .arg(nameOrNumber<enums::RestoreScope>(value.value)));
     co_return kExitOk;
 }
 
@@ -289,7 +289,8 @@ void printSleep(CliOutput& out, int minutes) {
 QCoro::Task<int> sleepGet(CliContext& ctx) {
     requireNoArguments(ctx);
     co_await ctx.session.connect();
-    printSleep(ctx.out, co_await ctx.session.sdk().getLightingSleepTime());
+    printSleep(ctx.out,
+               co_await ctx.session.sdk().globalSettingController().getLightingSleepTime());
     co_return kExitOk;
 }
 
@@ -298,7 +299,8 @@ QCoro::Task<int> sleepSet(CliContext& ctx) {
     args.requireCount(1, 1);
     const int minutes = parseInteger(args.at(0), QStringLiteral("minutes"), 0, kMaxWordValue);
     co_await ctx.session.connect();
-    printSleep(ctx.out, co_await ctx.session.sdk().setLightingSleepTime(minutes));
+    printSleep(ctx.out,
+               co_await ctx.session.sdk().globalSettingController().setLightingSleepTime(minutes));
     co_return kExitOk;
 }
 
@@ -308,9 +310,9 @@ QCoro::Task<int> lightingAreas(CliContext& ctx) {
     requireNoArguments(ctx);
     co_await ctx.session.connect();
     auto& sdk = ctx.session.sdk();
-    const LightingAreas areas = co_await sdk.getLightingArea();
-    const int doubleLighting = co_await sdk.getDoubleLighting();
-    const int specialLighting = co_await sdk.getSpecialLighting();
+    const LightingAreas areas = co_await sdk.globalSettingController().getLightingArea();
+    const int doubleLighting = co_await sdk.globalSettingController().getDoubleLighting();
+    const int specialLighting = co_await sdk.globalSettingController().getSpecialLighting();
     if (ctx.out.json()) {
         QJsonArray list;
         for (const auto& area : areas.areas)
@@ -344,7 +346,7 @@ void printColor(CliOutput& out, const ShellColor& color) {
 QCoro::Task<int> shellColorGet(CliContext& ctx) {
     requireNoArguments(ctx);
     co_await ctx.session.connect();
-    printColor(ctx.out, co_await ctx.session.sdk().getDeviceShellColor());
+    printColor(ctx.out, co_await ctx.session.sdk().globalSettingController().getDeviceShellColor());
     co_return kExitOk;
 }
 
@@ -353,7 +355,8 @@ QCoro::Task<int> shellColorSet(CliContext& ctx) {
     args.requireCount(1, 1);
     const ShellColor color = parseColor(args.at(0));
     co_await ctx.session.connect();
-    printColor(ctx.out, co_await ctx.session.sdk().setDeviceShellColor(color));
+    printColor(ctx.out,
+               co_await ctx.session.sdk().globalSettingController().setDeviceShellColor(color));
     co_return kExitOk;
 }
 

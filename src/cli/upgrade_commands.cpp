@@ -69,7 +69,7 @@ QCoro::Task<int> flashCommand(CliContext& ctx) {
     QJsonArray statuses;
     std::string lastStatus;
     ProgressBar bar(ctx.err, ctx.out.json());
-    const auto result = co_await sdk.upgrade(
+    const auto result = co_await sdk.systemController().upgrade(
         image,
         [&](const UpgradeProgress& progress, const std::string& status) {
             if (status != lastStatus)
@@ -90,7 +90,7 @@ QCoro::Task<int> flashCommand(CliContext& ctx) {
     }
 
     // The keyboard is back as the application: say which firmware it runs now.
-    const DeviceIdentity identity = co_await sdk.getDevicesInfo();
+    const DeviceIdentity identity = co_await sdk.deviceController().getDevicesInfo();
     ctx.out.result(QJsonObject{{"file", path},
                                {"bytes", qint64(image.size())},
                                {"statuses", statuses},

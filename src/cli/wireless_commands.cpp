@@ -136,7 +136,7 @@ QCoro::Task<int> gamepadGetCommand(CliContext& ctx) {
 QCoro::Task<int> followSwitch(CliContext& ctx) {
     Clock& clock = ctx.session.sdk().deviceBase().clock();
     co_await delay(clock, kCloseAfterSwitchMs);
-    ctx.session.sdk().closeDevice();
+    ctx.session.sdk().deviceBase().closeDevice();
     co_await delay(clock, kLookAgainAfterMs);
     co_await ctx.session.connect();
     co_return co_await showGamepad(ctx);

@@ -103,6 +103,16 @@ void VirtualClock::advance(qint64 ms) {
     m_now = target;
 }
 
+bool VirtualClock::step() {
+    if (m_queue.empty())
+        return false;
+    auto node = m_queue.extract(m_queue.begin());
+    m_dueById.erase(node.key().id);
+    m_now = node.key().due;
+    node.mapped()();
+    return true;
+}
+
 bool VirtualClock::advanceToNext() {
     if (m_queue.empty())
         return false;

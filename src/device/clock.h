@@ -63,6 +63,9 @@ public:
     void runDue() { advance(0); }
     // Jumps to the next pending timer and fires it; false when none is pending.
     bool advanceToNext();
+    // Fires only the earliest pending timer (not the ones it schedules for the same moment), so
+    // a test can stop a flow between any two steps; false when none is pending.
+    bool step();
     bool hasPending() const { return !m_queue.empty(); }
 
 private:

@@ -13,23 +13,18 @@ namespace {
 // Answers read through an interface on another usage page carry this many leading bytes.
 constexpr std::size_t kForeignUsagePageOffset = 4;
 
-EventPayload rawReport(const Bytes& report, const QString&) {
-    return report;
-}
-
-EventPayload decodeSwitchConfig(const Bytes& report, const QString&) {
+SwitchConfigEvent decodeSwitchConfig(const Bytes& report, const QString&) {
     const int slot = report.size() > 3 ? report[3] : 0;
-    const auto key = enumKeyOf(enums::ConfigSlot, slot);
-    return SwitchConfigEvent{key ? QString::fromLatin1(key->data(), int(key->size())) : QString(),
-                             slot};
+    const std::string_view name = nameOf(static_cast<enums::ConfigSlot>(slot)); // empty: no slot
+    return SwitchConfigEvent{QString::fromLatin1(name.data(), int(name.size())), slot};
 }
 
-EventPayload decodeCustomCommand(const Bytes& report, const QString&) {
+CustomCommandEvent decodeCustomCommand(const Bytes& report, const QString&) {
     return CustomCommandEvent{report.size() > 3 ? report[3] : 0};
 }
 
-EventDecoder flowFlag(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2) {
-    return [b0, b1, b2](const Bytes& report, const QString&) -> EventPayload {
+ReportDecoder<bool> flowFlag(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2) {
+    return [b0, b1, b2](const Bytes& report, const QString&) {
         return report.size() > 2 && report[0] == b0 && report[1] == b1 && report[2] == b2;
     };
 }
@@ -47,17 +42,14 @@ DeviceBase::DeviceBase(HidBackend& backend, Clock& clock, std::vector<HidFilter>
                        std::vector<int> usage, std::vector<int> usagePage, QObject* parent)
     : QObject(parent), m_clock(clock), m_configs(configs), m_usage(usage), m_usagePage(usagePage),
       m_hidService(backend, clock, configs, usage, usagePage), m_monitor(backend, this) {
-    const std::vector<std::tuple<std::string, std::string, EventDecoder>> table = {
-        {"2-3-1", SdkEvent::SWITCHCONFIG, decodeSwitchConfig},
-        {"10-1-1", SdkEvent::CUSTOMCOMMAND, decodeCustomCommand},
-        {"5-1-*-0", SdkEvent::LIGHTINGBASE, rawReport},
-        {"5-1-*-1", SdkEvent::LIGHTINGPALETTE, rawReport},
-        {"5-4-*-*", SdkEvent::LIGHTINGCUSTOM, rawReport},
-        {"14-10-4", SdkEvent::VOICEFLOW, flowFlag(14, 10, 4)},
-        {"15-6-4", SdkEvent::TOUCHFLOW, flowFlag(15, 6, 4)},
-    };
-    for (const auto& [pattern, event, decode] : table)
-        m_routes.push_back(EventRoute{pattern, event, patternMatcher(pattern), decode});
+    addRoute("2-3-1", m_events.switchConfig, decodeSwitchConfig);
+    addRoute("10-1-1", m_events.customCommand, decodeCustomCommand);
+    // Decoded once the lighting controller installs its decoders.
+    addRoute("5-1-*-0", m_events.lightingBase);
+    addRoute("5-1-*-1", m_events.lightingPalette);
+    addRoute("5-4-*-*", m_events.lightingCustom);
+    addRoute("14-10-4", m_events.voiceFlow, flowFlag(14, 10, 4));
+    addRoute("15-6-4", m_events.touchFlow, flowFlag(15, 6, 4));
 
     setupEventListeners();
     m_monitor.bindToDeviceBase(*this);
@@ -65,21 +57,28 @@ DeviceBase::DeviceBase(HidBackend& backend, Clock& clock, std::vector<HidFilter>
 }
 
 DeviceBase::~DeviceBase() {
-    *m_alive = false;
-    dropQueuedCommands();
+    // Callers first, while everything here still stands; then the flushes, so none resumes into
+    // this object once its members start going.
+    cancelExchanges();
+    m_flushes.cancel();
+}
+
+template <typename Payload>
+void DeviceBase::addRoute(std::string pattern, EventChannel<Payload>& event,
+                          std::type_identity_t<ReportDecoder<Payload>> decode) {
+    QRegularExpression matcher = patternMatcher(pattern);
+    m_routes.push_back(EventRoute{std::move(pattern), std::move(matcher), &event,
+                                  decode ? publisher(event, std::move(decode)) : RoutePublisher{}});
 }
 
 void DeviceBase::setupEventListeners() {
-    m_hidService.subscribe(HidService::DEVICE_STATUS, [this](const EventPayload& payload) {
-        emitEvent(SdkEvent::DEVICESTATUS, payload);
-    });
-    m_hidService.subscribe(HidService::DEVICE_INFO, [this](const EventPayload& payload) {
-        emitEvent(SdkEvent::DEVICEINFO, payload);
-    });
-    m_hidService.subscribe(HidService::INPUT_REPORT, [this](const EventPayload& payload) {
-        if (const auto* event = std::any_cast<InputReportEvent>(&payload))
-            routeInputReport(event->data);
-    });
+    HidServiceEvents& link = m_hidService.events();
+    link.deviceStatus.subscribe(
+        [this](const DeviceStatusEvent& status) { m_events.deviceStatus.publish(status); });
+    link.deviceInfo.subscribe(
+        [this](const DeviceInfoEvent& info) { m_events.deviceInfo.publish(info); });
+    link.inputReport.subscribe(
+        [this](const InputReportEvent& report) { routeInputReport(report.data); });
 }
 
 std::string DeviceBase::sdkEventKey(const Bytes& report) {
@@ -123,68 +122,8 @@ void DeviceBase::routeInputReport(const Bytes& report) {
         m_lamp = QString::fromLatin1(report[3] == 1 ? Lamp::DoubleLighting : Lamp::SingleLighting);
 
     const EventRoute* route = routeFor(sdkEventKey(report));
-    if (!route)
-        return;
-    EventPayload payload;
-    try {
-        payload = route->decode(report, m_lamp);
-    } catch (...) {
-        return; // A report too short for its decoder is not an event.
-    }
-    emitEvent(route->pattern, payload);
-}
-
-void DeviceBase::setEventDecoder(const std::string& event, EventDecoder decoder) {
-    for (auto& route : m_routes)
-        if (route.event == event)
-            route.decode = decoder;
-}
-
-std::string DeviceBase::handlerKey(const std::string& name) const {
-    // Routed events are stored under their table key, the others under their name.
-    for (const auto& route : m_routes)
-        if (route.event == name)
-            return route.pattern;
-    return name;
-}
-
-SubscriptionId DeviceBase::on(const std::string& name, EventHandler handler) {
-    if (!handler)
-        throw Error(failure::kHandlerNotCallable);
-    const SubscriptionId id = m_nextHandlerId++;
-    m_eventHandlers[handlerKey(name)].emplace_back(id, std::move(handler));
-    return id;
-}
-
-void DeviceBase::off(const std::string& name, SubscriptionId id) {
-    auto it = m_eventHandlers.find(handlerKey(name));
-    if (it == m_eventHandlers.end())
-        return;
-    auto& list = it->second;
-    auto found = std::find_if(list.begin(), list.end(),
-                              [id](const auto& entry) { return entry.first == id; });
-    if (found == list.end())
-        return;
-    list.erase(found);
-    if (list.empty())
-        m_eventHandlers.erase(it);
-}
-
-void DeviceBase::off(const std::string& name) {
-    m_eventHandlers.erase(handlerKey(name));
-}
-
-void DeviceBase::emitEvent(const std::string& key, const EventPayload& payload) {
-    auto it = m_eventHandlers.find(key);
-    if (it == m_eventHandlers.end())
-        return;
-    const auto handlers = it->second;
-    try {
-        for (const auto& [id, handler] : handlers)
-            handler(payload);
-    } catch (...) {
-        // A failing subscriber stops this occurrence only; the transport never sees it.
-    }
+    if (route && route->publish)
+        route->publish(report, m_lamp);
 }
 
 QCoro::Task<std::vector<DeviceRecord>> DeviceBase::getDevices(bool isUpgrading) {
@@ -205,24 +144,41 @@ QCoro::Task<std::optional<bool>> DeviceBase::reconnection(HidDevicePtr device, Q
     co_return result;
 }
 
-void DeviceBase::dropQueuedCommands() {
-    // Commands that will never be sent are released with "timeout" so no caller waits forever.
-    // The exchange on the wire finishes and completes its own entry.
-    std::vector<EntryPtr> dropped;
+void DeviceBase::releaseQueuedCommands(bool withInFlight,
+                                       const std::function<void(EntryPtr)>& release) {
+    std::vector<EntryPtr> released;
+    if (withInFlight && m_inFlight)
+        released.push_back(m_inFlight);
     for (auto* queues : {&m_queues, &m_queuesMultiple}) {
         for (auto& [id, wrapper] : *queues) {
             for (auto& entry : wrapper.commandQueue)
                 if (entry != m_inFlight)
-                    dropped.push_back(entry);
+                    released.push_back(entry);
             wrapper.commandQueue.clear();
             wrapper.isFlushing = false;
             ++wrapper.generation;
         }
     }
-    for (auto& entry : dropped) {
-        entry->single.reject(std::make_exception_ptr(Error(failure::kTimeout)));
+    for (auto& entry : released)
+        release(entry);
+}
+
+void DeviceBase::dropQueuedCommands() {
+    // Commands that will never be sent are released with "timeout" so no caller waits forever.
+    // The exchange on the wire finishes and completes its own entry.
+    releaseQueuedCommands(false, [](const EntryPtr& entry) {
+        entry->single.reject(std::make_exception_ptr(Error(ErrorKind::Timeout, failure::kTimeout)));
         entry->multiple.resolve({});
-    }
+    });
+}
+
+void DeviceBase::cancelExchanges() {
+    ++m_refusing;
+    releaseQueuedCommands(true, [](const EntryPtr& entry) {
+        entry->single.reject(cancelledError());
+        entry->multiple.reject(cancelledError());
+    });
+    --m_refusing;
 }
 
 DeviceBase::EntryPtr DeviceBase::makeEntry(std::vector<Frame> frames,
@@ -235,6 +191,8 @@ DeviceBase::EntryPtr DeviceBase::makeEntry(std::vector<Frame> frames,
 }
 
 QCoro::Task<Bytes> DeviceBase::sendData(std::vector<Frame> frames, std::optional<qint64> timeout) {
+    if (m_refusing)
+        std::rethrow_exception(cancelledError());
     auto entry = makeEntry(std::move(frames), timeout);
     commandQueueWrapper().commandQueue.push_back(entry);
     if (!commandQueueWrapper().isFlushing && !commandQueueWrapperMultiple().isFlushing)
@@ -245,6 +203,8 @@ QCoro::Task<Bytes> DeviceBase::sendData(std::vector<Frame> frames, std::optional
 QCoro::Task<std::vector<Bytes>> DeviceBase::sendDataAndWaitMultiple(Frame frame,
                                                                     int expectedResponses,
                                                                     std::optional<qint64> timeout) {
+    if (m_refusing)
+        std::rethrow_exception(cancelledError());
     auto entry = makeEntry(std::vector<Frame>(1, frame), timeout);
     entry->expectedResponses = expectedResponses;
     commandQueueWrapperMultiple().commandQueue.push_back(entry);
@@ -254,6 +214,8 @@ QCoro::Task<std::vector<Bytes>> DeviceBase::sendDataAndWaitMultiple(Frame frame,
 }
 
 QCoro::Task<void> DeviceBase::sendDataNoResponse(Frame frame) {
+    if (m_refusing)
+        std::rethrow_exception(cancelledError());
     co_await m_hidService.sendDataNoResponse(frame);
 }
 
@@ -288,10 +250,10 @@ QCoro::Task<void> DeviceBase::flush(QueueKind kind) {
         co_return;
     wrapper.isFlushing = true;
     const quint64 generation = wrapper.generation;
-    const auto alive = m_alive;
-    co_await waitForIdleLink();
-    if (!*alive)
-        co_return;
+    const FlowOwner::Token link = m_flushes.token();
+    const auto idle = co_await m_flushes.attempt(waitForIdleLink());
+    if (idle.cancelled())
+        co_return; // the link is going away: nothing here may be touched
 
     // The head stays in the queue until its exchange is done.
     while (!wrapper.commandQueue.empty() && wrapper.isFlushing &&
@@ -300,20 +262,19 @@ QCoro::Task<void> DeviceBase::flush(QueueKind kind) {
         m_inFlight = head;
         m_exchangeDone = std::make_shared<Completion<Done>>();
         auto exchangeDone = m_exchangeDone;
-        Settlement settle = co_await exchange(kind, head);
-        if (!*alive) {
-            settle();
-            co_return;
-        }
+        auto outcome = co_await m_flushes.attempt(exchange(kind, head));
+        if (!outcome.value)
+            co_return; // cancelled: the link is going away, and it released the caller
         m_inFlight.reset();
         if (!wrapper.commandQueue.empty() && wrapper.commandQueue.front() == head)
             wrapper.commandQueue.pop_front();
+        const Settlement settle = settlementOf(kind, head, std::move(*outcome.value));
         exchangeDone->resolve(Done{});
-        if (!*alive)
+        if (link.isCancelled())
             co_return;
         settle();
-        if (!*alive)
-            co_return;
+        if (link.isCancelled())
+            co_return; // the caller ended the link from its continuation
     }
 
     if (wrapper.generation != generation)
@@ -326,43 +287,46 @@ QCoro::Task<void> DeviceBase::flush(QueueKind kind) {
         flush(other);
 }
 
-QCoro::Task<DeviceBase::Settlement> DeviceBase::exchange(QueueKind kind, EntryPtr head) {
+QCoro::Task<DeviceBase::ExchangeOutcome> DeviceBase::exchange(QueueKind kind, EntryPtr head) {
     // The caller is completed only after the queue has moved on (see flush), so a caller that
     // queues its next command at once lines up behind the rest.
     // (Kept free of co_await in conditional expressions and of co_return in handlers: GCC 12
     // miscompiles both in coroutines.)
-    std::exception_ptr failure;
-    std::vector<Bytes> answers;
-    std::optional<Bytes> answer;
+    ExchangeOutcome outcome;
     try {
         if (kind == QueueKind::Multiple) {
-            answers = co_await m_hidService.sendReportAndWaitMultipleResponses(
+            outcome.answers = co_await m_hidService.sendReportAndWaitMultipleResponses(
                 head->frames.front(), head->expectedResponses, head->sendTime, head->timeout);
         } else if (head->frames.size() == 1) {
-            answer = co_await m_hidService.sendReportAndWaitResponse(head->frames.front(),
-                                                                     head->sendTime, head->timeout);
+            outcome.answer = co_await m_hidService.sendReportAndWaitResponse(
+                head->frames.front(), head->sendTime, head->timeout);
         } else {
-            answer = co_await m_hidService.sendMultipleReportsAndWaitResponse(
+            outcome.answer = co_await m_hidService.sendMultipleReportsAndWaitResponse(
                 head->frames, head->sendTime, head->timeout);
         }
     } catch (...) {
-        failure = std::current_exception();
+        outcome.failure = std::current_exception();
     }
+    co_return outcome;
+}
 
-    Settlement settle;
-    if (failure) {
-        settle = [head, failure] {
+DeviceBase::Settlement DeviceBase::settlementOf(QueueKind kind, EntryPtr head,
+                                                ExchangeOutcome outcome) const {
+    if (outcome.failure) {
+        return [head, failure = outcome.failure] {
             head->single.reject(failure);
             head->multiple.reject(failure);
         };
-    } else if (kind == QueueKind::Multiple) {
-        settle = [head, answers] { head->multiple.resolve(answers); };
-    } else if (!answer) {
-        settle = [head] { head->single.reject(std::make_exception_ptr(Error(failure::kTimeout))); };
-    } else {
-        settle = [head, bytes = answerBytes(*answer)] { head->single.resolve(bytes); };
     }
-    co_return settle;
+    if (kind == QueueKind::Multiple)
+        return [head, answers = std::move(outcome.answers)] { head->multiple.resolve(answers); };
+    if (!outcome.answer) {
+        return [head] {
+            head->single.reject(
+                std::make_exception_ptr(Error(ErrorKind::Timeout, failure::kTimeout)));
+        };
+    }
+    return [head, bytes = answerBytes(*outcome.answer)] { head->single.resolve(bytes); };
 }
 
 } // namespace vantrel

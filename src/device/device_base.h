@@ -3,7 +3,8 @@
 #include "device/clock.h"
 #include "device/completion.h"
 #include "device/device_monitor.h"
-#include "device/event_bus.h"
+#include "device/event_channel.h"
+#include "device/flow_owner.h"
 #include "device/hid_service.h"
 #include "device/sdk_events.h"
 
@@ -22,8 +23,9 @@
 
 namespace vantrel {
 
-// Decodes a routed input report into an event payload; `lamp` is the current lamp kind.
-using EventDecoder = std::function<EventPayload(const Bytes& report, const QString& lamp)>;
+// Decodes a routed input report into an event's payload; `lamp` is the current lamp kind.
+template <typename Payload>
+using ReportDecoder = std::function<Payload(const Bytes& report, const QString& lamp)>;
 
 // The core every controller talks through: keeps at most one exchange in flight for the whole
 // program (answers are matched by arrival, so overlapping exchanges would steal each other's
@@ -75,6 +77,12 @@ public:
     }
 
     QCoro::Task<std::vector<DeviceRecord>> getDevices(bool isUpgrading = false);
+    // Ends every exchange queued or on the wire for its caller: each caller resumes at once with
+    // Error(ErrorKind::Cancelled), and exchanges asked for while those callers unwind are refused
+    // the same way. The exchange on the wire still runs out before the next one is written, so
+    // no answer is ever shared. Owners call it before they go (window closed, device switched).
+    void cancelExchanges();
+
     // Selects and opens a device; queued commands of every device are dropped (released with
     // "timeout").
     QCoro::Task<std::optional<DeviceRecord>> init(QString id);
@@ -82,14 +90,17 @@ public:
     QCoro::Task<std::optional<bool>> reconnection(HidDevicePtr device, QString id,
                                                   bool isUpgrading);
 
-    // Subscribes to a facade event ("switchConfig", "usbChange", …).
-    SubscriptionId on(const std::string& name, EventHandler handler);
-    void off(const std::string& name, SubscriptionId id);
-    void off(const std::string& name);
-    // Calls the handlers of a key in order; a handler that throws stops the later ones.
-    void emitEvent(const std::string& key, const EventPayload& payload);
-    // Installs the decoder of a routed event (lighting and voice decoders come with their codecs).
-    void setEventDecoder(const std::string& event, EventDecoder decoder);
+    // The facade's events ("switchConfig", "usbChange", …).
+    DeviceEvents& events() { return m_events; }
+    // Installs the decoder of a routed event (the lighting decoders come with their codecs); a
+    // routed event without a decoder is not published.
+    template <typename Payload>
+    void setEventDecoder(EventChannel<Payload>& event,
+                         std::type_identity_t<ReportDecoder<Payload>> decode) {
+        for (auto& route : m_routes)
+            if (route.event == &event)
+                route.publish = publisher(event, decode);
+    }
 
     // The event key of a report: bytes 0-3 for class 5, bytes 0, 1 and 4 for class 6, bytes 0-2
     // otherwise, joined by "-".
@@ -113,12 +124,29 @@ private:
         // Bumped when the queue is emptied, so a flush that was running stops after its exchange.
         quint64 generation = 0;
     };
+    // Decodes a routed report and publishes it on its event.
+    using RoutePublisher = std::function<void(const Bytes& report, const QString& lamp)>;
     struct EventRoute {
         std::string pattern;
-        std::string event;
         QRegularExpression matcher;
-        EventDecoder decode;
+        const void* event; // the EventChannel the route feeds
+        RoutePublisher publish;
     };
+    template <typename Payload>
+    static RoutePublisher publisher(EventChannel<Payload>& event, ReportDecoder<Payload> decode) {
+        return [&event, decode = std::move(decode)](const Bytes& report, const QString& lamp) {
+            std::optional<Payload> payload;
+            try {
+                payload = decode(report, lamp);
+            } catch (...) {
+                return; // A report too short for its decoder is not an event.
+            }
+            event.publish(*payload);
+        };
+    }
+    template <typename Payload>
+    void addRoute(std::string pattern, EventChannel<Payload>& event,
+                  std::type_identity_t<ReportDecoder<Payload>> decode = {});
 
     CommandQueueWrapper& commandQueueWrapper() { return m_queues[m_id]; }
     CommandQueueWrapper& commandQueueWrapperMultiple() { return m_queuesMultiple[m_id]; }
@@ -131,12 +159,20 @@ private:
     QCoro::Task<void> flushQueue();
     QCoro::Task<void> flushQueueMultiple();
     QCoro::Task<void> flush(QueueKind kind);
-    QCoro::Task<Settlement> exchange(QueueKind kind, EntryPtr head);
+    // What one exchange brought: the answers, or why there were none.
+    struct ExchangeOutcome {
+        std::exception_ptr failure;
+        std::vector<Bytes> answers;
+        std::optional<Bytes> answer;
+    };
+    // Runs on without the link: it touches nothing of this object once it has written.
+    QCoro::Task<ExchangeOutcome> exchange(QueueKind kind, EntryPtr head);
+    Settlement settlementOf(QueueKind kind, EntryPtr head, ExchangeOutcome outcome) const;
+    void releaseQueuedCommands(bool withInFlight, const std::function<void(EntryPtr)>& release);
     QCoro::Task<void> waitForIdleLink();
     void dropQueuedCommands();
     Bytes answerBytes(const Bytes& answer) const;
     void setupEventListeners();
-    std::string handlerKey(const std::string& name) const;
     const EventRoute* routeFor(const std::string& eventKey) const;
     void routeInputReport(const Bytes& report);
 
@@ -144,6 +180,8 @@ private:
     std::vector<HidFilter> m_configs;
     std::vector<int> m_usage;
     std::vector<int> m_usagePage;
+    // Before the link's parts, which publish on it until they are gone.
+    DeviceEvents m_events;
     HidService m_hidService;
     DeviceMonitor m_monitor;
     std::vector<DeviceRecord> m_devices;
@@ -154,13 +192,14 @@ private:
     std::map<QString, CommandQueueWrapper> m_queuesMultiple;
     // The exchange on the wire, if any; settled when it ends.
     std::shared_ptr<Completion<Done>> m_exchangeDone;
-    // Cleared on destruction: a settled caller may end the link (and this object) before a
-    // flush that completed it gets back control.
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // The link's own flows (queue flushes): cancelled first on destruction, so a flush never
+    // resumes into a link that is gone; a settled caller may even end the link from its
+    // continuation.
+    FlowOwner m_flushes;
+    // Set while cancelled callers unwind: their new exchanges are refused.
+    int m_refusing = 0;
     EntryPtr m_inFlight;
     std::vector<EventRoute> m_routes;
-    std::map<std::string, std::vector<std::pair<SubscriptionId, EventHandler>>> m_eventHandlers;
-    SubscriptionId m_nextHandlerId = 1;
 };
 
 } // namespace vantrel

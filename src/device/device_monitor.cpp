@@ -26,29 +26,15 @@ void DeviceMonitor::startMonitoring() {
     m_backend.startWatching();
 }
 
-void DeviceMonitor::subscribe(const QString& event, Listener listener) {
-    m_listeners[event].push_back(std::move(listener));
-}
-
-void DeviceMonitor::notifyListeners(const QString& event, const UsbChangeEvent& payload) {
-    auto it = m_listeners.find(event);
-    if (it == m_listeners.end())
-        return;
-    const auto listeners = it->second;
-    for (const auto& listener : listeners)
-        listener(payload);
-}
-
 void DeviceMonitor::bindToDeviceBase(DeviceBase& core) {
     m_core = &core;
     m_usage = core.usage();
     m_usagePage = core.usagePage();
-    auto republish = [this](const UsbChangeEvent& event) {
-        if (m_core)
-            m_core->emitEvent(SdkEvent::USBCHANGE, event);
-    };
-    subscribe(kConnect, republish);
-    subscribe(kDisconnect, republish);
+}
+
+void DeviceMonitor::report(const UsbChangeEvent& event) {
+    if (m_core)
+        m_core->events().usbChange.publish(event);
 }
 
 bool DeviceMonitor::carriesVendorCollection(const HidDevicePtr& device) const {
@@ -74,7 +60,7 @@ QCoro::Task<void> DeviceMonitor::onConnect(HidDevicePtr device) {
         event.updateFail = m_isUpgradingAfterBoot;
         m_isUpgradingAfterBoot = false;
     }
-    notifyListeners(kConnect, event);
+    report(event);
 }
 
 void DeviceMonitor::onDisconnect(HidDevicePtr device) {
@@ -83,7 +69,7 @@ void DeviceMonitor::onDisconnect(HidDevicePtr device) {
         event.type = QStringLiteral("isUpgrading_disconnect");
         event.updateFail = m_isUpgradingAfterBoot;
     }
-    notifyListeners(kDisconnect, event);
+    report(event);
 }
 
 } // namespace vantrel

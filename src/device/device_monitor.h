@@ -1,13 +1,11 @@
 #pragma once
 
-#include "device/event_bus.h"
 #include "device/transport/hid_transport.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -25,13 +23,11 @@ struct UsbChangeEvent {
 };
 
 // Watches plugging and unplugging for the whole program, reopens the selected keyboard after a
-// change and reports every change. Knows whether a firmware upgrade runs, because an upgrade
-// makes the keyboard leave and come back as another device object.
+// change and reports every change as the core's "usbChange". Knows whether a firmware upgrade
+// runs, because an upgrade makes the keyboard leave and come back as another device object.
 class DeviceMonitor : public QObject {
     Q_OBJECT
 public:
-    using Listener = std::function<void(const UsbChangeEvent&)>;
-
     explicit DeviceMonitor(HidBackend& backend, QObject* parent = nullptr);
 
     void startMonitoring();
@@ -42,10 +38,7 @@ public:
     bool isUpgradingAfterBoot() const { return m_isUpgradingAfterBoot; }
     bool shouldMonitor() const { return m_shouldMonitor; }
 
-    // "connect" or "disconnect"; listeners run in subscription order.
-    void subscribe(const QString& event, Listener listener);
-    void notifyListeners(const QString& event, const UsbChangeEvent& payload);
-    // Takes over the core's usage values and reconnection, and republishes changes on it as
+    // Takes over the core's usage values and reconnection, and reports changes on it as
     // "usbChange".
     void bindToDeviceBase(DeviceBase& core);
 
@@ -56,10 +49,10 @@ public:
 
 private:
     bool carriesVendorCollection(const HidDevicePtr& device) const;
+    void report(const UsbChangeEvent& event);
 
     HidBackend& m_backend;
     DeviceBase* m_core = nullptr;
-    std::map<QString, std::vector<Listener>> m_listeners;
     bool m_shouldMonitor = false;
     bool m_hasMonitored = false;
     bool m_isUpgrading = false;

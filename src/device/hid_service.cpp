@@ -138,7 +138,7 @@ QCoro::Task<std::optional<DeviceRecord>> HidService::initAndConnectDevice(const 
 
 bool HidService::open() {
     if (!m_device)
-        throw Error(failure::kNoDevice);
+        throw Error(ErrorKind::KeyboardGone, failure::kNoDevice);
     return openSelected();
 }
 
@@ -154,8 +154,8 @@ bool HidService::openSelected() {
         std::exchange(m_manager, std::make_shared<InputReportManager>(m_device, m_clock, m_tracer));
     if (previous)
         previous->detach();
-    m_manager->subscribe(InputReportManager::INPUT_REPORT,
-                         [this](const EventPayload& payload) { publish(INPUT_REPORT, payload); });
+    m_manager->events().inputReport.subscribe(
+        [this](const InputReportEvent& report) { m_events.inputReport.publish(report); });
     m_isInputReportListenerSetup = true;
     return true;
 }
@@ -185,7 +185,7 @@ QCoro::Task<std::optional<bool>> HidService::reconnection(HidDevicePtr device, Q
         closeDevice();
         co_await delay(m_clock, 100);
         if (!m_device && !isUpgrading)
-            throw Error(failure::kNoDevice);
+            throw Error(ErrorKind::KeyboardGone, failure::kNoDevice);
         if (m_id != id && device->linkId.isEmpty() && !isUpgrading) {
             id = newDeviceId();
             device->linkId = id;
@@ -197,7 +197,7 @@ QCoro::Task<std::optional<bool>> HidService::reconnection(HidDevicePtr device, Q
         m_hidDevices[id] = makeRecord(m_device, id);
         if (!m_device->isOpen()) {
             if (!openSelected())
-                throw Error(m_lastOpenError.toStdString());
+                throw Error(ErrorKind::KeyboardGone, m_lastOpenError.toStdString());
             result = true;
         }
     } catch (...) {
@@ -226,16 +226,16 @@ std::optional<DeviceRecord> HidService::selectedRecord() const {
 void HidService::updateDeviceStatus(std::optional<QString> status) {
     if (status)
         m_requestDeviceStatus = *status;
-    publish(DEVICE_STATUS, DeviceStatusEvent{m_requestDeviceStatus});
+    m_events.deviceStatus.publish(DeviceStatusEvent{m_requestDeviceStatus});
     std::vector<DeviceRecord> all;
     for (const auto& [id, record] : m_hidDevices)
         all.push_back(record);
-    publish(DEVICE_INFO, DeviceInfoEvent{m_requestDeviceStatus, selectedRecord(), all});
+    m_events.deviceInfo.publish(DeviceInfoEvent{m_requestDeviceStatus, selectedRecord(), all});
 }
 
 std::shared_ptr<InputReportManager> HidService::requireManager() const {
     if (!m_manager)
-        throw Error(failure::kNoManager);
+        throw Error(ErrorKind::KeyboardGone, failure::kNoManager);
     return m_manager;
 }
 

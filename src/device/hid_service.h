@@ -1,7 +1,7 @@
 #pragma once
 
 #include "device/clock.h"
-#include "device/event_bus.h"
+#include "device/event_channel.h"
 #include "device/frame_trace.h"
 #include "device/input_report_manager.h"
 #include "device/transport/hid_transport.h"
@@ -50,19 +50,24 @@ struct DeviceInfoEvent {
 using DeviceChooser =
     std::function<QCoro::Task<std::vector<HidDevicePtr>>(std::vector<HidDevicePtr> candidates)>;
 
+// What the HID service reports: its selection state, its device list, and every input report
+// of the open device.
+struct HidServiceEvents {
+    EventChannel<DeviceStatusEvent> deviceStatus{"deviceStatus"};
+    EventChannel<DeviceInfoEvent> deviceInfo{"deviceInfo"};
+    EventChannel<InputReportEvent> inputReport{"inputReport"};
+};
+
 // The single owner of HID devices: lists them, gives each device object a stable id, opens and
 // closes the selected one and forwards its input reports.
-class HidService : public EventBus {
+class HidService {
 public:
-    static constexpr const char* DEVICE_STATUS = "deviceStatus";
-    static constexpr const char* DEVICE_INFO = "deviceInfo";
-    static constexpr const char* INPUT_REPORT = "inputReport";
-
     HidService(HidBackend& backend, Clock& clock, std::vector<HidFilter> configs,
                std::vector<int> usage, std::vector<int> usagePage);
-    ~HidService() override;
+    ~HidService();
 
     HidBackend& backend() { return m_backend; }
+    HidServiceEvents& events() { return m_events; }
     const std::vector<int>& usage() const { return m_usage; }
     const std::vector<int>& usagePage() const { return m_usagePage; }
     void setChooser(DeviceChooser chooser) { m_chooser = std::move(chooser); }
@@ -114,6 +119,7 @@ private:
 
     HidBackend& m_backend;
     Clock& m_clock;
+    HidServiceEvents m_events;
     std::vector<HidFilter> m_configs;
     std::vector<int> m_usage;
     std::vector<int> m_usagePage;

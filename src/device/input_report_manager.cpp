@@ -26,7 +26,7 @@ InputReportManager::~InputReportManager() {
 
 void InputReportManager::detach() {
     QObject::disconnect(m_connection);
-    clear();
+    m_events.inputReport.clear();
     // The device was closed or replaced: an exchange still waiting here ends now, and must not
     // write again, or the keyboard's answers would land in the next manager's exchange.
     m_detached = true;
@@ -37,7 +37,7 @@ void InputReportManager::onInputReport(quint8 reportId, const QByteArray& data, 
     if (m_tracer)
         m_tracer(TraceDirection::In, reportId, data, timeMs);
     Bytes bytes(data.begin(), data.end());
-    publish(INPUT_REPORT, InputReportEvent{bytes, reportId, timeMs});
+    m_events.inputReport.publish(InputReportEvent{bytes, reportId, timeMs});
 
     if (!m_waitingResolvers.empty()) {
         auto waiter = m_waitingResolvers.front();
@@ -168,18 +168,23 @@ QCoro::Task<std::vector<Bytes>> InputReportManager::attemptSend(std::vector<Fram
     auto self = shared_from_this();
     for (;; ++attempt) {
         std::string failureText;
-        bool failed = false;
+        std::optional<ErrorKind> failed;
         std::vector<Bytes> answers;
         try {
             answers = co_await tryOnce(reports, count, notBefore, timeout);
+        } catch (const Error& e) {
+            failed = e.kind();
+            failureText = e.what();
         } catch (const std::exception& e) {
-            failed = true;
+            failed = ErrorKind::Failed;
             failureText = e.what();
         }
         if (failed) {
+            // The last write failure, of its own kind (a keyboard that left stays "gone").
             if (attempt >= MAX_RETRIES - 1 || m_detached)
-                throw Error(std::string(failure::kRetryPrefix) + std::to_string(MAX_RETRIES) +
-                            failure::kRetryMiddle + failureText);
+                throw Error(*failed, std::string(failure::kRetryPrefix) +
+                                         std::to_string(MAX_RETRIES) + failure::kRetryMiddle +
+                                         failureText);
             continue;
         }
         // Only an attempt that got nothing at all is repeated; a partial list is final.

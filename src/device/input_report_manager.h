@@ -2,7 +2,7 @@
 
 #include "device/clock.h"
 #include "device/completion.h"
-#include "device/event_bus.h"
+#include "device/event_channel.h"
 #include "device/frame_trace.h"
 #include "device/transport/hid_transport.h"
 #include "protocol/frame.h"
@@ -37,14 +37,19 @@ struct SendOptions {
 //
 // Held by shared_ptr: a running exchange keeps its manager alive after the device link has
 // discarded it, so its waits can still run out.
-class InputReportManager : public EventBus,
-                           public std::enable_shared_from_this<InputReportManager> {
+class InputReportManager : public std::enable_shared_from_this<InputReportManager> {
 public:
     static constexpr int MAX_RETRIES = 3;
-    static constexpr const char* INPUT_REPORT = "inputReport";
+
+    // Every input report, matched to an exchange or not.
+    struct Events {
+        EventChannel<InputReportEvent> inputReport{"inputReport"};
+    };
 
     InputReportManager(HidDevicePtr device, Clock& clock, FrameTracer tracer = {});
-    ~InputReportManager() override;
+    ~InputReportManager();
+
+    Events& events() { return m_events; }
 
     // Stops listening to the device; pending waits still end by their time-outs.
     void detach();
@@ -85,6 +90,7 @@ private:
     HidDevicePtr m_device;
     Clock& m_clock;
     FrameTracer m_tracer;
+    Events m_events;
     QMetaObject::Connection m_connection;
     bool m_detached = false;
     std::deque<QueuedReport> m_responseQueue;

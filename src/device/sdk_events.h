@@ -1,24 +1,15 @@
 #pragma once
 
-#include "protocol/frame.h"
+#include "device/device_monitor.h"
+#include "device/event_channel.h"
+#include "device/hid_service.h"
+#include "protocol/lighting_records.h"
 
 #include <QString>
 
-namespace vantrel {
+#include <vector>
 
-// Event names pages subscribe to on the facade.
-namespace SdkEvent {
-inline constexpr const char* USBCHANGE = "usbChange";
-inline constexpr const char* SWITCHCONFIG = "switchConfig";
-inline constexpr const char* CUSTOMCOMMAND = "customCommand";
-inline constexpr const char* LIGHTINGBASE = "lightingBase";
-inline constexpr const char* LIGHTINGPALETTE = "lightingPalette";
-inline constexpr const char* LIGHTINGCUSTOM = "lightingCustom";
-inline constexpr const char* VOICEFLOW = "voiceFlow";
-inline constexpr const char* TOUCHFLOW = "touchFlow";
-inline constexpr const char* DEVICESTATUS = "deviceStatus";
-inline constexpr const char* DEVICEINFO = "deviceInfo";
-} // namespace SdkEvent
+namespace vantrel {
 
 // Lamp kinds: whether the main lighting area has separate upper and lower lights.
 namespace Lamp {
@@ -35,6 +26,25 @@ struct SwitchConfigEvent {
 // "customCommand": the keyboard switched its mode on its own.
 struct CustomCommandEvent {
     int mode = 0;
+};
+
+// The events features and pages subscribe to on the facade, each with its payload.
+struct DeviceEvents {
+    // A device was plugged in or out (with the outcome of reopening the selected keyboard).
+    EventChannel<UsbChangeEvent> usbChange{"usbChange"};
+    EventChannel<SwitchConfigEvent> switchConfig{"switchConfig"};
+    EventChannel<CustomCommandEvent> customCommand{"customCommand"};
+    // Lighting the keyboard changed on its own: main settings, palette, custom LED colours.
+    EventChannel<LightingBase> lightingBase{"lightingBase"};
+    EventChannel<LightingPalette> lightingPalette{"lightingPalette"};
+    EventChannel<std::vector<LedColor>> lightingCustom{"lightingCustom"};
+    // The keyboard's buffer of a streamed voice clip or haptic pattern is almost empty (always
+    // true: the report itself is the news).
+    EventChannel<bool> voiceFlow{"voiceFlow"};
+    EventChannel<bool> touchFlow{"touchFlow"};
+    // The device link's selection state and device list, as the HID service reports them.
+    EventChannel<DeviceStatusEvent> deviceStatus{"deviceStatus"};
+    EventChannel<DeviceInfoEvent> deviceInfo{"deviceInfo"};
 };
 
 } // namespace vantrel

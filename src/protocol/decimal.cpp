@@ -50,7 +50,7 @@ U256 add(const U256& a, const U256& b) {
     if (sum.lo < a.lo)
         ++sum.hi;
     if (sum.hi < a.hi || (sum.hi == a.hi && sum.lo < a.lo))
-        throw Error(kOutOfRange);
+        throw Error(ErrorKind::BadInput, kOutOfRange);
     return sum;
 }
 
@@ -74,7 +74,7 @@ U256 multiply(const U256& a, UInt128 b) {
     U256 product = multiply(a.lo, b);
     UInt128 high = 0;
     if (__builtin_mul_overflow(a.hi, b, &high) || __builtin_add_overflow(product.hi, high, &high))
-        throw Error(kOutOfRange);
+        throw Error(ErrorKind::BadInput, kOutOfRange);
     product.hi = high;
     return product;
 }
@@ -118,7 +118,7 @@ U256 shiftRight(U256 value, int places) {
 
 void checkPlaces(int digits) {
     if (digits < 0 || digits > Decimal::kMaxScale)
-        throw Error(kBadPlaces);
+        throw Error(ErrorKind::BadInput, kBadPlaces);
 }
 
 } // namespace
@@ -149,7 +149,7 @@ struct DecimalMath {
         }
         if (value.scale > Decimal::kMaxScale || value.magnitude.hi != 0 ||
             value.magnitude.lo > kMantissaMax)
-            throw Error(kOutOfRange);
+            throw Error(ErrorKind::BadInput, kOutOfRange);
         const auto mantissa = static_cast<Decimal::Mantissa>(value.magnitude.lo);
         return Decimal(value.negative ? -mantissa : mantissa, mantissa == 0 ? 0 : value.scale);
     }
@@ -201,7 +201,7 @@ struct DecimalMath {
     static Decimal quotient(const Decimal& a, const Decimal& b, int digits) {
         checkPlaces(digits);
         if (b.isZero())
-            throw Error(kDivisionByZero);
+            throw Error(ErrorKind::BadInput, kDivisionByZero);
         const Exact x = exact(a), y = exact(b);
         // a / b * 10^(digits + 1) = A * 10^(sb + digits + 1 - sa) / B, truncated; the extra
         // digit decides the rounding.
@@ -230,7 +230,7 @@ struct DecimalMath {
         for (const char c : digits)
             if (__builtin_mul_overflow(magnitude, UInt128{10}, &magnitude) ||
                 __builtin_add_overflow(magnitude, UInt128(c - '0'), &magnitude))
-                throw Error(kOutOfRange);
+                throw Error(ErrorKind::BadInput, kOutOfRange);
         return make({negative, {0, magnitude}, scale});
     }
 
@@ -238,7 +238,7 @@ struct DecimalMath {
         const Decimal::Mantissa whole =
             d.m_mantissa / static_cast<Decimal::Mantissa>(kPowerOfTen[d.m_scale]);
         if (whole > LLONG_MAX || whole < LLONG_MIN)
-            throw Error(kOutOfRange);
+            throw Error(ErrorKind::BadInput, kOutOfRange);
         return static_cast<long long>(whole);
     }
 
@@ -264,19 +264,20 @@ Decimal Decimal::fromInt(long long value) {
 
 Decimal Decimal::fromDouble(double value) {
     if (!std::isfinite(value))
-        throw Error(std::string(kNotANumber) + (std::isnan(value) ? "NaN" : "infinity"));
+        throw Error(ErrorKind::BadInput,
+                    std::string(kNotANumber) + (std::isnan(value) ? "NaN" : "infinity"));
     // Fixed notation of the shortest round-trip digits; the longest (a subnormal) takes about
     // 330 characters.
     std::array<char, 512> text{};
     const auto [end, error] =
         std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
     if (error != std::errc())
-        throw Error(kOutOfRange);
+        throw Error(ErrorKind::BadInput, kOutOfRange);
     return parse(std::string_view(text.data(), static_cast<std::size_t>(end - text.data())));
 }
 
 Decimal Decimal::parse(std::string_view text) {
-    const auto bad = [text] { return Error(kNotANumber + std::string(text)); };
+    const auto bad = [text] { return Error(ErrorKind::BadInput, kNotANumber + std::string(text)); };
     std::string_view rest = text;
     const bool negative = !rest.empty() && rest.front() == '-';
     if (!rest.empty() && (rest.front() == '-' || rest.front() == '+'))
@@ -294,7 +295,7 @@ Decimal Decimal::parse(std::string_view text) {
     while (!fraction.empty() && fraction.back() == '0')
         fraction.remove_suffix(1);
     if (fraction.size() > static_cast<std::size_t>(kMaxScale))
-        throw Error(kOutOfRange);
+        throw Error(ErrorKind::BadInput, kOutOfRange);
     return DecimalMath::fromDigits(negative, std::string(whole) + std::string(fraction),
                                    static_cast<int>(fraction.size()));
 }
@@ -360,7 +361,7 @@ Decimal decimalOp(std::string_view op, const Decimal& a, const Decimal& b, int d
         return a.multiply(b, digits);
     if (op == "divide")
         return a.divide(b, digits);
-    throw Error(failure::kUnsupportedOperation);
+    throw Error(ErrorKind::BadInput, failure::kUnsupportedOperation);
 }
 
 double decimalOp(std::string_view op, double a, double b, int digits) {

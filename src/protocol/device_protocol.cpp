@@ -8,6 +8,8 @@
 
 namespace vantrel {
 
+using enums::DeviceCommand;
+
 namespace {
 
 // Protocol version answer.
@@ -38,8 +40,8 @@ constexpr std::size_t kBasicFunctionsOffset = 4;
 constexpr std::size_t kExtendedFunctionsOffset = 5;
 constexpr std::size_t kFeatureAnswerLength = 6;
 
-Frame deviceRequest(std::string_view command) {
-    return buildFrame({enums::CommandClass.at("Device"), enums::DeviceCommand.at(command)});
+Frame deviceRequest(DeviceCommand command) {
+    return buildFrame({valueOf(enums::CommandClass::Device), valueOf(command)});
 }
 
 // Bytes in decimal joined by `separator`: "1.0.12.3", "2-1-0-0".
@@ -114,20 +116,20 @@ std::string DeviceIdentity::boardIdHex() const {
 }
 
 bool isThreeModeDevice(const DeviceIdentity& identity) {
-    return identity.type == enums::DeviceCategory.at("Keyboard") &&
-           identity.subType == enums::DeviceType.at("MagneticAxisTripleMode");
+    return identity.type == valueOf(enums::DeviceCategory::Keyboard) &&
+           identity.subType == valueOf(enums::DeviceType::MagneticAxisTripleMode);
 }
 
 namespace deviceProtocol {
 
 Frame getDeviceProtocol() {
-    return deviceRequest("Protocol");
+    return deviceRequest(DeviceCommand::Protocol);
 }
 Frame getDeviceInfo() {
-    return deviceRequest("DeviceInfo");
+    return deviceRequest(DeviceCommand::DeviceInfo);
 }
 Frame getDeviceFeature() {
-    return deviceRequest("DeviceFeature");
+    return deviceRequest(DeviceCommand::DeviceFeature);
 }
 
 ProtocolVersion getDeviceProtocolData(const Bytes& answer) {

@@ -8,6 +8,8 @@
 #include <string>
 
 namespace vantrel::displayerProtocol {
+
+using enums::DisplayerCommand;
 namespace {
 
 using mediaFields::put;
@@ -72,17 +74,17 @@ std::uint8_t byteField(int value, const char* what) {
     return mediaFields::byteField(value, kCodec, what);
 }
 
-Frame head(const char* command) {
+Frame head(DisplayerCommand command) {
     Frame frame{};
-    frame[kClassOffset] = lowByte(enums::CommandClass.at("Displayer"));
-    frame[kSubCommandOffset] = lowByte(enums::DisplayerCommand.at(command));
+    frame[kClassOffset] = lowByte(valueOf(enums::CommandClass::Displayer));
+    frame[kSubCommandOffset] = lowByte(valueOf(command));
     return frame;
 }
 
 } // namespace
 
 Frame displayerInfo() {
-    return head("Info");
+    return head(DisplayerCommand::Info);
 }
 
 DisplayerInfo displayerInfoData(const Bytes& answer) {
@@ -92,7 +94,7 @@ DisplayerInfo displayerInfoData(const Bytes& answer) {
 }
 
 Frame imageResources(int a, int b) {
-    Frame frame = head("ImageResources");
+    Frame frame = head(DisplayerCommand::ImageResources);
     frame[kResourceAOffset] = byteField(a, "resource byte");
     frame[kResourceBOffset] = byteField(b, "resource byte");
     return frame;
@@ -100,10 +102,10 @@ Frame imageResources(int a, int b) {
 
 Frame displayerFlash(const DisplayerFlashChunk& chunk) {
     if (chunk.data.size() > kChunkBytes)
-        throw Error("displayer: a chunk carries at most 56 bytes, not " +
-                    std::to_string(chunk.data.size()));
+        throw Error(ErrorKind::BadInput, "displayer: a chunk carries at most 56 bytes, not " +
+                                             std::to_string(chunk.data.size()));
     const int size = chunk.size != 0 ? chunk.size : static_cast<int>(chunk.data.size());
-    Frame frame = head("UpgradeFlash");
+    Frame frame = head(DisplayerCommand::UpgradeFlash);
     put(frame, kAddressOffset, toLe32(chunk.address));
     put(frame, kSizeOffset, mediaFields::wordField(size, kCodec, "size"));
     std::fill(frame.begin() + kDataOffset, frame.end(), kPadByte);
@@ -112,7 +114,7 @@ Frame displayerFlash(const DisplayerFlashChunk& chunk) {
 }
 
 Frame displayerGif(int slot, int count, std::uint32_t frameBytes) {
-    Frame frame = head("GIF");
+    Frame frame = head(DisplayerCommand::GIF);
     frame[kSlotOffset] = byteField(slot, "slot");
     frame[kCountOffset] = byteField(count, "frame count");
     put(frame, kFrameBytesOffset, toLe32(frameBytes));
@@ -125,7 +127,7 @@ DisplayerGifAnswer displayerGifData(const Bytes& answer) {
 }
 
 Frame bootAnimation(int slot) {
-    Frame frame = head("bootAnimation");
+    Frame frame = head(DisplayerCommand::bootAnimation);
     frame[kSlotOffset] = byteField(slot, "slot");
     return frame;
 }
@@ -160,8 +162,9 @@ Bytes encodeFrame(std::span<const std::uint8_t> rgba, int width, int height) {
     if (width < 0 || height < 0 ||
         rgba.size() !=
             static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * kRgbaBytesPerPixel)
-        throw Error("displayer: picture bytes do not match " + std::to_string(width) + " x " +
-                    std::to_string(height) + " pixels");
+        throw Error(ErrorKind::BadInput, "displayer: picture bytes do not match " +
+                                             std::to_string(width) + " x " +
+                                             std::to_string(height) + " pixels");
     const auto w = static_cast<std::size_t>(width);
     const auto h = static_cast<std::size_t>(height);
     Bytes frame(w * h * kBytesPerPixel);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -51,6 +52,17 @@ public:
 private:
     ErrorKind m_kind;
 };
+
+// The kind of a caught failure: an Error's own kind, Failed for anything else.
+inline ErrorKind errorKindOf(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Error& e) {
+        return e.kind();
+    } catch (...) {
+        return ErrorKind::Failed;
+    }
+}
 
 // The fixed failure texts of the device link.
 namespace failure {

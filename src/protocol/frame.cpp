@@ -43,8 +43,9 @@ Bytes toBytes(const Frame& frame) {
 
 void requireLength(const Bytes& answer, std::size_t needed) {
     if (answer.size() < needed)
-        throw Error(std::string(failure::kShortAnswer) + ": " + std::to_string(answer.size()) +
-                    " < " + std::to_string(needed));
+        throw Error(ErrorKind::BadAnswer, std::string(failure::kShortAnswer) + ": " +
+                                              std::to_string(answer.size()) + " < " +
+                                              std::to_string(needed));
 }
 
 } // namespace vantrel

@@ -12,6 +12,8 @@
 
 namespace vantrel::globalSettingProtocol {
 
+using namespace enums;
+
 namespace {
 
 // Request and answer layout shared by the whole class.
@@ -70,10 +72,6 @@ constexpr std::size_t kNoticeModeOffset = 3;
 constexpr int kByteMax = 0xFF;
 constexpr int kWordMax = 0xFFFF;
 
-int command(std::string_view name) {
-    return enums::GlobalCommand.at(name);
-}
-
 Frame header(int commandClass, int subCommand, int mode) {
     Frame frame{};
     frame[kClassOffset] = lowByte(commandClass);
@@ -82,56 +80,48 @@ Frame header(int commandClass, int subCommand, int mode) {
     return frame;
 }
 
-Frame globalFrame(std::string_view commandName, int mode) {
-    return header(enums::CommandClass.at("Global"), command(commandName), mode);
+Frame globalFrame(GlobalCommand command, int mode) {
+    return header(valueOf(CommandClass::Global), valueOf(command), mode);
 }
 
 int requireInRange(int value, int max, std::string_view what) {
     if (value < 0 || value > max)
-        throw Error(std::string(what) + " out of range 0-" + std::to_string(max) + ": " +
-                    std::to_string(value));
+        throw Error(ErrorKind::BadInput, std::string(what) + " out of range 0-" +
+                                             std::to_string(max) + ": " + std::to_string(value));
     return value;
 }
 
 // Read or write of one enumerated setting: the value byte is only set for a write.
-template <std::size_t N>
-Frame accessFrame(std::string_view commandName, std::string_view mode, const EnumTable<N>& values,
-                  std::optional<std::string_view> value) {
-    const int modeByte = enums::ListReadWrite.at(mode);
-    if (modeByte == enums::ListReadWrite.at("ReadList"))
-        throw Error(std::string(commandName) + ": the list has its own message");
-    Frame frame = globalFrame(commandName, modeByte);
-    if (modeByte == enums::ListReadWrite.at("Write")) {
+template <NamedEnum E>
+Frame accessFrame(GlobalCommand command, ListReadWrite mode, std::optional<E> value) {
+    if (mode == ListReadWrite::ReadList)
+        throw Error(ErrorKind::BadInput, std::string(nameOf(command)) + ": the list has its own message");
+    Frame frame = globalFrame(command, valueOf(mode));
+    if (mode == ListReadWrite::Write) {
         if (!value)
-            throw Error(std::string(commandName) + ": a write needs a " + std::string(values.name));
-        frame[kValueOffset] = lowByte(values.at(*value));
+            throw Error(ErrorKind::BadInput, std::string(nameOf(command)) + ": a write needs a " +
+                        std::string(enumName<E>()));
+        frame[kValueOffset] = lowByte(valueOf(*value));
     }
     return frame;
 }
 
-template <std::size_t N>
-GlobalSettingValue namedValue(const Bytes& answer, const EnumTable<N>& values) {
+template <NamedEnum E> GlobalSettingValue<E> namedValue(const Bytes& answer) {
     requireLength(answer, kValueOffset + 1);
     const int value = answer[kValueOffset];
-    GlobalSettingValue result;
-    result.value = value;
-    if (auto key = enumKeyOf(values, value))
-        result.key = std::string(*key);
-    return result;
+    return {fromValue<E>(value), value};
 }
 
 // A count byte followed by that many enumeration bytes.
-template <std::size_t N> GlobalNameList nameList(const Bytes& answer, const EnumTable<N>& values) {
+template <NamedEnum E> GlobalMemberList<E> memberList(const Bytes& answer) {
     requireLength(answer, kValueOffset + 1);
     const std::size_t count = answer[kValueOffset];
     requireLength(answer, kListOffset + count);
-    GlobalNameList names;
-    names.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        auto key = enumKeyOf(values, answer[kListOffset + i]);
-        names.push_back(key ? std::optional<std::string>(*key) : std::nullopt);
-    }
-    return names;
+    GlobalMemberList<E> members;
+    members.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        members.push_back(fromValue<E>(answer[kListOffset + i]));
+    return members;
 }
 
 bool isContinuationByte(char byte) {
@@ -201,53 +191,53 @@ std::string decodeUtf8(const Bytes& bytes) {
 
 } // namespace
 
-Frame GFSRestore(std::string_view scope) {
-    return globalFrame("ResetFactory", enums::RestoreScope.at(scope));
+Frame GFSRestore(RestoreScope scope) {
+    return globalFrame(GlobalCommand::ResetFactory, valueOf(scope));
 }
 
-GlobalSettingValue GFSRestoreData(const Bytes& answer) {
-    return namedValue(answer, enums::RestoreScope);
+GlobalSettingValue<RestoreScope> GFSRestoreData(const Bytes& answer) {
+    return namedValue<RestoreScope>(answer);
 }
 
-Frame GFSParamSave(std::string_view scope) {
-    return globalFrame("SaveParam", enums::SaveScope.at(scope));
+Frame GFSParamSave(SaveScope scope) {
+    return globalFrame(GlobalCommand::SaveParam, valueOf(scope));
 }
 
-GlobalSettingValue GFSParamSaveData(const Bytes& answer) {
-    return namedValue(answer, enums::SaveScope);
+GlobalSettingValue<SaveScope> GFSParamSaveData(const Bytes& answer) {
+    return namedValue<SaveScope>(answer);
 }
 
 Frame getSystemTypeList() {
-    return globalFrame("SystemSetting", enums::ListReadWrite.at("ReadList"));
+    return globalFrame(GlobalCommand::SystemSetting, valueOf(ListReadWrite::ReadList));
 }
 
-GlobalNameList getSystemTypeListData(const Bytes& answer) {
-    return nameList(answer, enums::SystemType);
+GlobalMemberList<SystemType> getSystemTypeListData(const Bytes& answer) {
+    return memberList<SystemType>(answer);
 }
 
-Frame GFSSystemSetting(std::string_view mode, std::optional<std::string_view> type) {
-    return accessFrame("SystemSetting", mode, enums::SystemType, type);
+Frame GFSSystemSetting(ListReadWrite mode, std::optional<SystemType> type) {
+    return accessFrame(GlobalCommand::SystemSetting, mode, type);
 }
 
-GlobalSettingValue GFSSystemSettingData(const Bytes& answer) {
-    return namedValue(answer, enums::SystemType);
+GlobalSettingValue<SystemType> GFSSystemSettingData(const Bytes& answer) {
+    return namedValue<SystemType>(answer);
 }
 
 Frame GFSRateOfReturnList() {
-    return globalFrame("ReportRateSetting", enums::ListReadWrite.at("ReadList"));
+    return globalFrame(GlobalCommand::ReportRateSetting, valueOf(ListReadWrite::ReadList));
 }
 
-GlobalNameList GFSRateOfReturnListData(const Bytes& answer) {
-    return nameList(answer, enums::ReportRateCode);
+GlobalMemberList<ReportRateCode> GFSRateOfReturnListData(const Bytes& answer) {
+    return memberList<ReportRateCode>(answer);
 }
 
-std::vector<ReportRateOption> reportRateOptions(const GlobalNameList& rates) {
+std::vector<ReportRateOption> reportRateOptions(const GlobalMemberList<ReportRateCode>& rates) {
     std::vector<ReportRateOption> options;
     for (const auto& rate : rates) {
-        if (!rate || rate->empty())
+        if (!rate)
             continue;
         ReportRateOption option;
-        option.label = rate->substr(1); // "R1KHz" is shown as "1KHz"
+        option.label = std::string(nameOf(*rate).substr(1)); // "R1KHz" is shown as "1KHz"
         option.value = static_cast<int>(options.size());
         option.key = *rate;
         options.push_back(std::move(option));
@@ -255,52 +245,50 @@ std::vector<ReportRateOption> reportRateOptions(const GlobalNameList& rates) {
     return options;
 }
 
-Frame GFSRateOfReturn(std::string_view mode, std::optional<std::string_view> rate) {
-    return accessFrame("ReportRateSetting", mode, enums::ReportRateCode, rate);
+Frame GFSRateOfReturn(ListReadWrite mode, std::optional<ReportRateCode> rate) {
+    return accessFrame(GlobalCommand::ReportRateSetting, mode, rate);
 }
 
-GlobalSettingValue GFSRateOfReturnData(const Bytes& answer) {
-    return namedValue(answer, enums::ReportRateCode);
+GlobalSettingValue<ReportRateCode> GFSRateOfReturnData(const Bytes& answer) {
+    return namedValue<ReportRateCode>(answer);
 }
 
 Frame setDefaultAxis(int axis) {
-    Frame frame = globalFrame("ModifyDefaultAxis", kDefaultAxisSetMode);
+    Frame frame = globalFrame(GlobalCommand::ModifyDefaultAxis, kDefaultAxisSetMode);
     frame[kValueOffset] = lowByte(requireInRange(axis, kByteMax, "default axis"));
     return frame;
 }
 
 Frame getDefaultAxis() {
-    return globalFrame("ModifyDefaultAxis", kDefaultAxisGetMode);
+    return globalFrame(GlobalCommand::ModifyDefaultAxis, kDefaultAxisGetMode);
 }
 
 Frame getConfigList() {
-    return globalFrame("ConfigSwitch", enums::ListReadWrite.at("ReadList"));
+    return globalFrame(GlobalCommand::ConfigSwitch, valueOf(ListReadWrite::ReadList));
 }
 
-GlobalNameList getConfigListData(const Bytes& answer) {
+GlobalMemberList<ConfigSlot> getConfigListData(const Bytes& answer) {
     // Only the count is listed: slot i is simply the i-th slot.
     requireLength(answer, kValueOffset + 1);
     const int count = answer[kValueOffset];
-    GlobalNameList names;
-    names.reserve(static_cast<std::size_t>(count));
-    for (int slot = 0; slot < count; ++slot) {
-        auto key = enumKeyOf(enums::ConfigSlot, slot);
-        names.push_back(key ? std::optional<std::string>(*key) : std::nullopt);
-    }
-    return names;
+    GlobalMemberList<ConfigSlot> slots;
+    slots.reserve(static_cast<std::size_t>(count));
+    for (int slot = 0; slot < count; ++slot)
+        slots.push_back(fromValue<ConfigSlot>(slot));
+    return slots;
 }
 
-Frame GFSConfigSwitch(std::string_view mode, std::optional<std::string_view> slot) {
-    return accessFrame("ConfigSwitch", mode, enums::ConfigSlot, slot);
+Frame GFSConfigSwitch(ListReadWrite mode, std::optional<ConfigSlot> slot) {
+    return accessFrame(GlobalCommand::ConfigSwitch, mode, slot);
 }
 
-GlobalSettingValue GFSConfigSwitchData(const Bytes& answer) {
-    return namedValue(answer, enums::ConfigSlot);
+GlobalSettingValue<ConfigSlot> GFSConfigSwitchData(const Bytes& answer) {
+    return namedValue<ConfigSlot>(answer);
 }
 
-Frame getConfigName(std::string_view slot) {
-    Frame frame = globalFrame("ConfigSwitch", kConfigNameGetMode);
-    frame[kValueOffset] = lowByte(enums::ConfigSlot.at(slot));
+Frame getConfigName(ConfigSlot slot) {
+    Frame frame = globalFrame(GlobalCommand::ConfigSwitch, kConfigNameGetMode);
+    frame[kValueOffset] = lowByte(valueOf(slot));
     return frame;
 }
 
@@ -314,25 +302,25 @@ std::string getConfigNameData(const Bytes& answer) {
     return decodeUtf8(name);
 }
 
-Frame setConfigName(std::string_view slot, std::string_view name) {
-    Frame frame = globalFrame("ConfigSwitch", kConfigNameSetMode);
-    frame[kValueOffset] = lowByte(enums::ConfigSlot.at(slot));
+Frame setConfigName(ConfigSlot slot, std::string_view name) {
+    Frame frame = globalFrame(GlobalCommand::ConfigSwitch, kConfigNameSetMode);
+    frame[kValueOffset] = lowByte(valueOf(slot));
     const std::string_view fitted = fitName(name);
     for (std::size_t i = 0; i < fitted.size(); ++i)
         frame[kNameOffset + i] = static_cast<std::uint8_t>(fitted[i]);
     return frame;
 }
 
-Frame GFSCalibration(std::string_view calibrationSwitch) {
-    return globalFrame("CalibrationSetting", enums::CalibrationSwitch.at(calibrationSwitch));
+Frame GFSCalibration(CalibrationSwitch calibrationSwitch) {
+    return globalFrame(GlobalCommand::CalibrationSetting, valueOf(calibrationSwitch));
 }
 
-GlobalSettingValue GFSCalibrationData(const Bytes& answer) {
-    return namedValue(answer, enums::CalibrationSwitch);
+GlobalSettingValue<CalibrationSwitch> GFSCalibrationData(const Bytes& answer) {
+    return namedValue<CalibrationSwitch>(answer);
 }
 
-Frame getAxisList(std::string_view scope) {
-    return globalFrame("AxisLibraryQuery", enums::AxisLibraryScope.at(scope));
+Frame getAxisList(AxisLibraryScope scope) {
+    return globalFrame(GlobalCommand::AxisLibraryQuery, valueOf(scope));
 }
 
 AxisLibrary getAxisListData(const Bytes& answer) {
@@ -349,7 +337,7 @@ AxisLibrary getAxisListData(const Bytes& answer) {
 }
 
 Frame getLightingArea() {
-    return globalFrame("EffectAreaQuery", kQueryMode);
+    return globalFrame(GlobalCommand::EffectAreaQuery, kQueryMode);
 }
 
 LightingAreas getLightingAreaData(const Bytes& answer) {
@@ -371,7 +359,7 @@ LightingAreas getLightingAreaData(const Bytes& answer) {
 }
 
 Frame getDoubleLighting() {
-    return globalFrame("DoubleLightingQuery", kQueryMode);
+    return globalFrame(GlobalCommand::DoubleLightingQuery, kQueryMode);
 }
 
 int getDoubleLightingData(const Bytes& answer) {
@@ -380,7 +368,7 @@ int getDoubleLightingData(const Bytes& answer) {
 }
 
 Frame getSpecialLighting() {
-    return globalFrame("SpecialLightingQuery", kQueryMode);
+    return globalFrame(GlobalCommand::SpecialLightingQuery, kQueryMode);
 }
 
 int getSpecialLightingData(const Bytes& answer) {
@@ -392,11 +380,11 @@ int getSpecialLightingData(const Bytes& answer) {
 }
 
 Frame getLightingSleepTime() {
-    return globalFrame("SleepTimeQuery", kSleepReadMode);
+    return globalFrame(GlobalCommand::SleepTimeQuery, kSleepReadMode);
 }
 
 Frame setLightingSleepTime(int minutes) {
-    Frame frame = globalFrame("SleepTimeQuery", kSleepWriteMode);
+    Frame frame = globalFrame(GlobalCommand::SleepTimeQuery, kSleepWriteMode);
     const auto time = toLe16(static_cast<std::uint16_t>(
         requireInRange(minutes, kWordMax, "lighting sleep time (minutes)")));
     frame[kSleepTimeOffset] = time[0];
@@ -410,7 +398,7 @@ int getLightingSleepTimeData(const Bytes& answer) {
 }
 
 Frame getMacroSpaceInfo() {
-    return globalFrame("MacroSpaceInfoQuery", kQueryMode);
+    return globalFrame(GlobalCommand::MacroSpaceInfoQuery, kQueryMode);
 }
 
 MacroSpaceInfo getMacroSpaceInfoData(const Bytes& answer) {
@@ -422,7 +410,7 @@ MacroSpaceInfo getMacroSpaceInfoData(const Bytes& answer) {
 }
 
 Frame getRtPrecision() {
-    return globalFrame("RtPrecisionQuery", kQueryMode);
+    return globalFrame(GlobalCommand::RtPrecisionQuery, kQueryMode);
 }
 
 RtPrecision getRtPrecisionData(const Bytes& answer) {
@@ -431,12 +419,12 @@ RtPrecision getRtPrecisionData(const Bytes& answer) {
 }
 
 Frame getDeviceShellColor() {
-    return header(enums::kShellColorClass, kShellColorCommand, enums::ListReadWrite.at("Read"));
+    return header(enums::kShellColorClass, kShellColorCommand, valueOf(ListReadWrite::Read));
 }
 
 Frame setDeviceShellColor(const ShellColor& color) {
     Frame frame =
-        header(enums::kShellColorClass, kShellColorCommand, enums::ListReadWrite.at("Write"));
+        header(enums::kShellColorClass, kShellColorCommand, valueOf(ListReadWrite::Write));
     frame[kRedOffset] = lowByte(requireInRange(color.R, kByteMax, "shell colour red"));
     frame[kGreenOffset] = lowByte(requireInRange(color.G, kByteMax, "shell colour green"));
     frame[kBlueOffset] = lowByte(requireInRange(color.B, kByteMax, "shell colour blue"));
@@ -449,7 +437,7 @@ ShellColor getDeviceShellColorData(const Bytes& answer) {
     return {answer[kRedOffset], answer[kGreenOffset], answer[kBlueOffset]};
 }
 
-GlobalSettingValue switchConfigData(const Bytes& report) {
+GlobalSettingValue<ConfigSlot> switchConfigData(const Bytes& report) {
     return GFSConfigSwitchData(report);
 }
 

@@ -10,53 +10,56 @@
 
 // Messages of the Global command class (class 2: keyboard-wide settings and queries) and the
 // class-10 shell colour message. Builders are named after the operations of
-// `globalSettingController`; a builder that takes an access `mode` accepts the `ListReadWrite`
-// names "Read" and "Write" and needs its value only for "Write". Enumeration values are passed
-// by member name ("Config2", "MAC", "R1KHz") and unknown names throw vantrel::Error.
+// `globalSettingController`; a builder that takes an access `mode` accepts `ListReadWrite::Read`
+// and `ListReadWrite::Write` and needs its value only for a write (others throw vantrel::Error).
 namespace vantrel::globalSettingProtocol {
 
-// Factory reset and parameter save, `RestoreScope` / `SaveScope` name ("All", "Macro" …).
-Frame GFSRestore(std::string_view scope);
-GlobalSettingValue GFSRestoreData(const Bytes& answer);
-Frame GFSParamSave(std::string_view scope);
-GlobalSettingValue GFSParamSaveData(const Bytes& answer);
+// Factory reset and parameter save.
+Frame GFSRestore(enums::RestoreScope scope);
+GlobalSettingValue<enums::RestoreScope> GFSRestoreData(const Bytes& answer);
+Frame GFSParamSave(enums::SaveScope scope);
+GlobalSettingValue<enums::SaveScope> GFSParamSaveData(const Bytes& answer);
 
-// Operating-system type (`SystemType`).
+// Operating-system type.
 Frame getSystemTypeList();
-GlobalNameList getSystemTypeListData(const Bytes& answer);
-Frame GFSSystemSetting(std::string_view mode, std::optional<std::string_view> type = std::nullopt);
-GlobalSettingValue GFSSystemSettingData(const Bytes& answer);
+GlobalMemberList<enums::SystemType> getSystemTypeListData(const Bytes& answer);
+Frame GFSSystemSetting(enums::ListReadWrite mode,
+                       std::optional<enums::SystemType> type = std::nullopt);
+GlobalSettingValue<enums::SystemType> GFSSystemSettingData(const Bytes& answer);
 
-// Report rate (`ReportRateCode`).
+// Report rate.
 Frame GFSRateOfReturnList();
-GlobalNameList GFSRateOfReturnListData(const Bytes& answer);
+GlobalMemberList<enums::ReportRateCode> GFSRateOfReturnListData(const Bytes& answer);
 // The selector's options for a listed set of rates, in the keyboard's order; rates without a
-// name cannot be chosen and are left out.
-std::vector<ReportRateOption> reportRateOptions(const GlobalNameList& rates);
-Frame GFSRateOfReturn(std::string_view mode, std::optional<std::string_view> rate = std::nullopt);
-GlobalSettingValue GFSRateOfReturnData(const Bytes& answer);
+// member cannot be chosen and are left out.
+std::vector<ReportRateOption>
+reportRateOptions(const GlobalMemberList<enums::ReportRateCode>& rates);
+Frame GFSRateOfReturn(enums::ListReadWrite mode,
+                      std::optional<enums::ReportRateCode> rate = std::nullopt);
+GlobalSettingValue<enums::ReportRateCode> GFSRateOfReturnData(const Bytes& answer);
 
 // Default switch (axis). The keyboard's answer to the get is handed back undecoded; the axis is
 // its byte 3.
 Frame setDefaultAxis(int axis);
 Frame getDefaultAxis();
 
-// Stored profiles (`ConfigSlot`).
+// Stored profiles.
 Frame getConfigList();
-GlobalNameList getConfigListData(const Bytes& answer);
-Frame GFSConfigSwitch(std::string_view mode, std::optional<std::string_view> slot = std::nullopt);
-GlobalSettingValue GFSConfigSwitchData(const Bytes& answer);
-Frame getConfigName(std::string_view slot);
+GlobalMemberList<enums::ConfigSlot> getConfigListData(const Bytes& answer);
+Frame GFSConfigSwitch(enums::ListReadWrite mode,
+                      std::optional<enums::ConfigSlot> slot = std::nullopt);
+GlobalSettingValue<enums::ConfigSlot> GFSConfigSwitchData(const Bytes& answer);
+Frame getConfigName(enums::ConfigSlot slot);
 std::string getConfigNameData(const Bytes& answer);
 // The name is written in UTF-8; one longer than 32 bytes loses whole characters from its end.
-Frame setConfigName(std::string_view slot, std::string_view name);
+Frame setConfigName(enums::ConfigSlot slot, std::string_view name);
 
-// Calibration mode (`CalibrationSwitch`: "Open" starts, "Close" ends).
-Frame GFSCalibration(std::string_view calibrationSwitch);
-GlobalSettingValue GFSCalibrationData(const Bytes& answer);
+// Calibration mode (`CalibrationSwitch::Open` starts, `Close` ends).
+Frame GFSCalibration(enums::CalibrationSwitch calibrationSwitch);
+GlobalSettingValue<enums::CalibrationSwitch> GFSCalibrationData(const Bytes& answer);
 
-// Switch (axis) library (`AxisLibraryScope`).
-Frame getAxisList(std::string_view scope = "All");
+// Switch (axis) library.
+Frame getAxisList(enums::AxisLibraryScope scope = enums::AxisLibraryScope::All);
 AxisLibrary getAxisListData(const Bytes& answer);
 
 // Lighting hardware.
@@ -87,7 +90,7 @@ ShellColor getDeviceShellColorData(const Bytes& answer);
 
 // Reports the keyboard sends on its own: a profile switched on the keyboard (2, 3, 1, slot;
 // also the answer to a current-profile read) and a mode switch notice (10, 1, 1, mode).
-GlobalSettingValue switchConfigData(const Bytes& report);
+GlobalSettingValue<enums::ConfigSlot> switchConfigData(const Bytes& report);
 CustomCommandNotice customCommandData(const Bytes& report);
 
 } // namespace vantrel::globalSettingProtocol

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol/enums.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -7,26 +9,26 @@
 
 namespace vantrel {
 
-// One enumeration byte of a keyboard-wide setting as the keyboard answered it: the member name
-// (`key`, e.g. "Config3", "WIN", "R1KHz") and the raw byte (`value`). A byte the enumeration does
-// not know has no name.
-struct GlobalSettingValue {
-    std::optional<std::string> key;
+// One enumeration byte of a keyboard-wide setting as the keyboard answered it: the member
+// (`key`, e.g. ConfigSlot::Config3, SystemType::WIN) and the raw byte (`value`). A byte the
+// enumeration does not know has no member.
+template <NamedEnum E> struct GlobalSettingValue {
+    std::optional<E> key;
     int value = 0;
 
     bool operator==(const GlobalSettingValue&) const = default;
 };
 
 // A list answer of the Global class (profile slots, system types, report rates): one entry per
-// listed byte, in the keyboard's order; entries with no member name stay as empty optionals so
-// the count the keyboard gave is kept.
-using GlobalNameList = std::vector<std::optional<std::string>>;
+// listed byte, in the keyboard's order; bytes with no member stay as empty optionals so the
+// count the keyboard gave is kept.
+template <NamedEnum E> using GlobalMemberList = std::vector<std::optional<E>>;
 
 // One choice of the report rate selector.
 struct ReportRateOption {
-    std::string label; // the rate's name without its leading "R": "1KHz", "500Hz"
-    int value = 0;     // position in the option list
-    std::string key;   // the rate's name: "R1KHz"
+    std::string label;           // the rate's name without its leading "R": "1KHz", "500Hz"
+    int value = 0;               // position in the option list
+    enums::ReportRateCode key{}; // the rate: ReportRateCode::R1KHz
 
     bool operator==(const ReportRateOption&) const = default;
 };

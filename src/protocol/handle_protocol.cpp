@@ -7,6 +7,8 @@
 
 namespace vantrel::handleProtocol {
 
+using enums::HandleCommand;
+
 namespace {
 
 constexpr std::size_t kClassOffset = 0;
@@ -25,17 +27,17 @@ constexpr std::size_t kNVidOffset = 8;
 constexpr std::size_t kNPidOffset = 10;
 constexpr std::size_t kStateLength = 12;
 
-Frame header(const char* command) {
+Frame header(HandleCommand command) {
     Frame frame{};
-    frame[kClassOffset] = lowByte(enums::CommandClass.at("Handle"));
-    frame[kCommandOffset] = lowByte(enums::HandleCommand.at(command));
+    frame[kClassOffset] = lowByte(valueOf(enums::CommandClass::Handle));
+    frame[kCommandOffset] = lowByte(valueOf(command));
     return frame;
 }
 
 } // namespace
 
 Frame getKeyboardMode() {
-    return header("Read");
+    return header(HandleCommand::Read);
 }
 
 HandleState getKeyboardModeData(const Bytes& answer) {
@@ -54,15 +56,15 @@ HandleState getKeyboardModeData(const Bytes& answer) {
 }
 
 Frame openHandleMode(int style) {
-    Frame frame = header("Setting");
+    Frame frame = header(HandleCommand::Setting);
     const bool known = style == kHandleStyleXbox || style == kHandleStyleClassic;
-    frame[kStyleOffset] = lowByte(known ? style : enums::HandleSwitch.at("Close"));
+    frame[kStyleOffset] = lowByte(known ? style : valueOf(enums::HandleSwitch::Close));
     return frame;
 }
 
 Frame closeHandleMode() {
-    Frame frame = header("Setting");
-    frame[kStyleOffset] = lowByte(enums::HandleSwitch.at("Close"));
+    Frame frame = header(HandleCommand::Setting);
+    frame[kStyleOffset] = lowByte(valueOf(enums::HandleSwitch::Close));
     return frame;
 }
 

@@ -17,14 +17,14 @@ namespace {
 
 // The variant's alternatives must sit at their type numbers.
 template <int Mode> using BodyOf = std::variant_alternative_t<Mode, HigherKeyData>;
-static_assert(std::is_same_v<BodyOf<enums::HigherKeyMode.at("NONE")>, std::monostate>);
-static_assert(std::is_same_v<BodyOf<enums::HigherKeyMode.at("DKS")>, HigherKeyDks>);
-static_assert(std::is_same_v<BodyOf<enums::HigherKeyMode.at("MPT")>, HigherKeyMpt>);
-static_assert(std::is_same_v<BodyOf<enums::HigherKeyMode.at("MT")>, HigherKeyMt>);
-static_assert(std::is_same_v<BodyOf<enums::HigherKeyMode.at("TGL")>, HigherKeyTgl>);
-static_assert(std::is_same_v<BodyOf<enums::HigherKeyMode.at("END")>, HigherKeyEnd>);
-static_assert(std::is_same_v<BodyOf<enums::HigherKeyMode.at("SOCD")>, HigherKeySocd>);
-static_assert(std::is_same_v<BodyOf<enums::HigherKeyMode.at("RS")>, HigherKeyRs>);
+static_assert(std::is_same_v<BodyOf<valueOf(enums::HigherKeyMode::NONE)>, std::monostate>);
+static_assert(std::is_same_v<BodyOf<valueOf(enums::HigherKeyMode::DKS)>, HigherKeyDks>);
+static_assert(std::is_same_v<BodyOf<valueOf(enums::HigherKeyMode::MPT)>, HigherKeyMpt>);
+static_assert(std::is_same_v<BodyOf<valueOf(enums::HigherKeyMode::MT)>, HigherKeyMt>);
+static_assert(std::is_same_v<BodyOf<valueOf(enums::HigherKeyMode::TGL)>, HigherKeyTgl>);
+static_assert(std::is_same_v<BodyOf<valueOf(enums::HigherKeyMode::END)>, HigherKeyEnd>);
+static_assert(std::is_same_v<BodyOf<valueOf(enums::HigherKeyMode::SOCD)>, HigherKeySocd>);
+static_assert(std::is_same_v<BodyOf<valueOf(enums::HigherKeyMode::RS)>, HigherKeyRs>);
 
 constexpr std::size_t kWord = 2;
 
@@ -82,8 +82,9 @@ constexpr std::array<int, 7> kDksTriggerBits = {kDksPoint1, kDksSpan1To2, kDksPo
 
 int checked(int value, int low, int high, const std::string& what) {
     if (value < low || value > high)
-        throw Error("advanced key: " + what + " " + std::to_string(value) + " is outside " +
-                    std::to_string(low) + ".." + std::to_string(high));
+        throw Error(ErrorKind::BadInput, "advanced key: " + what + " " + std::to_string(value) +
+                                             " is outside " + std::to_string(low) + ".." +
+                                             std::to_string(high));
     return value;
 }
 
@@ -107,12 +108,14 @@ void putKeyCodes(Frame& frame, std::size_t offset, const std::array<int, N>& cod
 // Millimetres to micrometres: exact decimal product to three places, fraction dropped.
 void putTravel(Frame& frame, std::size_t offset, double mm) {
     if (!(mm >= 0))
-        throw Error("advanced key: travel " + std::to_string(mm) + " mm is not a distance");
+        throw Error(ErrorKind::BadInput,
+                    "advanced key: travel " + std::to_string(mm) + " mm is not a distance");
     const long long micrometres = Decimal::fromDouble(mm)
                                       .multiply(Decimal::fromInt(kMicrometresPerMm), kTravelDigits)
                                       .toInt();
     if (micrometres > kMaxWord)
-        throw Error("advanced key: travel " + std::to_string(mm) + " mm does not fit 16 bits");
+        throw Error(ErrorKind::BadInput,
+                    "advanced key: travel " + std::to_string(mm) + " mm does not fit 16 bits");
     putWord(frame, offset, static_cast<int>(micrometres), "travel");
 }
 
@@ -158,7 +161,7 @@ template <typename Pair>
 void putPairBody(Frame& frame, const HigherKeyRecord& owner, const Pair& pair) {
     checkPosition(pair.row2, pair.col2, "partner");
     if (pair.row2 == owner.row && pair.col2 == owner.col)
-        throw Error("advanced key: a key pair needs two different keys");
+        throw Error(ErrorKind::BadInput, "advanced key: a key pair needs two different keys");
     frame[kPairRowOffset] = lowByte(pair.row2);
     frame[kPairColOffset] = lowByte(pair.col2);
     putKeyCodes(frame, kPairCodesOffset, pair.kcs);
@@ -167,8 +170,8 @@ void putPairBody(Frame& frame, const HigherKeyRecord& owner, const Pair& pair) {
 
 void putBody(Frame& frame, const HigherKeyRecord& owner, const HigherKeySocd& socd) {
     putPairBody(frame, owner, socd);
-    if (!enums::SocdMode.contains(socd.socdMode))
-        throw Error("advanced key: SOCD resolution " + std::to_string(socd.socdMode) +
+    if (!fromValue<enums::SocdMode>(socd.socdMode))
+        throw Error(ErrorKind::BadInput, "advanced key: SOCD resolution " + std::to_string(socd.socdMode) +
                     " is not a SocdMode");
     frame[kSocdResolutionOffset] = lowByte(socd.socdMode);
 }
@@ -180,10 +183,10 @@ void putBody(Frame& frame, const HigherKeyRecord& owner, const HigherKeyRs& rs) 
 // The resolution byte of key B for a pair written with `SocdMode` seen from key A: priority
 // to A is priority to the partner when seen from B; Cover and Neutral are symmetric.
 int mirroredResolution(int socdMode) {
-    if (socdMode == enums::SocdMode.at("PriorityA"))
-        return enums::SocdMode.at("PriorityB");
-    if (socdMode == enums::SocdMode.at("PriorityB"))
-        return enums::SocdMode.at("PriorityA");
+    if (socdMode == valueOf(enums::SocdMode::PriorityA))
+        return valueOf(enums::SocdMode::PriorityB);
+    if (socdMode == valueOf(enums::SocdMode::PriorityB))
+        return valueOf(enums::SocdMode::PriorityA);
     return socdMode;
 }
 
@@ -202,7 +205,7 @@ template <typename Pair> HigherKeyRecord partnerRecord(const HigherKeyRecord& ow
 Frame head(int subCommand, int row, int col, int type) {
     checkPosition(row, col, "key");
     Frame frame{};
-    frame[kClassOffset] = lowByte(enums::CommandClass.at("HigherKey"));
+    frame[kClassOffset] = lowByte(valueOf(enums::CommandClass::HigherKey));
     frame[kSubCommandOffset] = lowByte(subCommand);
     frame[kRowOffset] = lowByte(row);
     frame[kColOffset] = lowByte(col);
@@ -259,11 +262,11 @@ std::uint8_t dksBitmap(const DksTriggers& triggers) {
 
 Frame getHigherKeyData(int row, int col) {
     // A read request is the head alone, type byte 0.
-    return head(enums::ReadWrite.at("Read"), row, col, enums::HigherKeyMode.at("NONE"));
+    return head(valueOf(enums::ReadWrite::Read), row, col, valueOf(enums::HigherKeyMode::NONE));
 }
 
 Frame setHigherKeyRecord(const HigherKeyRecord& record) {
-    Frame frame = head(enums::ReadWrite.at("Write"), record.row, record.col, record.mode());
+    Frame frame = head(valueOf(enums::ReadWrite::Write), record.row, record.col, record.mode());
     std::visit([&](const auto& body) { putBody(frame, record, body); }, record.data);
     return frame;
 }

@@ -8,6 +8,8 @@
 
 namespace vantrel::keyProtocol {
 
+using enums::KeyCommand;
+
 namespace {
 
 // Request and answer offsets shared by the messages of this class.
@@ -45,8 +47,9 @@ constexpr int kMaxKeyCode = 0xFFFF;
 
 void requireInRange(int value, int low, int high, std::string_view what) {
     if (value < low || value > high)
-        throw Error(std::string(what) + " " + std::to_string(value) + " is outside " +
-                    std::to_string(low) + " to " + std::to_string(high));
+        throw Error(ErrorKind::BadInput, std::string(what) + " " + std::to_string(value) +
+                                             " is outside " + std::to_string(low) + " to " +
+                                             std::to_string(high));
 }
 
 void requireLayer(int layer) {
@@ -56,14 +59,14 @@ void requireKeyCode(int keycode) {
     requireInRange(keycode, 0, kMaxKeyCode, "key code");
 }
 
-Frame request(std::string_view command) {
+Frame request(KeyCommand command) {
     Frame frame{};
-    frame[kClassOffset] = lowByte(enums::CommandClass.at("LayoutAndKey"));
-    frame[kCommandOffset] = lowByte(enums::KeyCommand.at(command));
+    frame[kClassOffset] = lowByte(valueOf(enums::CommandClass::LayoutAndKey));
+    frame[kCommandOffset] = lowByte(valueOf(command));
     return frame;
 }
 
-Frame layerRowRequest(std::string_view command, int layer, int row) {
+Frame layerRowRequest(KeyCommand command, int layer, int row) {
     requireLayer(layer);
     requireKeyRow(row);
     Frame frame = request(command);
@@ -72,7 +75,7 @@ Frame layerRowRequest(std::string_view command, int layer, int row) {
     return frame;
 }
 
-Frame keyRequest(std::string_view command, int layer, int row, int col) {
+Frame keyRequest(KeyCommand command, int layer, int row, int col) {
     requireKeyPosition(row, col);
     Frame frame = layerRowRequest(command, layer, row);
     frame[kColumnOffset] = lowByte(col);
@@ -101,14 +104,14 @@ void requireKeyPosition(int row, int col) {
 }
 
 Frame getKeyLayout(int layer, int row) {
-    return layerRowRequest("GetKeyLayout", layer, row);
+    return layerRowRequest(KeyCommand::GetKeyLayout, layer, row);
 }
 
 Frame setKeyLayout(int layer, int row, const std::vector<int>& keycodes) {
     if (keycodes.size() != static_cast<std::size_t>(kKeyGridColumns))
-        throw Error("a key layout row needs " + std::to_string(kKeyGridColumns) +
+        throw Error(ErrorKind::BadInput, "a key layout row needs " + std::to_string(kKeyGridColumns) +
                     " key codes, got " + std::to_string(keycodes.size()));
-    Frame frame = layerRowRequest("SetKeyLayout", layer, row);
+    Frame frame = layerRowRequest(KeyCommand::SetKeyLayout, layer, row);
     for (std::size_t col = 0; col < keycodes.size(); ++col) {
         requireKeyCode(keycodes[col]);
         putWord(frame, kRowCodesOffset + col * kWordBytes, keycodes[col]);
@@ -117,19 +120,19 @@ Frame setKeyLayout(int layer, int row, const std::vector<int>& keycodes) {
 }
 
 Frame getKeyCode(int layer, int row, int col) {
-    return keyRequest("GetKeyCode", layer, row, col);
+    return keyRequest(KeyCommand::GetKeyCode, layer, row, col);
 }
 
 Frame setKeyCode(int layer, int row, int col, int keycode) {
     requireKeyCode(keycode);
-    Frame frame = keyRequest("SetKeyCode", layer, row, col);
+    Frame frame = keyRequest(KeyCommand::SetKeyCode, layer, row, col);
     putWord(frame, kKeyCodeOffset, keycode);
     return frame;
 }
 
 Frame getKeyLayoutStyle(int row) {
     requireKeyRow(row);
-    Frame frame = request("GetKeyLayoutStyle");
+    Frame frame = request(KeyCommand::GetKeyLayoutStyle);
     frame[kStyleRowOffset] = lowByte(row);
     return frame;
 }
@@ -138,7 +141,7 @@ Frame getKeyLayoutDefault(int system, int fn, int row) {
     requireInRange(system, 0, kKeySystemCount - 1, "system");
     requireLayer(fn);
     requireKeyRow(row);
-    Frame frame = request("GetKeyLayoutDefault");
+    Frame frame = request(KeyCommand::GetKeyLayoutDefault);
     frame[kSystemLayerOffset] = lowByte((system << kSystemShift) | fn);
     frame[kRowOffset] = lowByte(row);
     return frame;

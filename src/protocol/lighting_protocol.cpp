@@ -9,6 +9,10 @@
 
 namespace vantrel::lightingProtocol {
 
+using enums::LightingDirection;
+using enums::LightingSwitch;
+using enums::ReadWrite;
+
 namespace {
 
 // Header shared by every frame of the class.
@@ -46,11 +50,10 @@ constexpr int kSingleOpen = 1;
 
 constexpr int kByteMax = 0xFF;
 
-const std::string kMainArea = "Keyboard";
-
 int requireByte(int value, std::string_view what) {
     if (value < 0 || value > kByteMax)
-        throw Error(std::string(what) + " out of range 0-255: " + std::to_string(value));
+        throw Error(ErrorKind::BadInput,
+                    std::string(what) + " out of range 0-255: " + std::to_string(value));
     return value;
 }
 
@@ -58,45 +61,46 @@ int requirePage(int page) {
     return requireByte(page, "lighting page");
 }
 
-Frame header(int command, std::string_view area, int kind) {
+Frame header(int command, LightingArea area, int kind) {
     Frame frame{};
-    frame[kClassOffset] = lowByte(enums::CommandClass.at("Lighting"));
+    frame[kClassOffset] = lowByte(valueOf(enums::CommandClass::Lighting));
     frame[kCommandOffset] = lowByte(command);
-    frame[kAreaOffset] = lowByte(enums::LightingArea.at(area));
+    frame[kAreaOffset] = lowByte(valueOf(area));
     frame[kKindOffset] = lowByte(kind);
     return frame;
 }
 
-Frame recordFrame(std::string_view readWrite, std::string_view area, std::string_view config) {
-    return header(enums::ReadWrite.at(readWrite), area, enums::LightingConfig.at(config));
+Frame header(LightingCommand command, LightingArea area, int page) {
+    return header(valueOf(command), area, page);
 }
 
-bool isMainArea(std::string_view area) {
-    return area == kMainArea;
+Frame recordFrame(ReadWrite readWrite, LightingArea area, LightingConfig config) {
+    return header(valueOf(readWrite), area, valueOf(config));
 }
 
-int encodeState(std::string_view area, std::string_view open, std::string_view lamp) {
-    if (isMainArea(area) && lamp == lampKind::kDoubleLighting)
-        return enums::LightingSwitch.valueOf(open).value_or(kSingleClose);
-    if (isMainArea(area) && lamp != lampKind::kSingleLighting)
-        return kSingleClose; // an unknown lamp kind: nothing sensible to encode
-    return open == "Open" ? kSingleOpen : kSingleClose;
+bool isDoubleLit(LightingArea area, LampKind lamp) {
+    return area == LightingArea::Keyboard && lamp == LampKind::DoubleLighting;
 }
 
-std::string decodeState(std::string_view area, int state, std::string_view lamp) {
-    if (isMainArea(area) && lamp == lampKind::kDoubleLighting) {
+int encodeState(LightingArea area, LightingSwitch open, LampKind lamp) {
+    if (isDoubleLit(area, lamp))
+        return valueOf(open);
+    return open == LightingSwitch::Open ? kSingleOpen : kSingleClose;
+}
+
+LightingSwitch decodeState(LightingArea area, int state, LampKind lamp) {
+    if (isDoubleLit(area, lamp)) {
         // A value past the four switch states still means the lights are on.
-        const auto name = enumKeyOf(enums::LightingSwitch, state);
-        return std::string(name ? *name : "Open");
+        return fromValue<LightingSwitch>(state).value_or(LightingSwitch::Open);
     }
-    return state == kSingleClose ? "Close" : "Open";
+    return state == kSingleClose ? LightingSwitch::Close : LightingSwitch::Open;
 }
 
-std::string areaName(const Bytes& answer) {
-    const auto name = enumKeyOf(enums::LightingArea, answer[kAreaOffset]);
-    if (!name)
-        throw Error("unknown lighting area " + std::to_string(answer[kAreaOffset]));
-    return std::string(*name);
+LightingArea areaOf(const Bytes& answer) {
+    const auto area = fromValue<LightingArea>(answer[kAreaOffset]);
+    if (!area)
+        throw Error(ErrorKind::BadAnswer, "unknown lighting area " + std::to_string(answer[kAreaOffset]));
+    return *area;
 }
 
 void putEntry(Frame& frame, std::size_t index, int red, int green, int blue, int fourth) {
@@ -109,37 +113,37 @@ void putEntry(Frame& frame, std::size_t index, int red, int green, int blue, int
 
 void putLeds(Frame& frame, const std::vector<LedColor>& leds) {
     if (leds.size() > static_cast<std::size_t>(kLedsPerPage))
-        throw Error("a lighting page holds at most 15 LEDs, got " + std::to_string(leds.size()));
+        throw Error(ErrorKind::BadInput,
+                    "a lighting page holds at most 15 LEDs, got " + std::to_string(leds.size()));
     for (std::size_t k = 0; k < leds.size(); ++k)
         putEntry(frame, k, leds[k].R, leds[k].G, leds[k].B, leds[k].isCustom ? kCustomFlag : 0);
 }
 
 } // namespace
 
-Frame getLightingBaseProtocol(std::string_view area, std::string_view config) {
-    return recordFrame("Read", area, config);
+Frame getLightingBaseProtocol(LightingArea area, LightingConfig config) {
+    return recordFrame(ReadWrite::Read, area, config);
 }
 
-Frame setLightingBaseProtocol(const LightingBase& data, std::string_view lamp) {
-    Frame frame = recordFrame("Write", data.area, "Base");
+Frame setLightingBaseProtocol(const LightingBase& data, LampKind lamp) {
+    Frame frame = recordFrame(ReadWrite::Write, data.area, LightingConfig::Base);
     frame[kStateOffset] = lowByte(encodeState(data.area, data.open, lamp));
     frame[kModeOffset] = lowByte(requireByte(data.mode, "mode"));
     frame[kLuminanceOffset] = lowByte(requireByte(data.luminance, "luminance"));
     frame[kSpeedOffset] = lowByte(requireByte(data.speed, "speed"));
     // A record without a direction (as decoded from an odd answer) is written as Forward.
-    frame[kDirectionOffset] =
-        lowByte(data.direction ? enums::LightingDirection.at(*data.direction) : 0);
+    frame[kDirectionOffset] = lowByte(valueOf(data.direction.value_or(LightingDirection::Forward)));
     frame[kSelectStaticColorOffset] =
         lowByte(requireByte(data.selectStaticColor, "selectStaticColor"));
     return frame;
 }
 
-Frame getLightingPaletteProtocol(std::string_view area) {
-    return recordFrame("Read", area, "Palette");
+Frame getLightingPaletteProtocol(LightingArea area) {
+    return recordFrame(ReadWrite::Read, area, LightingConfig::Palette);
 }
 
-Frame setLightingPaletteProtocol(std::string_view area, const LightingPalette& data) {
-    Frame frame = recordFrame("Write", area, "Palette");
+Frame setLightingPaletteProtocol(LightingArea area, const LightingPalette& data) {
+    Frame frame = recordFrame(ReadWrite::Write, area, LightingConfig::Palette);
     for (std::size_t i = 0; i < kPaletteSize; ++i) {
         const PaletteColor& c = data.staticColors[i];
         putEntry(frame, i, c.R, c.G, c.B, c.H);
@@ -147,25 +151,25 @@ Frame setLightingPaletteProtocol(std::string_view area, const LightingPalette& d
     return frame;
 }
 
-Frame getLightingColorCorrectionProtocol(std::string_view area) {
-    return recordFrame("Read", area, "ColorCorrection");
+Frame getLightingColorCorrectionProtocol(LightingArea area) {
+    return recordFrame(ReadWrite::Read, area, LightingConfig::ColorCorrection);
 }
 
-Frame setLightingColorCorrectionProtocol(std::string_view area, const ColorCorrection& data) {
-    Frame frame = recordFrame("Write", area, "ColorCorrection");
+Frame setLightingColorCorrectionProtocol(LightingArea area, const ColorCorrection& data) {
+    Frame frame = recordFrame(ReadWrite::Write, area, LightingConfig::ColorCorrection);
     frame[kCorrectionRedOffset] = lowByte(requireByte(data.R, "red"));
     frame[kCorrectionGreenOffset] = lowByte(requireByte(data.G, "green"));
     frame[kCorrectionBlueOffset] = lowByte(requireByte(data.B, "blue"));
     return frame;
 }
 
-Frame getLightingCustom(std::string_view area, int page) {
-    return header(enums::LightingCommand.at("ReadBack"), area, requirePage(page));
+Frame getLightingCustom(LightingArea area, int page) {
+    return header(LightingCommand::ReadBack, area, requirePage(page));
 }
 
-Frame getLightingCustomProtocol(std::string_view area, std::string_view protocol,
-                                const LedGrid& data, int page) {
-    Frame frame = header(enums::LightingCommand.at(protocol), area, requirePage(page));
+Frame getLightingCustomProtocol(LightingArea area, LightingCommand protocol, const LedGrid& data,
+                                int page) {
+    Frame frame = header(protocol, area, requirePage(page));
     const std::vector<LedColor> all = flatten(data);
     const std::size_t first = static_cast<std::size_t>(page) * kLedsPerPage;
     std::vector<LedColor> slice;
@@ -175,22 +179,21 @@ Frame getLightingCustomProtocol(std::string_view area, std::string_view protocol
     return frame;
 }
 
-Frame setLightingDirectDrive(std::string_view area, const std::vector<LedColor>& leds, int page) {
-    Frame frame = header(enums::LightingCommand.at("DirectDrive"), area, requirePage(page));
+Frame setLightingDirectDrive(LightingArea area, const std::vector<LedColor>& leds, int page) {
+    Frame frame = header(LightingCommand::DirectDrive, area, requirePage(page));
     putLeds(frame, leds);
     return frame;
 }
 
-LightingBase lightingBaseData(const Bytes& answer, std::string_view lamp) {
+LightingBase lightingBaseData(const Bytes& answer, LampKind lamp) {
     requireLength(answer, kBaseEnd);
     LightingBase record;
-    record.area = areaName(answer);
+    record.area = areaOf(answer);
     record.open = decodeState(record.area, answer[kStateOffset], lamp);
     record.mode = answer[kModeOffset];
     record.luminance = answer[kLuminanceOffset];
     record.speed = answer[kSpeedOffset];
-    const auto direction = enumKeyOf(enums::LightingDirection, answer[kDirectionOffset]);
-    record.direction = direction ? std::optional<std::string>(*direction) : std::nullopt;
+    record.direction = fromValue<LightingDirection>(answer[kDirectionOffset]);
     record.selectStaticColor = answer[kSelectStaticColorOffset];
     return record;
 }
@@ -228,8 +231,8 @@ int pageCount(int cells) {
     return cells <= 0 ? 0 : (cells + kLedsPerPage - 1) / kLedsPerPage;
 }
 
-std::vector<Frame> customPages(std::string_view area, std::string_view protocol,
-                               const LedGrid& data, int pages) {
+std::vector<Frame> customPages(LightingArea area, LightingCommand protocol, const LedGrid& data,
+                               int pages) {
     std::vector<Frame> frames;
     for (int page = 0; page < pages; ++page)
         frames.push_back(getLightingCustomProtocol(area, protocol, data, page));

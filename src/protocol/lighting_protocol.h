@@ -3,38 +3,39 @@
 #include "protocol/frame.h"
 #include "protocol/lighting_records.h"
 
-#include <string_view>
 #include <vector>
 
 // Messages of the Lighting command class (class 5): the base record, palette and colour
 // correction of each area, per-LED custom colours in pages of fifteen, direct drive frames and
-// the decoders of the lighting reports. Areas are `LightingArea` names ("Keyboard",
-// "Decorate1" …), record kinds `LightingConfig` names; unknown names throw vantrel::Error.
+// the decoders of the lighting reports.
 namespace vantrel::lightingProtocol {
 
-// Read of a record of kind `config` ("Base", "Palette" or "ColorCorrection").
-Frame getLightingBaseProtocol(std::string_view area, std::string_view config = "Base");
+using enums::LightingArea;
+using enums::LightingCommand;
+using enums::LightingConfig;
+
+// Read of a record of kind `config`.
+Frame getLightingBaseProtocol(LightingArea area, LightingConfig config = LightingConfig::Base);
 // Base write of `data.area`; the state byte is encoded for `lamp`.
-Frame setLightingBaseProtocol(const LightingBase& data,
-                              std::string_view lamp = lampKind::kSingleLighting);
-Frame getLightingPaletteProtocol(std::string_view area);
-Frame setLightingPaletteProtocol(std::string_view area, const LightingPalette& data);
-Frame getLightingColorCorrectionProtocol(std::string_view area);
-Frame setLightingColorCorrectionProtocol(std::string_view area, const ColorCorrection& data);
+Frame setLightingBaseProtocol(const LightingBase& data, LampKind lamp = LampKind::SingleLighting);
+Frame getLightingPaletteProtocol(LightingArea area);
+Frame setLightingPaletteProtocol(LightingArea area, const LightingPalette& data);
+Frame getLightingColorCorrectionProtocol(LightingArea area);
+Frame setLightingColorCorrectionProtocol(LightingArea area, const ColorCorrection& data);
 
 // `ReadBack` of one page of an area's per-LED grid.
-Frame getLightingCustom(std::string_view area, int page);
-// Per-LED write (`protocol` is a `LightingCommand` name, "Custom" for stored colours) of page
-// `page` of `data` flattened row by row; slots past the end of the grid stay zero.
-Frame getLightingCustomProtocol(std::string_view area, std::string_view protocol,
-                                const LedGrid& data, int page);
+Frame getLightingCustom(LightingArea area, int page);
+// Per-LED write (`protocol` is `LightingCommand::Custom` for stored colours) of page `page` of
+// `data` flattened row by row; slots past the end of the grid stay zero.
+Frame getLightingCustomProtocol(LightingArea area, LightingCommand protocol, const LedGrid& data,
+                                int page);
 // A `DirectDrive` frame of at most fifteen LEDs.
-Frame setLightingDirectDrive(std::string_view area, const std::vector<LedColor>& leds, int page);
+Frame setLightingDirectDrive(LightingArea area, const std::vector<LedColor>& leds, int page);
 
 // Decoders of the answers (and of the same reports arriving unasked).
-// The base record; `lamp` decides how the main area's state byte reads.
-LightingBase lightingBaseData(const Bytes& answer,
-                              std::string_view lamp = lampKind::kSingleLighting);
+// The base record; `lamp` decides how the main area's state byte reads. Throws Error for an
+// area the enumeration does not know.
+LightingBase lightingBaseData(const Bytes& answer, LampKind lamp = LampKind::SingleLighting);
 LightingPalette lightingPaletteData(const Bytes& answer);
 ColorCorrection lightingColorCorrectionData(const Bytes& answer);
 // The fifteen LEDs of a per-LED page.
@@ -44,8 +45,8 @@ std::vector<LedColor> lightingCustomData(const Bytes& answer);
 int pageCount(int cells);
 // The grid as the pages to write, page 0 first: `pages` frames (the main area always takes
 // nine whatever its size).
-std::vector<Frame> customPages(std::string_view area, std::string_view protocol,
-                               const LedGrid& data, int pages);
+std::vector<Frame> customPages(LightingArea area, LightingCommand protocol, const LedGrid& data,
+                               int pages);
 // Fills `rows` rows of `cols` LEDs from pages read in order; slots left over are dropped and
 // LEDs missing from short input stay off.
 LedGrid gridFromPages(const std::vector<std::vector<LedColor>>& pages, int rows, int cols);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol/enums.h"
+
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -12,10 +14,7 @@ namespace vantrel {
 // Lamp kinds: whether the main area has one light or separate upper and lower lights. Not a wire
 // value; it decides how the state byte of the main area is encoded and decoded. Decorative
 // areas are always single-lit.
-namespace lampKind {
-inline constexpr std::string_view kSingleLighting = "SingleLighting";
-inline constexpr std::string_view kDoubleLighting = "DoubleLighting";
-} // namespace lampKind
+VANTREL_ENUM(LampKind, (SingleLighting, 0), (DoubleLighting, 1))
 
 // Per-LED grids travel fifteen LEDs to a frame. The main area is read as 6 rows of 21 LEDs in
 // nine pages; decorative areas take the shape the keyboard's lighting area list gives them.
@@ -28,14 +27,14 @@ inline constexpr std::size_t kPaletteSize = 8;
 
 // The base record of one area.
 struct LightingBase {
-    std::string area = "Keyboard"; // `LightingArea` name
-    // "Close"/"Open", or for a double-lit main area one of the `LightingSwitch` names.
-    std::string open = "Close";
+    enums::LightingArea area = enums::LightingArea::Keyboard;
+    // Close or Open, or for a double-lit main area any `LightingSwitch` member.
+    enums::LightingSwitch open = enums::LightingSwitch::Close;
     int mode = 0;      // effect index within the area's effect list
     int luminance = 0; // 0 to 100
     int speed = 0;     // 0 to 100
-    // "Forward" or "Backward"; none when the keyboard answered another value.
-    std::optional<std::string> direction = std::string("Forward");
+    // None when the keyboard answered a value that is no direction.
+    std::optional<enums::LightingDirection> direction = enums::LightingDirection::Forward;
     int selectStaticColor = 0; // palette entry; 0 is the multicolour choice
 
     bool operator==(const LightingBase&) const = default;

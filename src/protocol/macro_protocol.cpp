@@ -7,6 +7,8 @@
 #include <string>
 
 namespace vantrel::macroProtocol {
+
+using enums::MacroCommand;
 namespace {
 
 constexpr std::size_t kClassOffset = 0;
@@ -38,8 +40,9 @@ constexpr int kMaxWord = 0xFFFF;
 
 int checked(int value, int low, int high, const std::string& what) {
     if (value < low || value > high)
-        throw Error("macro: " + what + " " + std::to_string(value) + " is outside " +
-                    std::to_string(low) + ".." + std::to_string(high));
+        throw Error(ErrorKind::BadInput, "macro: " + what + " " + std::to_string(value) +
+                                             " is outside " + std::to_string(low) + ".." +
+                                             std::to_string(high));
     return value;
 }
 
@@ -49,15 +52,15 @@ void putWord(Frame& frame, std::size_t offset, int value, const std::string& wha
     frame[offset + 1] = bytes[1];
 }
 
-Frame head(const char* command, int macroId) {
+Frame head(MacroCommand command, int macroId) {
     Frame frame{};
-    frame[kClassOffset] = lowByte(enums::CommandClass.at("Macro"));
-    frame[kSubCommandOffset] = lowByte(enums::MacroCommand.at(command));
+    frame[kClassOffset] = lowByte(valueOf(enums::CommandClass::Macro));
+    frame[kSubCommandOffset] = lowByte(valueOf(command));
     frame[kMacroIdOffset] = lowByte(checked(macroId, 0, kMaxByte, "slot"));
     return frame;
 }
 
-Frame pageHead(const char* command, int macroId, int offset) {
+Frame pageHead(MacroCommand command, int macroId, int offset) {
     Frame frame = head(command, macroId);
     frame[kPageOffset] = lowByte(checked(offset, 0, kMaxByte, "page number"));
     return frame;
@@ -73,7 +76,7 @@ PackedPage packPage(const std::vector<MacroAction>& actions, std::size_t first) 
 }
 
 Frame pageFrame(int macroId, int offset, const PackedPage& words) {
-    Frame frame = pageHead("SetMacro", macroId, offset);
+    Frame frame = pageHead(MacroCommand::SetMacro, macroId, offset);
     for (std::size_t k = 0; k < words.size(); ++k) {
         const auto bytes = toLe32(words[k]);
         for (std::size_t b = 0; b < kActionSize; ++b)
@@ -86,9 +89,9 @@ Frame pageFrame(int macroId, int offset, const PackedPage& words) {
 
 std::uint32_t packMacroAction(const MacroAction& action) {
     if (action.delay > kMaxDelay)
-        throw Error(kDelayTooLarge);
+        throw Error(ErrorKind::BadInput, kDelayTooLarge);
     if (action.keyCode > kMaxKeyCode)
-        throw Error(kKeyCodeTooLarge);
+        throw Error(ErrorKind::BadInput, kKeyCodeTooLarge);
     checked(action.delay, 0, kMaxDelay, "action delay");
     checked(action.keyCode, 0, kMaxKeyCode, "action key code");
     const std::uint32_t status = action.status == kKeyDown ? kStatusBit : 0U;
@@ -107,11 +110,11 @@ int macroPageCount(int actNum) {
 }
 
 Frame macroMode(int macroId) {
-    return head("GetMacroMode", macroId);
+    return head(MacroCommand::GetMacroMode, macroId);
 }
 
 Frame setMacroMode(const MacroModeRecord& header) {
-    Frame frame = head("SetMacroMode", header.macroId);
+    Frame frame = head(MacroCommand::SetMacroMode, header.macroId);
     frame[kValidOffset] = header.valid ? 1 : 0;
     putWord(frame, kActNumOffset, header.actNum, "action count");
     putWord(frame, kRepNumOffset, header.repNum, "repeat count");
@@ -128,13 +131,13 @@ MacroModeRecord macroModeRecData(const Bytes& answer) {
 }
 
 Frame macroData(int macroId, int offset) {
-    return pageHead("GetMacro", macroId, offset);
+    return pageHead(MacroCommand::GetMacro, macroId, offset);
 }
 
 Frame setMacroData(int macroId, int offset, const std::vector<MacroAction>& actions) {
     if (actions.size() > static_cast<std::size_t>(kActionsPerPage))
-        throw Error("macro: a page holds at most 15 actions, not " +
-                    std::to_string(actions.size()));
+        throw Error(ErrorKind::BadInput, "macro: a page holds at most 15 actions, not " +
+                                             std::to_string(actions.size()));
     return pageFrame(macroId, offset, packPage(actions, 0));
 }
 

@@ -19,8 +19,9 @@ namespace vantrel::mediaFields {
 inline long long checked(long long value, long long low, long long high, const char* codec,
                          const char* what) {
     if (value < low || value > high)
-        throw Error(std::string(codec) + ": " + what + " " + std::to_string(value) +
-                    " is outside " + std::to_string(low) + ".." + std::to_string(high));
+        throw Error(ErrorKind::BadInput, std::string(codec) + ": " + what + " " +
+                                             std::to_string(value) + " is outside " +
+                                             std::to_string(low) + ".." + std::to_string(high));
     return value;
 }
 
@@ -43,8 +44,8 @@ void put(Frame& frame, std::size_t offset, const std::array<std::uint8_t, N>& by
 inline void putData(Frame& frame, std::size_t offset, const Bytes& data, std::size_t limit,
                     const char* codec) {
     if (data.size() > limit)
-        throw Error(std::string(codec) + ": at most " + std::to_string(limit) +
-                    " data bytes fit, not " + std::to_string(data.size()));
+        throw Error(ErrorKind::BadInput, std::string(codec) + ": at most " + std::to_string(limit) +
+                                             " data bytes fit, not " + std::to_string(data.size()));
     std::copy(data.begin(), data.end(), frame.begin() + static_cast<std::ptrdiff_t>(offset));
 }
 

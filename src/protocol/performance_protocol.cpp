@@ -13,6 +13,8 @@
 
 namespace vantrel::performanceProtocol {
 
+using enums::PerformanceCommand;
+
 namespace {
 
 constexpr std::size_t kClassOffset = 0;
@@ -70,8 +72,8 @@ constexpr std::array<WordField, 3> kWordFields{{
 
 void requireFits(int value, int max, const char* field) {
     if (value < 0 || value > max)
-        throw Error(std::string(field) + " " + std::to_string(value) + " is outside 0 to " +
-                    std::to_string(max));
+        throw Error(ErrorKind::BadInput, std::string(field) + " " + std::to_string(value) +
+                                             " is outside 0 to " + std::to_string(max));
 }
 
 void putWord(Frame& frame, std::size_t offset, std::uint16_t value) {
@@ -80,14 +82,14 @@ void putWord(Frame& frame, std::size_t offset, std::uint16_t value) {
     frame[offset + 1] = bytes[1];
 }
 
-Frame request(std::string_view command) {
+Frame request(PerformanceCommand command) {
     Frame frame{};
-    frame[kClassOffset] = lowByte(enums::CommandClass.at("Performance"));
-    frame[kCommandOffset] = lowByte(enums::PerformanceCommand.at(command));
+    frame[kClassOffset] = lowByte(valueOf(enums::CommandClass::Performance));
+    frame[kCommandOffset] = lowByte(valueOf(command));
     return frame;
 }
 
-Frame keyRequest(std::string_view command, int row, int col) {
+Frame keyRequest(PerformanceCommand command, int row, int col) {
     keyProtocol::requireKeyPosition(row, col);
     Frame frame = request(command);
     frame[kRowOffset] = lowByte(row);
@@ -95,10 +97,10 @@ Frame keyRequest(std::string_view command, int row, int col) {
     return frame;
 }
 
-Frame axisDataRequest(std::string_view kind, int row) {
+Frame axisDataRequest(enums::AxisDataKind kind, int row) {
     keyProtocol::requireKeyRow(row);
-    Frame frame = request("AxisData");
-    frame[kAxisKindOffset] = lowByte(enums::AxisDataKind.at(kind));
+    Frame frame = request(PerformanceCommand::AxisData);
+    frame[kAxisKindOffset] = lowByte(valueOf(kind));
     frame[kAxisRowOffset] = lowByte(row);
     return frame;
 }
@@ -107,11 +109,12 @@ Frame axisDataRequest(std::string_view kind, int row) {
 
 std::uint16_t toMicrometres(double millimetres, std::string_view field) {
     if (!std::isfinite(millimetres))
-        throw Error(std::string(field) + ": travel is not a number");
+        throw Error(ErrorKind::BadInput, std::string(field) + ": travel is not a number");
     const Decimal mm = Decimal::fromDouble(millimetres);
     if (mm.isNegative() || mm > Decimal::fromDouble(kMaxTravelMm))
-        throw Error(std::string(field) + ": travel " + mm.toString() + " mm is outside 0 to " +
-                    Decimal::fromDouble(kMaxTravelMm).toString() + " mm");
+        throw Error(ErrorKind::BadInput, std::string(field) + ": travel " + mm.toString() +
+                                             " mm is outside 0 to " +
+                                             Decimal::fromDouble(kMaxTravelMm).toString() + " mm");
     const Decimal micrometres = decimalOp("multiply", mm, Decimal::fromInt(kMicrometresPerMm));
     return static_cast<std::uint16_t>(micrometres.toInt());
 }
@@ -122,13 +125,13 @@ double toMillimetres(std::uint16_t micrometres) {
 }
 
 Frame getPerformance(int row, int col) {
-    return keyRequest("GetPerformance", row, col);
+    return keyRequest(PerformanceCommand::GetPerformance, row, col);
 }
 
 Frame setPerformance(int row, int col, const TravelRecord& record) {
     requireFits(record.mode, kMaxMode, "mode");
     requireFits(record.axis, kMaxByte, "axis");
-    Frame frame = keyRequest("SetPerformance", row, col);
+    Frame frame = keyRequest(PerformanceCommand::SetPerformance, row, col);
     frame[kModeOffset] = lowByte(record.mode);
     for (const TravelField& field : kTravelFields)
         putWord(frame, field.offset, toMicrometres(record.*field.member, field.name));
@@ -143,16 +146,16 @@ Frame setPerformance(int row, int col, const TravelRecord& record) {
 }
 
 Frame getADC(int row) {
-    return axisDataRequest("ADC", row);
+    return axisDataRequest(enums::AxisDataKind::ADC, row);
 }
 Frame getRoute(int row) {
-    return axisDataRequest("Route", row);
+    return axisDataRequest(enums::AxisDataKind::Route, row);
 }
 Frame getCalibrationStatus(int row) {
-    return axisDataRequest("Calibrate", row);
+    return axisDataRequest(enums::AxisDataKind::Calibrate, row);
 }
 Frame getKeyStatus(int row) {
-    return axisDataRequest("KeyStatus", row);
+    return axisDataRequest(enums::AxisDataKind::KeyStatus, row);
 }
 
 TravelRecord getPerformanceData(const Bytes& answer) {

@@ -11,6 +11,8 @@
 
 namespace vantrel::threeModeProtocol {
 
+using enums::ThreeModeCommand;
+
 namespace {
 
 constexpr std::size_t kClassOffset = 0;
@@ -31,16 +33,16 @@ constexpr std::size_t kSleepTimeLength = 10;
 constexpr std::array<std::string_view, 5> kModeNames = {"USB", "2.4G", "蓝牙1", "蓝牙2", "蓝牙3"};
 constexpr std::string_view kUnknownMode = "未知模式";
 
-Frame header(const char* command) {
+Frame header(ThreeModeCommand command) {
     Frame frame{};
-    frame[kClassOffset] = lowByte(enums::CommandClass.at("ThreeMode"));
-    frame[kCommandOffset] = lowByte(enums::ThreeModeCommand.at(command));
+    frame[kClassOffset] = lowByte(valueOf(enums::CommandClass::ThreeMode));
+    frame[kCommandOffset] = lowByte(valueOf(command));
     return frame;
 }
 
 void requireAnswer(const Bytes& answer, std::size_t needed) {
     if (answer.size() < needed)
-        throw Error(kShortAnswer);
+        throw Error(ErrorKind::BadAnswer, kShortAnswer);
 }
 
 void putLe32(Frame& frame, std::size_t offset, std::uint32_t value) {
@@ -51,7 +53,7 @@ void putLe32(Frame& frame, std::size_t offset, std::uint32_t value) {
 } // namespace
 
 Frame getBasicInfo() {
-    return header("GetBasicInfo");
+    return header(ThreeModeCommand::GetBasicInfo);
 }
 
 ThreeModeInfo getBasicInfoData(const Bytes& answer) {
@@ -60,14 +62,14 @@ ThreeModeInfo getBasicInfoData(const Bytes& answer) {
 }
 
 Frame setSleepTime(std::uint32_t shallow, std::uint32_t deep) {
-    Frame frame = header("SetSleepTime");
+    Frame frame = header(ThreeModeCommand::SetSleepTime);
     putLe32(frame, kShallowOffset, shallow);
     putLe32(frame, kDeepOffset, deep);
     return frame;
 }
 
 Frame getSleepTime() {
-    return header("GetSleepTime");
+    return header(ThreeModeCommand::GetSleepTime);
 }
 
 ThreeModeSleepTime getSleepTimeData(const Bytes& answer) {

@@ -5,6 +5,8 @@
 #include "protocol/voice_protocol.h"
 
 namespace vantrel::touchProtocol {
+
+using enums::TouchCommand;
 namespace {
 
 using mediaFields::le16At;
@@ -61,10 +63,10 @@ std::array<std::uint8_t, 2> wordField(int value, const char* what) {
     return mediaFields::wordField(value, kCodec, what);
 }
 
-Frame head(const char* command) {
+Frame head(TouchCommand command) {
     Frame frame{};
-    frame[kClassOffset] = lowByte(enums::CommandClass.at("Touch"));
-    frame[kSubCommandOffset] = lowByte(enums::TouchCommand.at(command));
+    frame[kClassOffset] = lowByte(valueOf(enums::CommandClass::Touch));
+    frame[kSubCommandOffset] = lowByte(valueOf(command));
     return frame;
 }
 
@@ -91,7 +93,7 @@ std::string hapticStatusText(int status) {
 }
 
 Frame getHapticParams() {
-    return head("getHapticParams");
+    return head(TouchCommand::getHapticParams);
 }
 
 HapticParams hapticParamsData(const Bytes& answer) {
@@ -106,7 +108,7 @@ HapticParams hapticParamsData(const Bytes& answer) {
 }
 
 Frame getHapticListAndPosition() {
-    return head("getHapticListAndPosition");
+    return head(TouchCommand::getHapticListAndPosition);
 }
 
 HapticPositions hapticPositionsData(const Bytes& answer) {
@@ -123,13 +125,13 @@ HapticPositions hapticPositionsData(const Bytes& answer) {
 }
 
 Frame startHapticUpdate(int size) {
-    Frame frame = head("startHapticUpdate");
+    Frame frame = head(TouchCommand::startHapticUpdate);
     put(frame, kSizeOffset, wordField(size, "waveform size"));
     return frame;
 }
 
 Frame sendHapticData(int offset, const Bytes& data) {
-    Frame frame = head("sendHapticData");
+    Frame frame = head(TouchCommand::sendHapticData);
     put(frame, kOffsetOffset, wordField(offset, "waveform offset"));
     putData(frame, kDataOffset, data, kDataBytes, kCodec);
     return frame;
@@ -145,7 +147,7 @@ std::vector<voiceProtocol::FilePiece> sendHapticDataPieces(const Bytes& waveform
 }
 
 Frame stopHapticUpdate(int size) {
-    Frame frame = head("stopHapticUpdate");
+    Frame frame = head(TouchCommand::stopHapticUpdate);
     put(frame, kSizeOffset, wordField(size, "waveform size"));
     return frame;
 }
@@ -164,9 +166,9 @@ HapticDataAnswer hapticDataData(const Bytes& answer) {
     return result;
 }
 
-Frame hapticRealTime(int control, int index, const Bytes& data) {
-    Frame frame = head("hapticRealTime");
-    frame[kControlOffset] = byteField(control, "real-time control");
+Frame hapticRealTime(enums::RealTimeControl control, int index, const Bytes& data) {
+    Frame frame = head(TouchCommand::hapticRealTime);
+    frame[kControlOffset] = lowByte(valueOf(control));
     frame[kIndexOffset] = byteField(index, "stream index");
     putData(frame, kDataOffset, data, kDataBytes, kCodec);
     return frame;
@@ -177,7 +179,7 @@ RealTimeAnswer hapticRealTimeData(const Bytes& answer) {
 }
 
 Frame hapticFunction(const HapticFunction& function) {
-    Frame frame = head("hapticFunction");
+    Frame frame = head(TouchCommand::hapticFunction);
     frame[kPlayCodeOffset] = byteField(function.playCode, "play code");
     frame[kPlayIndexOffset] = byteField(function.index, "motor index");
     switch (function.playCode) {

@@ -46,8 +46,8 @@ Frame stopHapticUpdate(int size);
 HapticSizeAnswer hapticSizeData(const Bytes& answer);
 HapticDataAnswer hapticDataData(const Bytes& answer);
 
-// `control`: 0 stop, 1 start, 2 data; at most 60 bytes (none sends 60 zero bytes).
-Frame hapticRealTime(int control, int index, const Bytes& data = {});
+// `control`: Stop, Start or TransmitDirect (data); at most 60 bytes (none sends 60 zero bytes).
+Frame hapticRealTime(enums::RealTimeControl control, int index, const Bytes& data = {});
 RealTimeAnswer hapticRealTimeData(const Bytes& answer);
 
 Frame hapticFunction(const HapticFunction& function);

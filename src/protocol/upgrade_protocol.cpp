@@ -8,6 +8,8 @@
 
 namespace vantrel::upgradeProtocol {
 
+using enums::UpgradeCommand;
+
 namespace {
 
 constexpr std::size_t kClassOffset = 0;
@@ -25,28 +27,28 @@ constexpr std::uint8_t kValid = 1;
 
 constexpr int kPercent = 100;
 
-Frame header(const char* command) {
+Frame header(UpgradeCommand command) {
     Frame frame{};
-    frame[kClassOffset] = lowByte(enums::CommandClass.at("FirmwareUpgrade"));
-    frame[kCommandOffset] = lowByte(enums::UpgradeCommand.at(command));
+    frame[kClassOffset] = lowByte(valueOf(enums::CommandClass::FirmwareUpgrade));
+    frame[kCommandOffset] = lowByte(valueOf(command));
     return frame;
 }
 
 } // namespace
 
 Frame appToBoot() {
-    return header("AppToBoot");
+    return header(UpgradeCommand::AppToBoot);
 }
 
 Frame bootToApp() {
-    return header("BootToApp");
+    return header(UpgradeCommand::BootToApp);
 }
 
 Frame getFlash(const FlashChunk& chunk) {
     if (chunk.data.empty() || chunk.data.size() > kChunkSize)
-        throw Error("a firmware chunk holds 1 to " + std::to_string(kChunkSize) + " bytes, not " +
+        throw Error(ErrorKind::BadInput, "a firmware chunk holds 1 to " + std::to_string(kChunkSize) + " bytes, not " +
                     std::to_string(chunk.data.size()));
-    Frame frame = header("Flash");
+    Frame frame = header(UpgradeCommand::Flash);
     const auto address = toLe32(chunk.address);
     std::copy(address.begin(), address.end(), frame.begin() + kAddressOffset);
     const auto length = toLe16(static_cast<std::uint16_t>(chunk.data.size()));
@@ -56,7 +58,7 @@ Frame getFlash(const FlashChunk& chunk) {
 }
 
 Frame getValiDate() {
-    return header("ValiDate");
+    return header(UpgradeCommand::ValiDate);
 }
 
 bool getValiDateData(const Bytes& answer) {

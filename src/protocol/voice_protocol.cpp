@@ -7,6 +7,8 @@
 #include <map>
 
 namespace vantrel::voiceProtocol {
+
+using enums::VoiceCommand;
 namespace {
 
 using mediaFields::le16At;
@@ -118,14 +120,14 @@ std::array<std::uint8_t, 2> wordField(int value, const char* what) {
     return mediaFields::wordField(value, kCodec, what);
 }
 
-Frame head(const char* command) {
+Frame head(VoiceCommand command) {
     Frame frame{};
-    frame[kClassOffset] = lowByte(enums::CommandClass.at("Voice"));
-    frame[kSubCommandOffset] = lowByte(enums::VoiceCommand.at(command));
+    frame[kClassOffset] = lowByte(valueOf(enums::CommandClass::Voice));
+    frame[kSubCommandOffset] = lowByte(valueOf(command));
     return frame;
 }
 
-Frame clipHead(const char* command, int number) {
+Frame clipHead(VoiceCommand command, int number) {
     Frame frame = head(command);
     frame[kNumberOffset] = byteField(number, "clip number");
     return frame;
@@ -169,7 +171,7 @@ std::string fileNameOf(const Bytes& field) {
 }
 
 Frame getVoiceParams() {
-    return head("GetVoiceParams");
+    return head(VoiceCommand::GetVoiceParams);
 }
 
 VoiceParams voiceParamsData(const Bytes& answer) {
@@ -186,7 +188,7 @@ VoiceParams voiceParamsData(const Bytes& answer) {
 }
 
 Frame getTrumpetListAndPosition() {
-    return head("GetTrumpetListAndPosition");
+    return head(VoiceCommand::GetTrumpetListAndPosition);
 }
 
 TrumpetPositions trumpetPositionsData(const Bytes& answer) {
@@ -200,7 +202,7 @@ TrumpetPositions trumpetPositionsData(const Bytes& answer) {
 }
 
 Frame startVoiceUpdate(int number, std::uint32_t size, const Bytes& header) {
-    Frame frame = clipHead("StartVoiceUpdate", number);
+    Frame frame = clipHead(VoiceCommand::StartVoiceUpdate, number);
     frame[kReservedOffset] = kReserved;
     put(frame, kSizeOffset, toLe32(size));
     putData(frame, kHeaderOffset, header, kWavHeaderBytes, kCodec);
@@ -208,7 +210,7 @@ Frame startVoiceUpdate(int number, std::uint32_t size, const Bytes& header) {
 }
 
 Frame sendVoiceFile(std::uint32_t offset, const Bytes& data) {
-    Frame frame = head("SendVoiceFile");
+    Frame frame = head(VoiceCommand::SendVoiceFile);
     put(frame, kFileOffsetOffset, toLe32(offset));
     putData(frame, kFileDataOffset, data, kUploadChunkBytes, kCodec);
     return frame;
@@ -230,7 +232,7 @@ VoiceFileAnswer voiceFileData(const Bytes& answer) {
 }
 
 Frame stopVoiceUpdate(int number, std::uint32_t size, const std::string& fileName) {
-    Frame frame = clipHead("StopVoiceUpdate", number);
+    Frame frame = clipHead(VoiceCommand::StopVoiceUpdate, number);
     frame[kReservedOffset] = kReserved;
     put(frame, kSizeOffset, toLe32(size));
     putData(frame, kNameOffset, fileNameBytes(fileName), kFileNameBytes, kCodec);
@@ -238,11 +240,11 @@ Frame stopVoiceUpdate(int number, std::uint32_t size, const std::string& fileNam
 }
 
 Frame readVoiceInfo(int number) {
-    return clipHead("ReadVoiceInfo", number);
+    return clipHead(VoiceCommand::ReadVoiceInfo, number);
 }
 
 Frame startReadVoiceFile(int number) {
-    return clipHead("StartReadVoiceFile", number);
+    return clipHead(VoiceCommand::StartReadVoiceFile, number);
 }
 
 VoiceClipAnswer voiceClipData(const Bytes& answer) {
@@ -256,7 +258,7 @@ VoiceClipAnswer voiceClipData(const Bytes& answer) {
 }
 
 Frame readVoiceFile(std::uint32_t offset) {
-    Frame frame = head("ReadVoiceFile");
+    Frame frame = head(VoiceCommand::ReadVoiceFile);
     put(frame, kFileOffsetOffset, toLe32(offset));
     return frame;
 }
@@ -273,12 +275,12 @@ VoiceReadAnswer voiceReadData(const Bytes& answer) {
 }
 
 Frame stopReadVoiceFile() {
-    return head("StopReadVoiceFile");
+    return head(VoiceCommand::StopReadVoiceFile);
 }
 
-Frame playVoiceRealTime(int control, int index, const Bytes& data) {
-    Frame frame = head("PlayVoiceRealTime");
-    frame[kControlOffset] = byteField(control, "real-time control");
+Frame playVoiceRealTime(enums::RealTimeControl control, int index, const Bytes& data) {
+    Frame frame = head(VoiceCommand::PlayVoiceRealTime);
+    frame[kControlOffset] = lowByte(valueOf(control));
     frame[kStreamIndexOffset] = byteField(index, "stream index");
     putData(frame, kStreamDataOffset, data, kStreamChunkBytes, kCodec);
     return frame;
@@ -288,27 +290,27 @@ RealTimeAnswer voiceRealTimeData(const Bytes& answer) {
     return mediaFields::realTimeData(answer, voiceStatusText);
 }
 
-Frame playVoice(int control, int value) {
-    Frame frame = head("PlayVoice");
-    frame[kPlayControlOffset] = byteField(control, "play control");
-    if (control == enums::VoicePlayControl.at("Volume"))
+Frame playVoice(enums::VoicePlayControl control, int value) {
+    Frame frame = head(VoiceCommand::PlayVoice);
+    frame[kPlayControlOffset] = lowByte(valueOf(control));
+    if (control == enums::VoicePlayControl::Volume)
         mediaFields::checked(value, 0, kMaxVolume, kCodec, "volume");
     frame[kPlayValueOffset] = byteField(value, "clip number");
     return frame;
 }
 
-Frame voiceSpaceManagement(int action, int target) {
-    Frame frame = head("VoiceSpaceManagement");
-    frame[kActionOffset] = byteField(action, "space action");
-    const bool byNumber = action == enums::VoiceSpaceAction.at("DeleteVoiceByNumber");
-    const bool byKey = action == enums::VoiceSpaceAction.at("DeleteKeyMapping");
+Frame voiceSpaceManagement(enums::VoiceSpaceAction action, int target) {
+    Frame frame = head(VoiceCommand::VoiceSpaceManagement);
+    frame[kActionOffset] = lowByte(valueOf(action));
+    const bool byNumber = action == enums::VoiceSpaceAction::DeleteVoiceByNumber;
+    const bool byKey = action == enums::VoiceSpaceAction::DeleteKeyMapping;
     frame[kSpaceClipOffset] = byNumber ? byteField(target, "clip number") : kNoClip;
     put(frame, kSpaceKeyOffset, wordField(byKey ? target : kNoKeyCode, "key code"));
     return frame;
 }
 
 Frame writeKeyVoice(int keyCode, int volume, int number) {
-    Frame frame = head("WriteKeyVoice");
+    Frame frame = head(VoiceCommand::WriteKeyVoice);
     put(frame, kKeyCodeOffset, wordField(keyCode, "key code"));
     frame[kKeyVolumeOffset] =
         lowByte(mediaFields::checked(volume, 0, kMaxVolume, kCodec, "volume"));
@@ -317,7 +319,7 @@ Frame writeKeyVoice(int keyCode, int volume, int number) {
 }
 
 Frame readKeyVoice(int keyCode) {
-    Frame frame = head("ReadKeyVoice");
+    Frame frame = head(VoiceCommand::ReadKeyVoice);
     put(frame, kKeyCodeOffset, wordField(keyCode, "key code"));
     return frame;
 }
@@ -331,7 +333,7 @@ KeyVoiceAnswer keyVoiceData(const Bytes& answer) {
 }
 
 Frame readKeyVoiceByPosition(int index) {
-    Frame frame = head("ReadKeyVoiceByPosition");
+    Frame frame = head(VoiceCommand::ReadKeyVoiceByPosition);
     put(frame, kPositionIndexOffset, wordField(index, "mapping index"));
     return frame;
 }

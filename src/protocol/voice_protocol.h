@@ -3,6 +3,7 @@
 // Messages of the Voice command class (14): voice parameters, clip upload and read-back,
 // real-time streaming, playback, space management and key mappings.
 
+#include "protocol/enums.h"
 #include "protocol/frame.h"
 #include "protocol/voice_records.h"
 
@@ -59,15 +60,15 @@ Frame readVoiceFile(std::uint32_t offset);
 VoiceReadAnswer voiceReadData(const Bytes& answer);
 Frame stopReadVoiceFile();
 
-// `control` is a `RealTimeControl` value; at most 60 audio bytes (none sends 60 zero bytes).
-Frame playVoiceRealTime(int control, int index, const Bytes& data = {});
+// At most 60 audio bytes (none sends 60 zero bytes).
+Frame playVoiceRealTime(enums::RealTimeControl control, int index, const Bytes& data = {});
 RealTimeAnswer voiceRealTimeData(const Bytes& answer);
 
-// `control` is a `VoicePlayControl` value; `value` is the volume for `Volume`, else the clip.
-Frame playVoice(int control, int value);
-// `action` is a `VoiceSpaceAction` value; `target` is the clip for `DeleteVoiceByNumber` and the
-// key code for `DeleteKeyMapping`, and is ignored for the other actions.
-Frame voiceSpaceManagement(int action, int target = 0);
+// `value` is the volume for `Volume`, else the clip.
+Frame playVoice(enums::VoicePlayControl control, int value);
+// `target` is the clip for `DeleteVoiceByNumber` and the key code for `DeleteKeyMapping`, and is
+// ignored for the other actions.
+Frame voiceSpaceManagement(enums::VoiceSpaceAction action, int target = 0);
 Frame writeKeyVoice(int keyCode, int volume, int number);
 Frame readKeyVoice(int keyCode);
 KeyVoiceAnswer keyVoiceData(const Bytes& answer);

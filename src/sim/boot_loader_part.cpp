@@ -11,10 +11,10 @@ namespace vantrel::sim {
 
 namespace {
 
-constexpr int kAppToBoot = enums::UpgradeCommand.at("AppToBoot");
-constexpr int kFlash = enums::UpgradeCommand.at("Flash");
-constexpr int kValiDate = enums::UpgradeCommand.at("ValiDate");
-constexpr int kBootToApp = enums::UpgradeCommand.at("BootToApp");
+constexpr int kAppToBoot = valueOf(enums::UpgradeCommand::AppToBoot);
+constexpr int kFlash = valueOf(enums::UpgradeCommand::Flash);
+constexpr int kValiDate = valueOf(enums::UpgradeCommand::ValiDate);
+constexpr int kBootToApp = valueOf(enums::UpgradeCommand::BootToApp);
 
 // Write chunk request.
 constexpr std::size_t kAddressOffset = 2; // 32 bits, little-endian
@@ -71,7 +71,7 @@ std::optional<VersionBytes> checkFirmwareImage(const Bytes& image) {
 }
 
 int BootLoaderPart::commandClass() const {
-    return enums::CommandClass.at("FirmwareUpgrade");
+    return valueOf(enums::CommandClass::FirmwareUpgrade);
 }
 
 std::vector<Frame> BootLoaderPart::handle(const Frame& request, KeyboardContext& ctx) {

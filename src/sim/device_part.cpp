@@ -9,9 +9,9 @@ namespace vantrel::sim {
 
 namespace {
 
-constexpr int kProtocol = enums::DeviceCommand.at("Protocol");
-constexpr int kDeviceInfo = enums::DeviceCommand.at("DeviceInfo");
-constexpr int kDeviceFeature = enums::DeviceCommand.at("DeviceFeature");
+constexpr int kProtocol = valueOf(enums::DeviceCommand::Protocol);
+constexpr int kDeviceInfo = valueOf(enums::DeviceCommand::DeviceInfo);
+constexpr int kDeviceFeature = valueOf(enums::DeviceCommand::DeviceFeature);
 
 // Protocol version answer.
 constexpr std::size_t kVersionOffset = 2; // main, sub, hardware, software
@@ -74,7 +74,7 @@ Frame featureAnswer(const Frame& request, const KeyboardState& state) {
 } // namespace
 
 int DevicePart::commandClass() const {
-    return enums::CommandClass.at("Device");
+    return valueOf(enums::CommandClass::Device);
 }
 
 std::vector<Frame> DevicePart::handle(const Frame& request, KeyboardContext& ctx) {

@@ -12,10 +12,10 @@ namespace {
 
 namespace dp = displayerProtocol;
 
-constexpr int kInfo = enums::DisplayerCommand.at("Info");
-constexpr int kUpgradeFlash = enums::DisplayerCommand.at("UpgradeFlash");
-constexpr int kGif = enums::DisplayerCommand.at("GIF");
-constexpr int kBootAnimation = enums::DisplayerCommand.at("bootAnimation");
+constexpr int kInfo = valueOf(enums::DisplayerCommand::Info);
+constexpr int kUpgradeFlash = valueOf(enums::DisplayerCommand::UpgradeFlash);
+constexpr int kGif = valueOf(enums::DisplayerCommand::GIF);
+constexpr int kBootAnimation = valueOf(enums::DisplayerCommand::bootAnimation);
 
 // Display information answer.
 constexpr std::size_t kNoDisplayOffset = 1;
@@ -45,7 +45,7 @@ DisplayPart::DisplayPart(const ScreenFacts& facts)
     : m_facts(facts), m_slots(facts.present ? static_cast<std::size_t>(facts.imageSlots) : 0) {}
 
 int DisplayPart::commandClass() const {
-    return enums::CommandClass.at("Displayer");
+    return valueOf(enums::CommandClass::Displayer);
 }
 
 std::vector<Frame> DisplayPart::handle(const Frame& request, KeyboardContext&) {

@@ -10,24 +10,24 @@ namespace vantrel::sim {
 
 namespace {
 
-constexpr int kResetFactory = enums::GlobalCommand.at("ResetFactory");
-constexpr int kSaveParam = enums::GlobalCommand.at("SaveParam");
-constexpr int kConfigSwitch = enums::GlobalCommand.at("ConfigSwitch");
-constexpr int kSystemSetting = enums::GlobalCommand.at("SystemSetting");
-constexpr int kReportRateSetting = enums::GlobalCommand.at("ReportRateSetting");
-constexpr int kCalibrationSetting = enums::GlobalCommand.at("CalibrationSetting");
-constexpr int kAxisLibraryQuery = enums::GlobalCommand.at("AxisLibraryQuery");
-constexpr int kEffectAreaQuery = enums::GlobalCommand.at("EffectAreaQuery");
-constexpr int kModifyDefaultAxis = enums::GlobalCommand.at("ModifyDefaultAxis");
-constexpr int kDoubleLightingQuery = enums::GlobalCommand.at("DoubleLightingQuery");
-constexpr int kSpecialLightingQuery = enums::GlobalCommand.at("SpecialLightingQuery");
-constexpr int kRtPrecisionQuery = enums::GlobalCommand.at("RtPrecisionQuery");
-constexpr int kSleepTimeQuery = enums::GlobalCommand.at("SleepTimeQuery");
-constexpr int kMacroSpaceInfoQuery = enums::GlobalCommand.at("MacroSpaceInfoQuery");
+constexpr int kResetFactory = valueOf(enums::GlobalCommand::ResetFactory);
+constexpr int kSaveParam = valueOf(enums::GlobalCommand::SaveParam);
+constexpr int kConfigSwitch = valueOf(enums::GlobalCommand::ConfigSwitch);
+constexpr int kSystemSetting = valueOf(enums::GlobalCommand::SystemSetting);
+constexpr int kReportRateSetting = valueOf(enums::GlobalCommand::ReportRateSetting);
+constexpr int kCalibrationSetting = valueOf(enums::GlobalCommand::CalibrationSetting);
+constexpr int kAxisLibraryQuery = valueOf(enums::GlobalCommand::AxisLibraryQuery);
+constexpr int kEffectAreaQuery = valueOf(enums::GlobalCommand::EffectAreaQuery);
+constexpr int kModifyDefaultAxis = valueOf(enums::GlobalCommand::ModifyDefaultAxis);
+constexpr int kDoubleLightingQuery = valueOf(enums::GlobalCommand::DoubleLightingQuery);
+constexpr int kSpecialLightingQuery = valueOf(enums::GlobalCommand::SpecialLightingQuery);
+constexpr int kRtPrecisionQuery = valueOf(enums::GlobalCommand::RtPrecisionQuery);
+constexpr int kSleepTimeQuery = valueOf(enums::GlobalCommand::SleepTimeQuery);
+constexpr int kMacroSpaceInfoQuery = valueOf(enums::GlobalCommand::MacroSpaceInfoQuery);
 
-constexpr int kReadList = enums::ListReadWrite.at("ReadList");
-constexpr int kRead = enums::ListReadWrite.at("Read");
-constexpr int kWrite = enums::ListReadWrite.at("Write");
+constexpr int kReadList = valueOf(enums::ListReadWrite::ReadList);
+constexpr int kRead = valueOf(enums::ListReadWrite::Read);
+constexpr int kWrite = valueOf(enums::ListReadWrite::Write);
 // The profile message reads and writes names with selectors 3 and 4.
 constexpr int kNameRead = 3;
 constexpr int kNameWrite = 4;
@@ -38,12 +38,12 @@ constexpr int kAxisRead = 1;
 constexpr int kSleepRead = 1;
 constexpr int kSleepWrite = 0;
 
-constexpr int kOpen = enums::CalibrationSwitch.at("Open");
-constexpr int kClose = enums::CalibrationSwitch.at("Close");
+constexpr int kOpen = valueOf(enums::CalibrationSwitch::Open);
+constexpr int kClose = valueOf(enums::CalibrationSwitch::Close);
 
-constexpr int kScopeAll = enums::RestoreScope.at("All");
-constexpr int kScopeLighting = enums::RestoreScope.at("Lighting");
-constexpr int kScopeAxis = enums::RestoreScope.at("Axis");
+constexpr int kScopeAll = valueOf(enums::RestoreScope::All);
+constexpr int kScopeLighting = valueOf(enums::RestoreScope::Lighting);
+constexpr int kScopeAxis = valueOf(enums::RestoreScope::Axis);
 constexpr int kSystemCount = 2; // WIN, MAC
 
 // Frame layout of the class: selector (access mode, scope or switch) at byte 2, the value of a
@@ -160,7 +160,7 @@ void GlobalPart::reset(const KeyboardState& state, int scope) {
 }
 
 int GlobalPart::commandClass() const {
-    return enums::CommandClass.at("Global");
+    return valueOf(enums::CommandClass::Global);
 }
 
 std::vector<Frame> GlobalPart::handle(const Frame& request, KeyboardContext& ctx) {
@@ -169,7 +169,7 @@ std::vector<Frame> GlobalPart::handle(const Frame& request, KeyboardContext& ctx
     const int selector = request[kSelectorOffset];
     switch (request[1]) {
     case kResetFactory:
-        if (enumKeyOf(enums::RestoreScope, selector))
+        if (fromValue<enums::RestoreScope>(selector))
             state.factoryReset(selector);
         return {valueAnswer(request, selector)};
     case kSaveParam: // everything is kept as soon as it is written

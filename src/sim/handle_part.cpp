@@ -12,9 +12,9 @@ namespace vantrel::sim {
 
 namespace {
 
-constexpr int kRead = enums::HandleCommand.at("Read");
-constexpr int kSetting = enums::HandleCommand.at("Setting");
-constexpr int kClose = enums::HandleSwitch.at("Close");
+constexpr int kRead = valueOf(enums::HandleCommand::Read);
+constexpr int kSetting = valueOf(enums::HandleCommand::Setting);
+constexpr int kClose = valueOf(enums::HandleSwitch::Close);
 constexpr int kXboxStyle = 1;
 constexpr int kClassicStyle = 2;
 
@@ -35,7 +35,7 @@ constexpr std::size_t kNPidOffset = 10;
 } // namespace
 
 int HandlePart::commandClass() const {
-    return enums::CommandClass.at("Handle");
+    return valueOf(enums::CommandClass::Handle);
 }
 
 bool HandlePart::supports(int style) const {

@@ -12,9 +12,9 @@ namespace hk = higherKeyProtocol;
 
 namespace {
 
-constexpr int kRead = enums::ReadWrite.at("Read");
-constexpr int kWrite = enums::ReadWrite.at("Write");
-constexpr int kNone = enums::HigherKeyMode.at("NONE");
+constexpr int kRead = valueOf(enums::ReadWrite::Read);
+constexpr int kWrite = valueOf(enums::ReadWrite::Write);
+constexpr int kNone = valueOf(enums::HigherKeyMode::NONE);
 
 // Head of every request.
 constexpr std::size_t kClassOffset = 0;
@@ -38,13 +38,14 @@ Frame answerWith(const Frame& request, const HigherKeyRecord& record) {
 
 HigherKeyPart::HigherKeyPart(KeyboardState& state) {
     state.resetListeners[commandClass()] = [this](int scope) {
-        if (scope == enums::RestoreScope.at("All") || scope == enums::RestoreScope.at("HigherKey"))
+        if (scope == valueOf(enums::RestoreScope::All) ||
+            scope == valueOf(enums::RestoreScope::HigherKey))
             resetToFactory();
     };
 }
 
 int HigherKeyPart::commandClass() const {
-    return enums::CommandClass.at("HigherKey");
+    return valueOf(enums::CommandClass::HigherKey);
 }
 
 std::vector<Frame> HigherKeyPart::handle(const Frame& request, KeyboardContext& ctx) {

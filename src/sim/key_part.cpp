@@ -9,15 +9,15 @@ namespace vantrel::sim {
 
 namespace {
 
-constexpr int kGetKeyLayout = enums::KeyCommand.at("GetKeyLayout");
-constexpr int kSetKeyLayout = enums::KeyCommand.at("SetKeyLayout");
-constexpr int kGetKeyCode = enums::KeyCommand.at("GetKeyCode");
-constexpr int kSetKeyCode = enums::KeyCommand.at("SetKeyCode");
-constexpr int kGetKeyLayoutStyle = enums::KeyCommand.at("GetKeyLayoutStyle");
-constexpr int kGetKeyLayoutDefault = enums::KeyCommand.at("GetKeyLayoutDefault");
+constexpr int kGetKeyLayout = valueOf(enums::KeyCommand::GetKeyLayout);
+constexpr int kSetKeyLayout = valueOf(enums::KeyCommand::SetKeyLayout);
+constexpr int kGetKeyCode = valueOf(enums::KeyCommand::GetKeyCode);
+constexpr int kSetKeyCode = valueOf(enums::KeyCommand::SetKeyCode);
+constexpr int kGetKeyLayoutStyle = valueOf(enums::KeyCommand::GetKeyLayoutStyle);
+constexpr int kGetKeyLayoutDefault = valueOf(enums::KeyCommand::GetKeyLayoutDefault);
 
-constexpr int kScopeAll = enums::RestoreScope.at("All");
-constexpr int kScopeLayout = enums::RestoreScope.at("Layout");
+constexpr int kScopeAll = valueOf(enums::RestoreScope::All);
+constexpr int kScopeLayout = valueOf(enums::RestoreScope::Layout);
 
 // GetKeyLayoutStyle names its row in byte 2 and answers with the style words from byte 3 on;
 // GetKeyLayoutDefault answers with the codes from byte 4 on.
@@ -103,7 +103,7 @@ KeyPart::KeyPart(KeyboardState& state) {
 }
 
 int KeyPart::commandClass() const {
-    return enums::CommandClass.at("LayoutAndKey");
+    return valueOf(enums::CommandClass::LayoutAndKey);
 }
 
 std::vector<Frame> KeyPart::handle(const Frame& request, KeyboardContext& ctx) {

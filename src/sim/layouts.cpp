@@ -391,7 +391,7 @@ const Layout& layoutByName(std::string_view name) {
     for (const Layout& layout : layouts)
         if (layout.name() == name)
             return layout;
-    throw Error("unknown keyboard layout: " + std::string(name));
+    throw Error(ErrorKind::BadInput, "unknown keyboard layout: " + std::string(name));
 }
 
 const Layout& layoutOf(const Model& model) {

@@ -15,14 +15,14 @@ namespace lp = lightingProtocol;
 
 namespace {
 
-constexpr int kRead = enums::ReadWrite.at("Read");
-constexpr int kWrite = enums::ReadWrite.at("Write");
-constexpr int kReadBack = enums::LightingCommand.at("ReadBack");
-constexpr int kCustom = enums::LightingCommand.at("Custom");
-constexpr int kDirectDrive = enums::LightingCommand.at("DirectDrive");
-constexpr int kBase = enums::LightingConfig.at("Base");
-constexpr int kPalette = enums::LightingConfig.at("Palette");
-constexpr int kColorCorrection = enums::LightingConfig.at("ColorCorrection");
+constexpr int kRead = valueOf(enums::ReadWrite::Read);
+constexpr int kWrite = valueOf(enums::ReadWrite::Write);
+constexpr int kReadBack = valueOf(enums::LightingCommand::ReadBack);
+constexpr int kCustom = valueOf(enums::LightingCommand::Custom);
+constexpr int kDirectDrive = valueOf(enums::LightingCommand::DirectDrive);
+constexpr int kBase = valueOf(enums::LightingConfig::Base);
+constexpr int kPalette = valueOf(enums::LightingConfig::Palette);
+constexpr int kColorCorrection = valueOf(enums::LightingConfig::ColorCorrection);
 
 constexpr std::size_t kCommandOffset = 1;
 constexpr std::size_t kAreaOffset = 2;
@@ -54,15 +54,15 @@ Frame answering(const Frame& request, Frame answer) {
     return answer;
 }
 
-std::string areaName(int index) {
-    const auto name = enumKeyOf(enums::LightingArea, index);
-    if (!name)
-        throw Error("no lighting area " + std::to_string(index));
-    return std::string(*name);
+enums::LightingArea areaOf(int index) {
+    const auto area = fromValue<enums::LightingArea>(index);
+    if (!area)
+        throw Error(ErrorKind::BadInput, "no lighting area " + std::to_string(index));
+    return *area;
 }
 
-std::string_view lampOf(const LightingPart::Area& area) {
-    return area.doubleLit ? lampKind::kDoubleLighting : lampKind::kSingleLighting;
+LampKind lampOf(const LightingPart::Area& area) {
+    return area.doubleLit ? LampKind::DoubleLighting : LampKind::SingleLighting;
 }
 
 Frame baseFrame(const LightingPart::Area& area) {
@@ -70,7 +70,8 @@ Frame baseFrame(const LightingPart::Area& area) {
 }
 
 Frame pageFrame(const LightingPart::Area& area, int page) {
-    return lp::getLightingCustomProtocol(areaName(area.index), "Custom", LedGrid{area.leds}, page);
+    return lp::getLightingCustomProtocol(areaOf(area.index), enums::LightingCommand::Custom,
+                                         LedGrid{area.leds}, page);
 }
 
 // Copies the fifteen LEDs of a page into a row-major grid; slots past its end are dropped.
@@ -84,13 +85,14 @@ void storePage(std::vector<LedColor>& leds, int page, const std::vector<LedColor
 
 LightingPart::LightingPart(KeyboardState& state) {
     state.resetListeners[commandClass()] = [this](int scope) {
-        if (scope == enums::RestoreScope.at("All") || scope == enums::RestoreScope.at("Lighting"))
+        if (scope == valueOf(enums::RestoreScope::All) ||
+            scope == valueOf(enums::RestoreScope::Lighting))
             resetToFactory();
     };
 }
 
 int LightingPart::commandClass() const {
-    return enums::CommandClass.at("Lighting");
+    return valueOf(enums::CommandClass::Lighting);
 }
 
 void LightingPart::resetToFactory() {
@@ -100,16 +102,16 @@ void LightingPart::resetToFactory() {
 LightingPart::Areas LightingPart::factoryAreas(const KeyFacts& facts) {
     Areas areas;
     for (const auto& [index, effectCount, rows, cols] : facts.lightingAreas) {
-        if (!enums::LightingArea.contains(index))
+        if (!fromValue<enums::LightingArea>(index))
             continue; // no frame can name it
         Area area;
         area.index = index;
         area.effectCount = effectCount;
         area.rows = rows;
         area.cols = cols;
-        area.doubleLit = index == enums::LightingArea.at("Keyboard") && facts.doubleLighting;
-        area.base = {areaName(index),        "Open", 0, kFactoryLuminance, kFactorySpeed,
-                     std::string("Forward"), 0};
+        area.doubleLit = index == valueOf(enums::LightingArea::Keyboard) && facts.doubleLighting;
+        area.base = {areaOf(index), enums::LightingSwitch::Open,       0, kFactoryLuminance,
+                     kFactorySpeed, enums::LightingDirection::Forward, 0};
         std::copy(std::begin(kFactoryPalette), std::end(kFactoryPalette),
                   area.palette.staticColors.begin());
         area.correction = {kFullCorrection, kFullCorrection, kFullCorrection};
@@ -127,7 +129,7 @@ void LightingPart::keepInRange(Area& area) {
     base.speed = std::min(base.speed, kMaxLevel);
     base.selectStaticColor = std::min(base.selectStaticColor, kMaxPaletteEntry);
     if (!base.direction)
-        base.direction = "Forward";
+        base.direction = enums::LightingDirection::Forward;
 }
 
 LightingPart::Areas& LightingPart::areasOf(const KeyboardState& state) {
@@ -193,13 +195,14 @@ std::vector<Frame> LightingPart::handle(const Frame& request, KeyboardContext& c
             area->correction = lp::lightingColorCorrectionData(bytes);
         }
     }
-    const std::string name = areaName(area->index);
+    const enums::LightingArea areaName = areaOf(area->index);
     if (kind == kBase)
         return {answering(request, baseFrame(*area))};
     if (kind == kPalette)
-        return {answering(request, lp::setLightingPaletteProtocol(name, area->palette))};
+        return {answering(request, lp::setLightingPaletteProtocol(areaName, area->palette))};
     if (kind == kColorCorrection)
-        return {answering(request, lp::setLightingColorCorrectionProtocol(name, area->correction))};
+        return {
+            answering(request, lp::setLightingColorCorrectionProtocol(areaName, area->correction))};
     return {headerOnly(request)};
 }
 
@@ -224,8 +227,9 @@ bool setLightingModeOnKeyboard(VirtualKeyboard& keyboard, int mode, int area) {
 }
 
 bool switchLightingOnKeyboard(VirtualKeyboard& keyboard, bool on, int area) {
-    return changeOnKeyboard(keyboard, area,
-                            [on](LightingBase& base) { base.open = on ? "Open" : "Close"; });
+    return changeOnKeyboard(keyboard, area, [on](LightingBase& base) {
+        base.open = on ? enums::LightingSwitch::Open : enums::LightingSwitch::Close;
+    });
 }
 
 } // namespace vantrel::sim

@@ -13,10 +13,10 @@ namespace mp = macroProtocol;
 
 namespace {
 
-constexpr int kGetMacroMode = enums::MacroCommand.at("GetMacroMode");
-constexpr int kSetMacroMode = enums::MacroCommand.at("SetMacroMode");
-constexpr int kGetMacro = enums::MacroCommand.at("GetMacro");
-constexpr int kSetMacro = enums::MacroCommand.at("SetMacro");
+constexpr int kGetMacroMode = valueOf(enums::MacroCommand::GetMacroMode);
+constexpr int kSetMacroMode = valueOf(enums::MacroCommand::SetMacroMode);
+constexpr int kGetMacro = valueOf(enums::MacroCommand::GetMacro);
+constexpr int kSetMacro = valueOf(enums::MacroCommand::SetMacro);
 
 constexpr std::size_t kClassOffset = 0;
 constexpr std::size_t kSubCommandOffset = 1;
@@ -57,18 +57,19 @@ std::vector<MacroAction> pageOf(const std::vector<MacroAction>& actions, int pag
 
 MacroPart::MacroPart(KeyboardState& state) {
     state.resetListeners[commandClass()] = [this](int scope) {
-        if (scope == enums::RestoreScope.at("All") || scope == enums::RestoreScope.at("Macro"))
+        if (scope == valueOf(enums::RestoreScope::All) ||
+            scope == valueOf(enums::RestoreScope::Macro))
             resetToFactory();
     };
 }
 
 int MacroPart::commandClass() const {
-    return enums::CommandClass.at("Macro");
+    return valueOf(enums::CommandClass::Macro);
 }
 
 std::vector<Frame> MacroPart::handle(const Frame& request, KeyboardContext& ctx) {
     const int subCommand = request[kSubCommandOffset];
-    if (!enums::MacroCommand.contains(subCommand))
+    if (!fromValue<enums::MacroCommand>(subCommand))
         return {echoFrame(request)};
     const KeyFacts& facts = ctx.model().keys;
     const int macroId = request[kMacroIdOffset];

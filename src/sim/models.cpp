@@ -116,7 +116,7 @@ const Model& modelByName(std::string_view name) {
     for (const auto& model : models())
         if (model.name == name)
             return model;
-    throw Error("unknown keyboard model: " + std::string(name));
+    throw Error(ErrorKind::BadInput, "unknown keyboard model: " + std::string(name));
 }
 
 std::vector<std::string> modelNames() {

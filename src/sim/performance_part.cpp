@@ -9,19 +9,19 @@ namespace vantrel::sim {
 
 namespace {
 
-constexpr int kGetPerformance = enums::PerformanceCommand.at("GetPerformance");
-constexpr int kSetPerformance = enums::PerformanceCommand.at("SetPerformance");
-constexpr int kAxisData = enums::PerformanceCommand.at("AxisData");
+constexpr int kGetPerformance = valueOf(enums::PerformanceCommand::GetPerformance);
+constexpr int kSetPerformance = valueOf(enums::PerformanceCommand::SetPerformance);
+constexpr int kAxisData = valueOf(enums::PerformanceCommand::AxisData);
 
-constexpr int kAdc = enums::AxisDataKind.at("ADC");
-constexpr int kRoute = enums::AxisDataKind.at("Route");
-constexpr int kCalibrate = enums::AxisDataKind.at("Calibrate");
-constexpr int kKeyStatus = enums::AxisDataKind.at("KeyStatus");
+constexpr int kAdc = valueOf(enums::AxisDataKind::ADC);
+constexpr int kRoute = valueOf(enums::AxisDataKind::Route);
+constexpr int kCalibrate = valueOf(enums::AxisDataKind::Calibrate);
+constexpr int kKeyStatus = valueOf(enums::AxisDataKind::KeyStatus);
 
-constexpr int kScopeAll = enums::RestoreScope.at("All");
-constexpr int kScopeCalibration = enums::RestoreScope.at("Calibration");
-constexpr int kScopePerformance = enums::RestoreScope.at("Performance");
-constexpr int kScopeAxis = enums::RestoreScope.at("Axis");
+constexpr int kScopeAll = valueOf(enums::RestoreScope::All);
+constexpr int kScopeCalibration = valueOf(enums::RestoreScope::Calibration);
+constexpr int kScopePerformance = valueOf(enums::RestoreScope::Performance);
+constexpr int kScopeAxis = valueOf(enums::RestoreScope::Axis);
 
 // Travel messages: the key at bytes 2-3, the status byte inside the record.
 constexpr std::size_t kRowOffset = 2;
@@ -115,7 +115,7 @@ PerformancePart::PerformancePart(KeyboardState& state) {
 }
 
 int PerformancePart::commandClass() const {
-    return enums::CommandClass.at("Performance");
+    return valueOf(enums::CommandClass::Performance);
 }
 
 std::vector<Frame> PerformancePart::handle(const Frame& request, KeyboardContext& ctx) {

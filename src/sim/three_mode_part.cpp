@@ -10,9 +10,9 @@ namespace vantrel::sim {
 
 namespace {
 
-constexpr int kGetBasicInfo = enums::ThreeModeCommand.at("GetBasicInfo");
-constexpr int kSetSleepTime = enums::ThreeModeCommand.at("SetSleepTime");
-constexpr int kGetSleepTime = enums::ThreeModeCommand.at("GetSleepTime");
+constexpr int kGetBasicInfo = valueOf(enums::ThreeModeCommand::GetBasicInfo);
+constexpr int kSetSleepTime = valueOf(enums::ThreeModeCommand::SetSleepTime);
+constexpr int kGetSleepTime = valueOf(enums::ThreeModeCommand::GetSleepTime);
 
 // Basic information answer.
 constexpr std::size_t kModeOffset = 2;
@@ -32,7 +32,7 @@ ThreeModePart::ThreeModePart(const WirelessFacts& facts)
       m_deepSleep(facts.deepSleepMinutes) {}
 
 int ThreeModePart::commandClass() const {
-    return enums::CommandClass.at("ThreeMode");
+    return valueOf(enums::CommandClass::ThreeMode);
 }
 
 bool ThreeModePart::charging() const {

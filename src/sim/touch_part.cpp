@@ -10,18 +10,14 @@ namespace {
 
 namespace tp = touchProtocol;
 
-constexpr int command(const char* name) {
-    return enums::TouchCommand.at(name);
-}
-constexpr int status(const char* name) {
-    return enums::VoiceStatus.at(name);
-}
+using enums::TouchCommand;
+using enums::VoiceStatus;
 
-constexpr int kSuccess = status("Success");
-constexpr int kUpdating = status("UpdatingVoiceData");
-constexpr int kNoMotor = status("IndexNotFound");
-constexpr int kParameterError = status("ParameterError");
-constexpr int kRejected = status("CommandRejected");
+constexpr int kSuccess = valueOf(VoiceStatus::Success);
+constexpr int kUpdating = valueOf(VoiceStatus::UpdatingVoiceData);
+constexpr int kNoMotor = valueOf(VoiceStatus::IndexNotFound);
+constexpr int kParameterError = valueOf(VoiceStatus::ParameterError);
+constexpr int kRejected = valueOf(VoiceStatus::CommandRejected);
 
 constexpr int kStreamStop = 0;
 constexpr int kStreamStart = 1;
@@ -62,27 +58,27 @@ int wordOf(const Frame& request) {
 TouchPart::TouchPart(const HapticFacts& facts) : m_facts(facts) {}
 
 int TouchPart::commandClass() const {
-    return enums::CommandClass.at("Touch");
+    return valueOf(enums::CommandClass::Touch);
 }
 
 std::vector<Frame> TouchPart::handle(const Frame& request, KeyboardContext&) {
     const int sub = request[1];
-    if (sub == command("getHapticParams"))
+    if (sub == valueOf(TouchCommand::getHapticParams))
         return {params(request)};
     if (m_facts.motorPositions.empty())
         return {statusAnswer(request, kRejected)};
     switch (sub) {
-    case command("getHapticListAndPosition"):
+    case valueOf(TouchCommand::getHapticListAndPosition):
         return {positions(request)};
-    case command("startHapticUpdate"):
+    case valueOf(TouchCommand::startHapticUpdate):
         return {startUpdate(request)};
-    case command("sendHapticData"):
+    case valueOf(TouchCommand::sendHapticData):
         return {sendData(request)};
-    case command("stopHapticUpdate"):
+    case valueOf(TouchCommand::stopHapticUpdate):
         return {stopUpdate(request)};
-    case command("hapticRealTime"):
+    case valueOf(TouchCommand::hapticRealTime):
         return {realTime(request)};
-    case command("hapticFunction"):
+    case valueOf(TouchCommand::hapticFunction):
         return {function(request)};
     default:
         return {statusAnswer(request, kRejected)};

@@ -137,12 +137,13 @@ void VirtualKeyboard::sendUnsolicited(const Bytes& report, std::int64_t delayMs)
 // profile (2, 3, 1, slot: the bytes of a current-profile answer) or the mode (10, 1, 1, mode).
 void VirtualKeyboard::switchProfileOnKeyboard(int slot) {
     if (slot < 0 || slot >= kProfileCount)
-        throw Error("profile slot " + std::to_string(slot) + " is outside 0 to " +
-                    std::to_string(kProfileCount - 1));
+        throw Error(ErrorKind::BadInput, "profile slot " + std::to_string(slot) +
+                                             " is outside 0 to " +
+                                             std::to_string(kProfileCount - 1));
     m_state.profileSlot = slot;
-    sendUnsolicited({lowByte(enums::CommandClass.at("Global")),
-                     lowByte(enums::GlobalCommand.at("ConfigSwitch")),
-                     lowByte(enums::ListReadWrite.at("Read")), lowByte(slot)});
+    sendUnsolicited({lowByte(valueOf(enums::CommandClass::Global)),
+                     lowByte(valueOf(enums::GlobalCommand::ConfigSwitch)),
+                     lowByte(valueOf(enums::ListReadWrite::Read)), lowByte(slot)});
 }
 
 void VirtualKeyboard::sendModeNotice(int mode) {

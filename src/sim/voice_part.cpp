@@ -14,24 +14,20 @@ namespace {
 
 namespace vp = voiceProtocol;
 
-constexpr int command(const char* name) {
-    return enums::VoiceCommand.at(name);
-}
-constexpr int status(const char* name) {
-    return enums::VoiceStatus.at(name);
-}
+using enums::VoiceCommand;
+using enums::VoiceStatus;
 
-constexpr int kSuccess = status("Success");
-constexpr int kUpdating = status("UpdatingVoiceData");
-constexpr int kRealTimePlaying = status("RealTimePlaying");
-constexpr int kAlmostFull = status("BufferAlmostFull");
-constexpr int kAlmostEmpty = status("BufferAlmostEmpty");
-constexpr int kBufferFull = status("BufferFull");
-constexpr int kNotFound = status("IndexNotFound");
-constexpr int kParameterError = status("ParameterError");
-constexpr int kRejected = status("CommandRejected");
-constexpr int kNoSpace = status("InsufficientSpace");
-constexpr int kTidySpace = status("TidySpace");
+constexpr int kSuccess = valueOf(VoiceStatus::Success);
+constexpr int kUpdating = valueOf(VoiceStatus::UpdatingVoiceData);
+constexpr int kRealTimePlaying = valueOf(VoiceStatus::RealTimePlaying);
+constexpr int kAlmostFull = valueOf(VoiceStatus::BufferAlmostFull);
+constexpr int kAlmostEmpty = valueOf(VoiceStatus::BufferAlmostEmpty);
+constexpr int kBufferFull = valueOf(VoiceStatus::BufferFull);
+constexpr int kNotFound = valueOf(VoiceStatus::IndexNotFound);
+constexpr int kParameterError = valueOf(VoiceStatus::ParameterError);
+constexpr int kRejected = valueOf(VoiceStatus::CommandRejected);
+constexpr int kNoSpace = valueOf(VoiceStatus::InsufficientSpace);
+constexpr int kTidySpace = valueOf(VoiceStatus::TidySpace);
 
 constexpr std::size_t kStatusOffset = 2;
 
@@ -101,43 +97,43 @@ std::string nameOf(const Frame& request) {
 VoicePart::VoicePart(const VoiceFacts& facts) : m_facts(facts) {}
 
 int VoicePart::commandClass() const {
-    return enums::CommandClass.at("Voice");
+    return valueOf(enums::CommandClass::Voice);
 }
 
 std::vector<Frame> VoicePart::handle(const Frame& request, KeyboardContext& ctx) {
     const int sub = request[1];
-    if (sub == command("GetVoiceParams"))
+    if (sub == valueOf(VoiceCommand::GetVoiceParams))
         return {params(request)};
     if (m_facts.speakerCount == 0)
         return {statusAnswer(request, kRejected)};
     switch (sub) {
-    case command("GetTrumpetListAndPosition"):
+    case valueOf(VoiceCommand::GetTrumpetListAndPosition):
         return {speakers(request)};
-    case command("StartVoiceUpdate"):
+    case valueOf(VoiceCommand::StartVoiceUpdate):
         return {startUpdate(request)};
-    case command("SendVoiceFile"):
+    case valueOf(VoiceCommand::SendVoiceFile):
         return {sendFile(request)};
-    case command("StopVoiceUpdate"):
+    case valueOf(VoiceCommand::StopVoiceUpdate):
         return {stopUpdate(request)};
-    case command("ReadVoiceInfo"):
+    case valueOf(VoiceCommand::ReadVoiceInfo):
         return {clipInfo(request)};
-    case command("StartReadVoiceFile"):
+    case valueOf(VoiceCommand::StartReadVoiceFile):
         return {startRead(request)};
-    case command("ReadVoiceFile"):
+    case valueOf(VoiceCommand::ReadVoiceFile):
         return {readFile(request)};
-    case command("StopReadVoiceFile"):
+    case valueOf(VoiceCommand::StopReadVoiceFile):
         return {stopRead(request)};
-    case command("PlayVoiceRealTime"):
+    case valueOf(VoiceCommand::PlayVoiceRealTime):
         return {realTime(request, ctx)};
-    case command("PlayVoice"):
+    case valueOf(VoiceCommand::PlayVoice):
         return {play(request)};
-    case command("VoiceSpaceManagement"):
+    case valueOf(VoiceCommand::VoiceSpaceManagement):
         return {space(request)};
-    case command("WriteKeyVoice"):
+    case valueOf(VoiceCommand::WriteKeyVoice):
         return {writeKey(request)};
-    case command("ReadKeyVoice"):
+    case valueOf(VoiceCommand::ReadKeyVoice):
         return {readKey(request)};
-    case command("ReadKeyVoiceByPosition"):
+    case valueOf(VoiceCommand::ReadKeyVoiceByPosition):
         return {readKeyByPosition(request)};
     default:
         return {statusAnswer(request, kRejected)};
@@ -290,11 +286,11 @@ Frame VoicePart::realTime(const Frame& request, KeyboardContext& ctx) {
     };
     int code = kSuccess;
     switch (control) {
-    case enums::RealTimeControl.at("Start"):
-    case enums::RealTimeControl.at("RestartDirect"):
+    case valueOf(enums::RealTimeControl::Start):
+    case valueOf(enums::RealTimeControl::RestartDirect):
         restart();
         break;
-    case enums::RealTimeControl.at("TransmitDirect"):
+    case valueOf(enums::RealTimeControl::TransmitDirect):
         if (!m_streaming) {
             code = kRejected;
             break;
@@ -303,7 +299,7 @@ Frame VoicePart::realTime(const Frame& request, KeyboardContext& ctx) {
         if (code != kBufferFull)
             m_streamed.insert(m_streamed.end(), request.begin() + kStreamDataOffset, request.end());
         break;
-    case enums::RealTimeControl.at("Stop"):
+    case valueOf(enums::RealTimeControl::Stop):
         m_streaming = false;
         break;
     default: // ADPCM is not decoded by this keyboard
@@ -318,16 +314,16 @@ Frame VoicePart::play(const Frame& request) {
     const int control = request[kControlOffset];
     const int value = request[kPlayValueOffset];
     int code = kSuccess;
-    if (control == enums::VoicePlayControl.at("Stop")) {
+    if (control == valueOf(enums::VoicePlayControl::Stop)) {
         m_playing.reset();
-    } else if (control == enums::VoicePlayControl.at("Start")) {
+    } else if (control == valueOf(enums::VoicePlayControl::Start)) {
         if (m_streaming)
             code = kRealTimePlaying;
         else if (!m_clips.count(value))
             code = kNotFound;
         else
             m_playing = value;
-    } else if (control == enums::VoicePlayControl.at("Volume")) {
+    } else if (control == valueOf(enums::VoicePlayControl::Volume)) {
         if (value > vp::kMaxVolume)
             code = kParameterError;
         else
@@ -344,14 +340,14 @@ Frame VoicePart::space(const Frame& request) {
     const int keyCode = fromLe16(request[kSpaceKeyOffset], request[kSpaceKeyOffset + 1]);
     int code = kSuccess;
     switch (action) {
-    case enums::VoiceSpaceAction.at("DeleteAllVoice"):
+    case valueOf(enums::VoiceSpaceAction::DeleteAllVoice):
         m_clips.clear();
         m_fragmented = 0; // nothing left to keep apart: the storage starts over
         break;
-    case enums::VoiceSpaceAction.at("DeleteAllKeyMapping"):
+    case valueOf(enums::VoiceSpaceAction::DeleteAllKeyMapping):
         m_mappings.clear();
         break;
-    case enums::VoiceSpaceAction.at("DeleteKeyMapping"): {
+    case valueOf(enums::VoiceSpaceAction::DeleteKeyMapping): {
         const auto it = std::find_if(m_mappings.begin(), m_mappings.end(),
                                      [keyCode](const KeyVoice& m) { return m.keyCode == keyCode; });
         if (it == m_mappings.end())
@@ -360,7 +356,7 @@ Frame VoicePart::space(const Frame& request) {
             m_mappings.erase(it);
         break;
     }
-    case enums::VoiceSpaceAction.at("DeleteVoiceByNumber"): {
+    case valueOf(enums::VoiceSpaceAction::DeleteVoiceByNumber): {
         const auto it = m_clips.find(clip);
         if (it == m_clips.end()) {
             code = kNotFound;
@@ -372,7 +368,7 @@ Frame VoicePart::space(const Frame& request) {
             m_playing.reset();
         break;
     }
-    case enums::VoiceSpaceAction.at("Defragment"):
+    case valueOf(enums::VoiceSpaceAction::Defragment):
         m_fragmented = 0;
         break;
     default:

@@ -94,7 +94,7 @@ ConnectPage::ConnectPage(UiContext& context, QWidget* parent)
 }
 
 ConnectPage::~ConnectPage() {
-    *m_alive = false;
+    m_flows.cancel();
     m_context.clock.cancel(m_debounce);
 }
 
@@ -108,30 +108,24 @@ void ConnectPage::retranslate() {
 
 void ConnectPage::pressConnect() {
     m_context.clock.cancel(m_debounce);
-    m_debounce = m_context.clock.schedule(kConnectDebounceMs, [this, alive = m_alive] {
-        if (!*alive)
-            return;
+    m_debounce = m_flows.schedule(m_context.clock, kConnectDebounceMs, [this] {
         m_debounce = 0;
         runConnect();
     });
 }
 
 QCoro::Task<void> ConnectPage::runConnect() {
-    auto alive = m_alive;
     UiContext& context = m_context;
     m_connecting = true;
-    bool connected = false;
-    try {
-        connected =
-            co_await context.session.device().connectDevice(true, context.router.currentPath());
-    } catch (...) {
-        connected = false;
-    }
-    if (!*alive)
+    const auto opened = co_await m_flows.attempt(
+        context.session.device().connectDevice(true, context.router.currentPath()));
+    if (opened.cancelled())
         co_return;
-    const auto version = co_await context.session.device().getProtocolVersion();
-    if (!*alive)
+    const bool connected = opened.value.value_or(false);
+    const auto read = co_await m_flows.attempt(context.session.device().getProtocolVersion());
+    if (read.cancelled())
         co_return;
+    const auto version = read.value.value_or(std::nullopt);
     m_connecting = false;
     if (!version) {
         if (context.toasts)

@@ -2,6 +2,8 @@
 
 // The first page: a welcome, the compatibility tips and the one button that connects a keyboard.
 
+#include "device/flow_owner.h"
+
 #include "device/clock.h"
 
 #include <QCoro/QCoroTask>
@@ -46,7 +48,8 @@ private:
     QPushButton* m_button;
     TimerId m_debounce = 0;
     bool m_connecting = false;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // Last member: cancelled first, while the rest of the widget stands.
+    FlowOwner m_flows;
 };
 
 } // namespace vantrel::ui

@@ -51,7 +51,9 @@ DesktopProgram::DesktopProgram(HidBackend& backend, Clock& clock, PreferenceStor
 }
 
 DesktopProgram::~DesktopProgram() {
-    // The window's pages refer to the stores; they go first.
+    // Every running flow ends first, while the pages and stores it reports to still stand; then
+    // the window's pages, which refer to the stores.
+    m_session->cancelFlows();
     m_window.reset();
 }
 

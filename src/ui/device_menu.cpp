@@ -85,7 +85,7 @@ void DeviceMenu::announceActive() {
     if (m_announced)
         return;
     m_announced = true;
-    m_context.appEvents.publish(appevent::kMenuClick, m_context.session.config().activeMenu());
+    m_context.appEvents.menuClick.publish(m_context.session.config().activeMenu());
 }
 
 void DeviceMenu::updateMarks() {

@@ -1,11 +1,11 @@
 #include "ui/device_page.h"
 
+#include "ui/custom_key/device_config_custom_key.h"
+#include "ui/custom_key/palette_key.h"
 #include "ui/device_menu.h"
 #include "ui/device_panel.h"
 #include "ui/device_top_bar.h"
 #include "ui/dialogs.h"
-#include "ui/custom_key/custom_key_page.h"
-#include "ui/custom_key/palette_key.h"
 #include "ui/profile_switcher.h"
 #include "ui/window_context.h"
 
@@ -70,13 +70,10 @@ DevicePage::DevicePage(UiContext& context, QWidget* parent) : QWidget(parent), m
     connect(&context.session.config(), &ConfigStore::changed, this, &DevicePage::onConfigChanged);
     connect(&context.catalogue, &i18n::MessageCatalogue::localeChanged, this,
             &DevicePage::retranslate);
-    m_menuClickSub =
-        context.appEvents.subscribe(appevent::kMenuClick, [this](const EventPayload& payload) {
-            if (const auto* key = std::any_cast<QString>(&payload)) {
-                m_context.session.lighting().setArea(QStringLiteral("Keyboard"), 0);
-                showPage(*key);
-            }
-        });
+    m_menuClickSub = context.appEvents.menuClick.subscribe([this](const QString& key) {
+        m_context.session.lighting().setArea(enums::LightingArea::Keyboard, 0);
+        showPage(key);
+    });
     setScale(1.0);
 }
 
@@ -89,27 +86,23 @@ void DevicePage::setScale(double factor) {
 }
 
 DevicePage::~DevicePage() {
-    *m_alive = false;
+    m_flows.cancel();
     if (m_menuClickSub)
-        m_context.appEvents.unsubscribe(appevent::kMenuClick, *m_menuClickSub);
+        m_context.appEvents.menuClick.unsubscribe(*m_menuClickSub);
     if (m_calibrationDialog)
         m_calibrationDialog->deleteLater();
 }
 
 QCoro::Task<void> DevicePage::open() {
-    auto alive = m_alive;
     UiContext& context = m_context;
+    m_flows.reopen();
     m_loaded = false;
     m_pages->setVisible(false);
     context.session.attachPage();
-    std::optional<QStringList> names;
-    try {
-        names = co_await context.session.loadDeviceData({});
-    } catch (...) {
-        // The load reports its own failures (loadFailed, shown by the main window).
-    }
-    if (!*alive)
+    const auto load = co_await m_flows.attempt(context.session.loadDeviceData({}));
+    if (load.cancelled())
         co_return;
+    const std::optional<QStringList> names = load.value.value_or(std::nullopt);
     m_loaded = true;
     m_menu->rebuild();
     if (context.session.device().isBootLoader())
@@ -125,6 +118,8 @@ QCoro::Task<void> DevicePage::open() {
 }
 
 void DevicePage::leave() {
+    // The page stops waiting for what it started; the stores finish or cancel their own work.
+    m_flows.cancel();
     m_context.session.detachPage();
     m_context.session.config().setActiveMenu(kPerformanceKey);
     m_loaded = false;

@@ -3,7 +3,8 @@
 // The device page frame: the side pane (device panel, profile switcher, menu), the top bar and
 // the page of the active menu entry.
 
-#include "device/event_bus.h"
+#include "device/event_channel.h"
+#include "device/flow_owner.h"
 
 #include <QCoro/QCoroTask>
 #include <QMap>
@@ -66,7 +67,8 @@ private:
     QPointer<MessageDialog> m_calibrationDialog;
     std::optional<SubscriptionId> m_menuClickSub;
     bool m_loaded = false;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // Last member: cancelled first, while the rest of the widget stands.
+    FlowOwner m_flows;
 };
 
 } // namespace vantrel::ui

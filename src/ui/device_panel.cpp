@@ -124,38 +124,24 @@ void DevicePanel::onSwitcherChosen(int index) {
 }
 
 QCoro::Task<void> DevicePanel::addDevice() {
-    auto alive = m_alive;
     UiContext& context = m_context;
-    bool added = false;
-    try {
-        auto device = co_await context.session.device().requestDevice();
-        added = device != nullptr;
-    } catch (...) {
-        // The user closed the chooser or the platform refused: nothing to tell.
-    }
-    if (!*alive)
+    // A failure means the user closed the chooser or the platform refused: nothing to tell.
+    const auto request = co_await m_flows.attempt(context.session.device().requestDevice());
+    if (request.cancelled())
         co_return;
+    const bool added = request.value && *request.value != nullptr;
     if (added && context.toasts)
         context.toasts->show(ToastKind::Success, QString::fromUtf8(kDeviceAddedText));
-    DeviceStore& device = context.session.device();
-    try {
-        co_await device.refreshDevices();
-    } catch (...) {
-        // A failed listing keeps the list shown.
-    }
-    if (*alive)
+    // A failed listing keeps the list shown.
+    const auto listed = co_await m_flows.attempt(context.session.device().refreshDevices());
+    if (!listed.cancelled())
         refresh();
 }
 
 QCoro::Task<void> DevicePanel::switchTo(QString id) {
-    auto alive = m_alive;
-    UiContext& context = m_context;
-    try {
-        co_await context.session.switchDevice(id);
-    } catch (...) {
-        // The load after the switch reports its own failures (loadFailed, shown by the window).
-    }
-    if (*alive)
+    // The session reports a failed switch itself.
+    const auto switched = co_await m_flows.attempt(m_context.session.switchDevice(id));
+    if (!switched.cancelled())
         refresh();
 }
 

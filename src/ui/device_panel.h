@@ -3,6 +3,8 @@
 // The device panel of the device page: picture, name, state, serial number and the switcher
 // between keyboards (with "Add Device").
 
+#include "device/flow_owner.h"
+
 #include <QCoro/QCoroTask>
 #include <QWidget>
 
@@ -41,10 +43,11 @@ private:
     QLabel* m_switchLabel;
     QComboBox* m_switcher;
     bool m_filling = false;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // Last member: cancelled first, while the rest of the widget stands.
+    FlowOwner m_flows;
 
 public:
-    ~DevicePanel() override { *m_alive = false; }
+    ~DevicePanel() override { m_flows.cancel(); }
 };
 
 } // namespace vantrel::ui

@@ -70,7 +70,7 @@ DeviceTopBar::DeviceTopBar(UiContext& context, QWidget* parent)
 }
 
 DeviceTopBar::~DeviceTopBar() {
-    *m_alive = false;
+    m_flows.cancel();
     m_context.clock.cancel(m_timer);
 }
 
@@ -115,24 +115,19 @@ void DeviceTopBar::startRefresh() {
 
 void DeviceTopBar::scheduleRefresh() {
     m_context.clock.cancel(m_timer);
-    m_timer = m_context.clock.schedule(kBatteryRefreshMs, [this, alive = m_alive] {
-        if (*alive)
-            readBattery();
-    });
+    m_timer = m_flows.schedule(m_context.clock, kBatteryRefreshMs, [this] { readBattery(); });
 }
 
 QCoro::Task<void> DeviceTopBar::readBattery() {
-    auto alive = m_alive;
     UiContext& context = m_context;
     if (context.session.device().isthreeDevice() && !context.session.isLoading()) {
-        try {
-            co_await context.session.threeMode().getThreeModeBasicInfo();
-        } catch (...) {
-            // A missed reading keeps the last one shown.
-        }
+        // A missed reading keeps the last one shown.
+        const auto read =
+            co_await m_flows.attempt(context.session.threeMode().getThreeModeBasicInfo());
+        if (read.cancelled())
+            co_return;
     }
-    if (*alive)
-        scheduleRefresh();
+    scheduleRefresh();
 }
 
 } // namespace vantrel::ui

@@ -3,6 +3,8 @@
 // The device page's top bar: connection mode and battery of a three-mode keyboard, the
 // full-screen toggle and the language switcher.
 
+#include "device/flow_owner.h"
+
 #include "device/clock.h"
 
 #include <QCoro/QCoroTask>
@@ -42,7 +44,8 @@ private:
     QLabel* m_battery;
     QToolButton* m_fullScreen;
     TimerId m_timer = 0;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // Last member: cancelled first, while the rest of the widget stands.
+    FlowOwner m_flows;
 };
 
 } // namespace vantrel::ui

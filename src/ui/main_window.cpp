@@ -9,6 +9,7 @@
 #include "ui/theme.h"
 #include "ui/toast.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -48,18 +49,20 @@ MainWindow::MainWindow(UiContext context, TextScaling& scaling, QWidget* parent)
     });
     connect(&session, &DeviceSession::returnToConnect, this, &MainWindow::returnToConnect);
     connect(&session.config(), &ConfigStore::menuClick, this,
-            [this](const QString& key) { m_context.appEvents.publish(appevent::kMenuClick, key); });
+            [this](const QString& key) { m_context.appEvents.menuClick.publish(key); });
     connect(&session, &DeviceSession::loadingStarted, this, [this] {
         m_context.loading->start(m_context.tr(QStringLiteral("messages.loadingData")));
     });
     connect(&session, &DeviceSession::loadingFinished, this, [this] { m_context.loading->stop(); });
     connect(&session, &DeviceSession::loadFailed, this,
-            [this](const QString& failure) { m_context.toasts->show(ToastKind::Error, failure); });
+            [this](const QString& failure, ErrorKind kind) {
+                m_context.toasts->showFailure(kind, failure);
+            });
     connect(
         &session, &DeviceSession::toastRequested, this,
         [this](const QString& kind, const QString& text) { m_context.toasts->show(kind, text); });
     connect(&session, &DeviceSession::calibrationChanged, this,
-            [this](bool needed) { m_context.appEvents.publish(appevent::kIsCalibration, needed); });
+            [this](bool needed) { m_context.appEvents.isCalibration.publish(needed); });
     connect(&scaling, &TextScaling::rootFontSizeChanged, this, [this](double pixels) {
         applyTheme(*this, pixels);
         if (m_devicePage)
@@ -77,6 +80,30 @@ QWidget* MainWindow::currentPage() const {
 
 void MainWindow::setPagesVisible(bool visible) {
     m_stack->setVisible(visible);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (m_closeConfirmed || !m_context.session.isWriting()) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    if (m_closeDialog)
+        return;
+    auto* dialog = new MessageDialog(MessageDialog::Kind::Confirm, this);
+    m_closeDialog = dialog;
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setObjectName(QStringLiteral("closeWhileWriting"));
+    dialog->setTexts(m_context.tr(QStringLiteral("messages.keyboardDialogTitle")),
+                     m_context.tr(QStringLiteral("messages.closeWhileWriting")),
+                     m_context.tr(QStringLiteral("messages.closeAnyway")),
+                     m_context.tr(QStringLiteral("common.cancel")));
+    connect(dialog, &QDialog::accepted, this, [this] {
+        m_closeConfirmed = true;
+        m_context.session.cancelFlows();
+        close();
+    });
+    dialog->open();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

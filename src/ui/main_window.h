@@ -41,6 +41,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // While a write runs, closing asks first; once confirmed the running flows are cancelled.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void showRoute(const QString& path, const QString& name);
@@ -55,6 +57,8 @@ private:
     QPointer<DevicePage> m_devicePage;
     QWidget* m_notFoundPage;
     QPointer<MessageDialog> m_conflictDialog;
+    QPointer<MessageDialog> m_closeDialog;
+    bool m_closeConfirmed = false;
     std::optional<SubscriptionId> m_disconnectSub;
 };
 

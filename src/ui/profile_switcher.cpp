@@ -75,20 +75,16 @@ void ProfileSwitcher::openList() {
 }
 
 QCoro::Task<void> ProfileSwitcher::choose(int slotIndex) {
-    auto alive = m_alive;
     UiContext& context = m_context;
     const QString slot = slotName(slotIndex);
     const QStringList names = context.session.configNames();
     context.session.global().updateCurrentConfig(slot);
     // Started, not waited for: the load below queues behind it.
-    context.sdk.setConfig(slot.toStdString());
-    std::optional<QStringList> loaded;
-    try {
-        loaded = co_await context.session.loadDeviceData({});
-    } catch (...) {
-        // The load reports its own failures (loadFailed, shown by the main window).
-    }
-    if (!*alive || !loaded)
+    if (const auto configSlot = fromValue<enums::ConfigSlot>(slotIndex))
+        context.sdk.globalSettingController().setConfig(*configSlot);
+    // A failed load is reported by the session.
+    const auto load = co_await m_flows.attempt(context.session.loadDeviceData({}));
+    if (!load.value || !*load.value)
         co_return;
     if (context.toasts && slotIndex < names.size())
         context.toasts->show(ToastKind::Success,

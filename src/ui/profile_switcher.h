@@ -3,6 +3,8 @@
 // The profile switcher of the device page's side pane: the current profile and, on a click, the
 // list of the keyboard's profiles to its right.
 
+#include "device/flow_owner.h"
+
 #include <QCoro/QCoroTask>
 #include <QWidget>
 
@@ -26,10 +28,11 @@ private:
     UiContext& m_context;
     QLabel* m_title;
     QPushButton* m_current;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // Last member: cancelled first, while the rest of the widget stands.
+    FlowOwner m_flows;
 
 public:
-    ~ProfileSwitcher() override { *m_alive = false; }
+    ~ProfileSwitcher() override { m_flows.cancel(); }
 };
 
 } // namespace vantrel::ui

@@ -119,6 +119,17 @@ Toast* ToastHost::show(const QString& kind, const QString& text) {
     return show(k, text);
 }
 
+std::optional<ToastKind> toastKindForFailure(ErrorKind kind) {
+    if (kind == ErrorKind::Cancelled)
+        return std::nullopt;
+    return ToastKind::Error;
+}
+
+Toast* ToastHost::showFailure(ErrorKind kind, const QString& text) {
+    const auto toast = toastKindForFailure(kind);
+    return toast ? show(*toast, text) : nullptr;
+}
+
 QList<Toast*> ToastHost::visibleToasts() const {
     QList<Toast*> list;
     for (const auto& toast : m_toasts)

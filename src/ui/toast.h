@@ -3,16 +3,24 @@
 // Short notices over the window: success, warning, error and information, stacked at the top
 // centre, each closing by itself unless it is the lasting kind (loading notices).
 
+#include "protocol/error.h"
+
 #include <QFrame>
 #include <QList>
 #include <QPointer>
 #include <QString>
+
+#include <optional>
 
 class QLabel;
 
 namespace vantrel::ui {
 
 enum class ToastKind { Success, Warning, Error, Info };
+
+// The toast a failed flow shows, by the failure's kind: none for a cancelled flow (its owner
+// stopped it on purpose), an error toast for every other failure.
+std::optional<ToastKind> toastKindForFailure(ErrorKind kind);
 
 class Toast : public QFrame {
     Q_OBJECT
@@ -44,6 +52,8 @@ public:
     Toast* lasting(ToastKind kind, const QString& text) { return show(kind, text, 0); }
     // Kind by name as the stores report it ("success", "warning", "error", "info").
     Toast* show(const QString& kind, const QString& text);
+    // The toast of a failure (see toastKindForFailure); nullptr when it shows none.
+    Toast* showFailure(ErrorKind kind, const QString& text);
 
     // The toasts showing now, oldest first.
     QList<Toast*> visibleToasts() const;

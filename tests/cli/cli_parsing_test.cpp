@@ -41,11 +41,12 @@ TEST(CliParsing, AcceptedValues) {
     EXPECT_EQ(parseMillimetres("2", "--actuation"), 2.0);
 
     EXPECT_EQ(parseLayer("3"), 3);
-    EXPECT_EQ(parseProfile("1"), "Config1");
-    EXPECT_EQ(parseProfile("4"), "Config4");
+    EXPECT_EQ(parseProfile("1"), enums::ConfigSlot::Config1);
+    EXPECT_EQ(parseProfile("4"), enums::ConfigSlot::Config4);
     EXPECT_EQ(profileNumber(3), 4);
-    EXPECT_EQ(parseSystem("mac"), "MAC");
-    EXPECT_EQ(parseSystem("Win"), "WIN");
+    EXPECT_EQ(profileNumber(enums::ConfigSlot::Config4), 4);
+    EXPECT_EQ(parseSystem("mac"), enums::SystemType::MAC);
+    EXPECT_EQ(parseSystem("Win"), enums::SystemType::WIN);
 
     EXPECT_EQ(parseColor("FF8000"), (ShellColor{255, 128, 0}));
     EXPECT_EQ(parseColor("#0a0B0c"), (ShellColor{10, 11, 12}));

@@ -3,6 +3,7 @@
 
 #include "device/link_fixture.h"
 #include "protocol/error.h"
+#include "support/bytes.h"
 
 #include <algorithm>
 #include <functional>
@@ -11,6 +12,8 @@
 
 namespace vantrel::test {
 namespace {
+
+using namespace enums;
 
 constexpr qint64 kAnswerDelay = 3;
 
@@ -31,96 +34,112 @@ protected:
 
 TEST_F(ControllersTest, OperationsWriteTheirFrameAndDecodeTheAnswer) {
     const std::vector<ExchangeCase> cases = {
-        {"getKeyLayoutStyle", bytesOf({3, 5, 2}), bytesOf({3, 5, 2, 0x51, 0x08, 0x0C, 0x00}),
+        {"getKeyLayoutStyle", reportOf({3, 5, 2}), reportOf({3, 5, 2, 0x51, 0x08, 0x0C, 0x00}),
          [&] {
-             const auto style = finish(clock, sdk.getKeyLayoutStyle(2));
+             const auto style = finish(clock, sdk.keyController().getKeyLayoutStyle(2));
              ASSERT_EQ(style.size(), 21u);
              EXPECT_EQ(style[0], (KeyLayoutStyleEntry{0.25, 1.25, 1, "key"}));
              EXPECT_EQ(style[1].type, "knob");
          }},
-        {"setKeyCode", bytesOf({3, 4, 1, 2, 3, 0x01, 0xF1}), bytesOf({3, 4, 1, 2, 3, 0x01, 0xF1}),
+        {"setKeyCode", reportOf({3, 4, 1, 2, 3, 0x01, 0xF1}), reportOf({3, 4, 1, 2, 3, 0x01, 0xF1}),
          [&] {
-             EXPECT_EQ(finish(clock, sdk.setKeyCode(1, 2, 3, 0xF101)),
+             EXPECT_EQ(finish(clock, sdk.keyController().setKeyCode(1, 2, 3, 0xF101)),
                        (KeyCodeRecord{1, 2, 3, 0xF101}));
          }},
-        {"getDefaultKeyLayout", bytesOf({3, 6, 0x12, 3}), bytesOf({3, 6, 0x12, 3, 0x29, 0}),
+        {"getDefaultKeyLayout", reportOf({3, 6, 0x12, 3}), reportOf({3, 6, 0x12, 3, 0x29, 0}),
          [&] {
-             const auto row = finish(clock, sdk.getDefaultKeyLayout(1, 2, 3));
+             const auto row = finish(clock, sdk.keyController().getDefaultKeyLayout(1, 2, 3));
              EXPECT_EQ(row.system, 1);
              EXPECT_EQ(row.fn, 2);
              ASSERT_EQ(row.keyCodes.size(), 21u);
              EXPECT_EQ(row.keyCodes[0], 0x29);
          }},
-        {"setPerformance", bytesOf({4,    2, 1,    2, 1,    0x48, 0x0D, 0, 0, 0x2C, 0x01,
-                                    0x64, 0, 0x64, 0, 0x32, 0,    0x32, 0, 2, 0}),
-         bytesOf({4,    2, 1,    2, 1,    0x48, 0x0D, 0, 0, 0x2C, 0x01,
-                  0x64, 0, 0x64, 0, 0x32, 0,    0x32, 0, 2, 1}),
+        {"setPerformance", reportOf({4,    2, 1,    2, 1,    0x48, 0x0D, 0, 0, 0x2C, 0x01,
+                                     0x64, 0, 0x64, 0, 0x32, 0,    0x32, 0, 2, 0}),
+         reportOf({4,    2, 1,    2, 1,    0x48, 0x0D, 0, 0, 0x2C, 0x01,
+                   0x64, 0, 0x64, 0, 0x32, 0,    0x32, 0, 2, 1}),
          [&] {
              TravelRecord record{1, 3.4, 0, 0.3, 0.1, 0.1, 0.05, 0.05, 2, 2, 0, 0, 0};
              TravelRecord stored = record;
              stored.calibrate = 1;
-             EXPECT_EQ(finish(clock, sdk.setPerformance(1, 2, record)), stored);
+             EXPECT_EQ(finish(clock, sdk.performanceController().setPerformance(1, 2, record)),
+                       stored);
          }},
-        {"getADCSample", bytesOf({4, 3, 0, 3}), bytesOf({4, 3, 0, 3, 0x10, 0x02}),
+        {"getADCSample", reportOf({4, 3, 0, 3}), reportOf({4, 3, 0, 3, 0x10, 0x02}),
          [&] {
-             const auto adc = finish(clock, sdk.getADCSample(3));
+             const auto adc = finish(clock, sdk.performanceController().getADC(3));
              EXPECT_EQ(adc.kind, 0);
              EXPECT_EQ(adc.row, 3);
              ASSERT_EQ(adc.values.size(), 30u);
              EXPECT_EQ(adc.values[0], 0x0210);
          }},
-        {"getCalibrationStatus", bytesOf({4, 3, 2, 5}), bytesOf({4, 3, 2, 5, 2}),
-         [&] { EXPECT_EQ(finish(clock, sdk.getCalibrationStatus(5)).values[0], 2); }},
-        {"getHigherKey", bytesOf({6, 1, 2, 3, 0}), bytesOf({6, 1, 2, 3, 3, 4, 0, 5, 0, 0xC8, 0}),
+        {"getCalibrationStatus", reportOf({4, 3, 2, 5}), reportOf({4, 3, 2, 5, 2}),
          [&] {
-             EXPECT_EQ(finish(clock, sdk.getHigherKey(2, 3)),
+             EXPECT_EQ(finish(clock, sdk.performanceController().getCalibrationStatus(5)).values[0],
+                       2);
+         }},
+        {"getHigherKey", reportOf({6, 1, 2, 3, 0}), reportOf({6, 1, 2, 3, 3, 4, 0, 5, 0, 0xC8, 0}),
+         [&] {
+             EXPECT_EQ(finish(clock, sdk.higherKeyController().getHigherKey(2, 3)),
                        (HigherKeyRecord{2, 3, HigherKeyMt{{4, 5}, 200}}));
          }},
         {"setHigherKeyDKS",
-         bytesOf({6, 2, 2, 3, 1, 4, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0xDC, 0x05, 0xB8, 0x0B}),
-         bytesOf({6, 2, 2, 3, 1, 4, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0xDC, 0x05, 0xB8, 0x0B}),
+         reportOf({6, 2, 2, 3, 1, 4, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0xDC, 0x05, 0xB8, 0x0B}),
+         reportOf({6, 2, 2, 3, 1, 4, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0xDC, 0x05, 0xB8, 0x0B}),
          [&] {
              const HigherKeyDks dks{{4, 0, 0, 0}, {1, 0, 0, 0}, {1.5, 3}};
-             EXPECT_EQ(finish(clock, sdk.setHigherKeyDKS(2, 3, dks)), (HigherKeyRecord{2, 3, dks}));
+             EXPECT_EQ(finish(clock, sdk.higherKeyController().setHigherKeyDKS(2, 3, dks)),
+                       (HigherKeyRecord{2, 3, dks}));
          }},
-        {"getMacroMode", bytesOf({7, 1, 2}), bytesOf({7, 1, 2, 1, 16, 0, 1, 0, 3}),
+        {"getMacroMode", reportOf({7, 1, 2}), reportOf({7, 1, 2, 1, 16, 0, 1, 0, 3}),
          [&] {
-             EXPECT_EQ(finish(clock, sdk.getMacroMode(2)), (MacroModeRecord{2, true, 16, 1, 3}));
+             EXPECT_EQ(finish(clock, sdk.macroController().getMacroMode(2)),
+                       (MacroModeRecord{2, true, 16, 1, 3}));
          }},
-        {"setMacroData", bytesOf({7, 4, 2, 0, 4, 0, 0x0A, 0x80, 4, 0, 0x0A, 0}),
-         bytesOf({7, 4, 2, 0, 4, 0, 0x0A, 0x80, 4, 0, 0x0A, 0}),
+        {"setMacroData", reportOf({7, 4, 2, 0, 4, 0, 0x0A, 0x80, 4, 0, 0x0A, 0}),
+         reportOf({7, 4, 2, 0, 4, 0, 0x0A, 0x80, 4, 0, 0x0A, 0}),
          [&] {
-             const auto page = finish(clock, sdk.setMacroData(2, 0, {{1, 10, 4}, {0, 10, 4}}));
+             const auto page =
+                 finish(clock, sdk.macroController().setMacroData(2, 0, {{1, 10, 4}, {0, 10, 4}}));
              EXPECT_EQ(page.offset, 0);
              ASSERT_EQ(page.macros.size(), 15u);
              EXPECT_EQ(page.macros[0], (MacroAction{1, 10, 4}));
              EXPECT_EQ(page.macros[1], (MacroAction{0, 10, 4}));
          }},
-        {"getSystemType", bytesOf({2, 4, 1}), bytesOf({2, 4, 1, 1}),
+        {"getSystemType", reportOf({2, 4, 1}), reportOf({2, 4, 1, 1}),
          [&] {
-             EXPECT_EQ(finish(clock, sdk.getSystemType()), (GlobalSettingValue{"MAC", 1}));
+             EXPECT_EQ(finish(clock, sdk.globalSettingController().getSystemType()),
+                       (GlobalSettingValue<SystemType>{SystemType::MAC, 1}));
          }},
-        {"setConfig", bytesOf({2, 3, 2, 2}), bytesOf({2, 3, 2, 2}),
+        {"setConfig", reportOf({2, 3, 2, 2}), reportOf({2, 3, 2, 2}),
          [&] {
-             EXPECT_EQ(finish(clock, sdk.setConfig("Config3")), (GlobalSettingValue{"Config3", 2}));
+             EXPECT_EQ(finish(clock, sdk.globalSettingController().setConfig(ConfigSlot::Config3)),
+                       (GlobalSettingValue<ConfigSlot>{ConfigSlot::Config3, 2}));
          }},
-        {"calibrationEnd", bytesOf({2, 6, 1}), bytesOf({2, 6, 1, 1}),
+        {"calibrationEnd", reportOf({2, 6, 1}), reportOf({2, 6, 1, 1}),
          [&] {
-             EXPECT_EQ(finish(clock, sdk.calibrationEnd()), (GlobalSettingValue{"Close", 1}));
+             EXPECT_EQ(finish(clock, sdk.globalSettingController().calibrationEnd()),
+                       (GlobalSettingValue<CalibrationSwitch>{CalibrationSwitch::Close, 1}));
          }},
-        {"getAxisList", bytesOf({2, 7, 0}), bytesOf({2, 7, 0, 2, 7, 0, 3, 0}),
+        {"getAxisList", reportOf({2, 7, 0}), reportOf({2, 7, 0, 2, 7, 0, 3, 0}),
          [&] {
-             EXPECT_EQ(finish(clock, sdk.getAxisList()), (AxisLibrary{2, {7, 3}}));
+             EXPECT_EQ(finish(clock, sdk.globalSettingController().getAxisList()),
+                       (AxisLibrary{2, {7, 3}}));
          }},
-        {"setConfigName", bytesOf({2, 3, 4, 1, 'A', 'b'}), bytesOf({2, 3, 4, 1, 9}),
+        {"setConfigName", reportOf({2, 3, 4, 1, 'A', 'b'}), reportOf({2, 3, 4, 1, 9}),
          [&] {
-             EXPECT_EQ(finish(clock, sdk.setConfigName("Config2", "Ab")), bytesOf({2, 3, 4, 1, 9}));
+             EXPECT_EQ(finish(clock, sdk.globalSettingController().setConfigName(
+                                         ConfigSlot::Config2, "Ab")),
+                       reportOf({2, 3, 4, 1, 9}));
          }},
-        {"setLightingSleepTime", bytesOf({2, 13, 0, 0x2C, 0x01}), bytesOf({2, 13, 0, 0x2C, 0x01}),
-         [&] { EXPECT_EQ(finish(clock, sdk.setLightingSleepTime(300)), 300); }},
-        {"getDeviceShellColor", bytesOf({10, 1, 1}), bytesOf({10, 1, 1, 255, 128, 0}),
+        {"setLightingSleepTime", reportOf({2, 13, 0, 0x2C, 0x01}), reportOf({2, 13, 0, 0x2C, 0x01}),
          [&] {
-             EXPECT_EQ(finish(clock, sdk.getDeviceShellColor()), (ShellColor{255, 128, 0}));
+             EXPECT_EQ(finish(clock, sdk.globalSettingController().setLightingSleepTime(300)), 300);
+         }},
+        {"getDeviceShellColor", reportOf({10, 1, 1}), reportOf({10, 1, 1, 255, 128, 0}),
+         [&] {
+             EXPECT_EQ(finish(clock, sdk.globalSettingController().getDeviceShellColor()),
+                       (ShellColor{255, 128, 0}));
          }},
     };
     runExchangeCases(cases, kAnswerDelay);
@@ -132,33 +151,47 @@ TEST_F(ControllersTest, FailuresFailTheOperation) {
         std::vector<ScriptedAnswer> answers;
         std::function<QCoro::Task<KeyLayoutRow>()> start;
         std::string failurePrefix;
+        ErrorKind kind;
         std::size_t writes;
     };
     const std::vector<FailureCase> cases = {
         {"short answer",
          {{Bytes{3, 1, 0, 2}, kAnswerDelay}},
-         [&] { return sdk.getKeyLayout(0, 2); },
+         [&] { return sdk.keyController().getKeyLayout(0, 2); },
          failure::kShortAnswer,
+         ErrorKind::BadAnswer,
          1},
         // Unanswered: the link tries three times, then gives up.
-        {"no answer", {}, [&] { return sdk.getKeyLayout(0, 2); }, failure::kTimeout, 3},
-        {"row off the grid", {}, [&] { return sdk.getKeyLayout(0, kKeyGridRows); }, "", 0},
+        {"no answer",
+         {},
+         [&] { return sdk.keyController().getKeyLayout(0, 2); },
+         failure::kTimeout,
+         ErrorKind::Timeout,
+         3},
+        {"row off the grid",
+         {},
+         [&] { return sdk.keyController().getKeyLayout(0, kKeyGridRows); },
+         "",
+         ErrorKind::BadInput,
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::size_t first = keyboard->writes().size();
         keyboard->answerWith([answers = c.answers](const Bytes&) { return answers; });
-        const std::string failure = failureOf(clock, c.start());
-        EXPECT_FALSE(failure.empty());
-        EXPECT_EQ(failure.rfind(c.failurePrefix, 0), 0u) << failure;
+        const std::optional<Error> failure = errorOf(clock, c.start());
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_FALSE(failure->text().empty());
+        EXPECT_EQ(failure->text().rfind(c.failurePrefix, 0), 0u) << failure->text();
+        EXPECT_EQ(errorKindName(failure->kind()), errorKindName(c.kind));
         EXPECT_EQ(writtenSince(first).size(), c.writes);
     }
 }
 
 TEST_F(ControllersTest, SocdPairYieldsOneResultPerExchange) {
     // A at (3, 1) outputs key A (4), B at (3, 3) outputs key D (7), A has priority.
-    const Bytes frameA = bytesOf({6, 2, 3, 1, 6, 3, 3, 4, 0, 7, 0, 0, 0, 1});
-    const Bytes frameB = bytesOf({6, 2, 3, 3, 6, 3, 1, 7, 0, 4, 0, 0, 0, 2});
+    const Bytes frameA = reportOf({6, 2, 3, 1, 6, 3, 3, 4, 0, 7, 0, 0, 0, 1});
+    const Bytes frameB = reportOf({6, 2, 3, 3, 6, 3, 1, 7, 0, 4, 0, 0, 0, 2});
     const HigherKeySocd data{3, 3, {4, 7}, 0, 1};
     const HigherKeyRecord echoA{3, 1, data};
     const HigherKeyRecord echoB{3, 3, HigherKeySocd{3, 1, {7, 4}, 0, 2}};
@@ -173,7 +206,8 @@ TEST_F(ControllersTest, SocdPairYieldsOneResultPerExchange) {
         const std::size_t first = keyboard->writes().size();
         echoWrites([&](const Bytes& written) { return written[3] == row.silentCol; });
 
-        const SocdWriteResults results = finish(clock, sdk.setHigherKeySOCD(3, 1, data));
+        const SocdWriteResults results =
+            finish(clock, sdk.higherKeyController().setHigherKeySOCD(3, 1, data));
 
         EXPECT_EQ(results[0].ok, row.okA);
         EXPECT_EQ(results[1].ok, row.okB);
@@ -195,13 +229,14 @@ TEST_F(ControllersTest, SocdPairYieldsOneResultPerExchange) {
 }
 
 TEST_F(ControllersTest, RapidStrikePairIsOneExchangeOfTwoFrames) {
-    const Bytes frameA = bytesOf({6, 2, 3, 1, 7, 3, 3, 4, 0, 7, 0, 20, 0});
-    const Bytes frameB = bytesOf({6, 2, 3, 3, 7, 3, 1, 7, 0, 4, 0, 20, 0});
+    const Bytes frameA = reportOf({6, 2, 3, 1, 7, 3, 3, 4, 0, 7, 0, 20, 0});
+    const Bytes frameB = reportOf({6, 2, 3, 3, 7, 3, 1, 7, 0, 4, 0, 20, 0});
     keyboard->expect(frameA, {{frameA, kAnswerDelay}});
     keyboard->expect(frameB, {{frameB, kAnswerDelay}});
 
     const HigherKeyRs data{3, 3, {4, 7}, 20};
-    EXPECT_EQ(finish(clock, sdk.setHigherKeyRS(3, 1, data)), (HigherKeyRecord{3, 1, data}));
+    EXPECT_EQ(finish(clock, sdk.higherKeyController().setHigherKeyRS(3, 1, data)),
+              (HigherKeyRecord{3, 1, data}));
 
     const auto& writes = keyboard->writes();
     ASSERT_EQ(writes.size(), 2u);
@@ -221,7 +256,7 @@ TEST_F(ControllersTest, MacroWriteQueuesHeaderThenEveryPage) {
 
     auto write = watch(sdk.macroController().writeMacro(header, actions));
     // Issued after the macro write: it must not slip in between its exchanges.
-    auto later = watch(sdk.getConfig());
+    auto later = watch(sdk.globalSettingController().getConfig());
     clock.runDue();
     while (!(write->done && later->done) && clock.advanceToNext()) {
     }
@@ -230,13 +265,13 @@ TEST_F(ControllersTest, MacroWriteQueuesHeaderThenEveryPage) {
 
     // The last page holds action 15 (key up, 10 ms, code 11) and zeros.
     const std::vector<Bytes> expected = {
-        bytesOf({7, 2, 2, 1, 16, 0, 1, 0, 0}),
-        bytesOf({7, 4, 2,    0, 4,  0, 0x0A, 0x80, 4,  0, 0x0A, 0, 5,  0, 0x0A, 0x80,
-                 5, 0, 0x0A, 0, 6,  0, 0x0A, 0x80, 6,  0, 0x0A, 0, 7,  0, 0x0A, 0x80,
-                 7, 0, 0x0A, 0, 8,  0, 0x0A, 0x80, 8,  0, 0x0A, 0, 9,  0, 0x0A, 0x80,
-                 9, 0, 0x0A, 0, 10, 0, 0x0A, 0x80, 10, 0, 0x0A, 0, 11, 0, 0x0A, 0x80}),
-        bytesOf({7, 4, 2, 1, 11, 0, 0x0A, 0}),
-        bytesOf({2, 3, 1}),
+        reportOf({7, 2, 2, 1, 16, 0, 1, 0, 0}),
+        reportOf({7, 4, 2,    0, 4,  0, 0x0A, 0x80, 4,  0, 0x0A, 0, 5,  0, 0x0A, 0x80,
+                  5, 0, 0x0A, 0, 6,  0, 0x0A, 0x80, 6,  0, 0x0A, 0, 7,  0, 0x0A, 0x80,
+                  7, 0, 0x0A, 0, 8,  0, 0x0A, 0x80, 8,  0, 0x0A, 0, 9,  0, 0x0A, 0x80,
+                  9, 0, 0x0A, 0, 10, 0, 0x0A, 0x80, 10, 0, 0x0A, 0, 11, 0, 0x0A, 0x80}),
+        reportOf({7, 4, 2, 1, 11, 0, 0x0A, 0}),
+        reportOf({2, 3, 1}),
     };
     EXPECT_EQ(writtenSince(0), expected);
     EXPECT_EQ(write->value->header, header);
@@ -250,8 +285,8 @@ TEST_F(ControllersTest, MacroReadReadsThePagesTheHeaderNeeds) {
         SCOPED_TRACE(actNum);
         keyboard->answerWith([actNum](const Bytes& written) -> std::vector<ScriptedAnswer> {
             if (written[1] == 1)
-                return {{bytesOf({7, 1, 2, 1, actNum, 0, 1, 0, 0}), kAnswerDelay}};
-            return {{bytesOf({7, 3, 2, written[3], 4, 0, 0x0A, 0x80}), kAnswerDelay}};
+                return {{reportOf({7, 1, 2, 1, actNum, 0, 1, 0, 0}), kAnswerDelay}};
+            return {{reportOf({7, 3, 2, written[3], 4, 0, 0x0A, 0x80}), kAnswerDelay}};
         });
         const std::size_t first = keyboard->writes().size();
 
@@ -259,9 +294,9 @@ TEST_F(ControllersTest, MacroReadReadsThePagesTheHeaderNeeds) {
 
         EXPECT_EQ(content.header, (MacroModeRecord{2, true, actNum, 1, 0}));
         const int pages = actNum == 0 ? 0 : 2;
-        std::vector<Bytes> expected = {bytesOf({7, 1, 2})};
+        std::vector<Bytes> expected = {reportOf({7, 1, 2})};
         for (int page = 0; page < pages; ++page)
-            expected.push_back(bytesOf({7, 3, 2, page}));
+            expected.push_back(reportOf({7, 3, 2, page}));
         EXPECT_EQ(writtenSince(first), expected);
         ASSERT_EQ(content.actions.size(), static_cast<std::size_t>(pages * 15));
         if (pages > 0) {

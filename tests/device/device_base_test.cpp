@@ -1,4 +1,5 @@
 #include "link_fixture.h"
+#include "support/bytes.h"
 
 #include "protocol/error.h"
 
@@ -14,8 +15,8 @@ protected:
 
 TEST_F(DeviceBaseTest, BackToBackCommandsAreSentInOrderOneAtATime) {
     connect();
-    keyboard->expect({3, 1}, {{bytesOf({3, 1, 0xA}), 300}});
-    keyboard->expect({3, 2}, {{bytesOf({3, 2, 0xB}), 10}});
+    keyboard->expect({3, 1}, {{reportOf({3, 1, 0xA}), 300}});
+    keyboard->expect({3, 2}, {{reportOf({3, 2, 0xB}), 10}});
     auto first = watch(base().sendData(frameOf({3, 1})));
     auto second = watch(base().sendData(frameOf({3, 2})));
     clock.advance(299);
@@ -53,8 +54,8 @@ TEST_F(DeviceBaseTest, UnansweredCommandTimesOutAndTheNextGoesRightAfter) {
 
 TEST_F(DeviceBaseTest, SingleQueueWaitsWhileTheMultipleQueueFlushes) {
     connect();
-    keyboard->expect({14, 6}, {{bytesOf({14, 6, 1}), 10}, {bytesOf({14, 6, 2}), 20}});
-    keyboard->expect({1, 1}, {{bytesOf({1, 1}), 5}});
+    keyboard->expect({14, 6}, {{reportOf({14, 6, 1}), 10}, {reportOf({14, 6, 2}), 20}});
+    keyboard->expect({1, 1}, {{reportOf({1, 1}), 5}});
     auto multi = watch(base().sendDataAndWaitMultiple(frameOf({14, 6}), 2));
     auto single = watch(base().sendData(frameOf({1, 1})));
     EXPECT_EQ(keyboard->writes().size(), 1u);
@@ -71,10 +72,10 @@ TEST_F(DeviceBaseTest, InitDropsQueuedCommandsOfThePreviousDevice) {
     connect();
     auto second = backend.plugKeyboard(0xFFB0, 0x3506);
     clock.advance(200); // the plug-in reopens the selected keyboard
-    keyboard->expect({1, 1}, {{bytesOf({1, 1}), 100}});
+    keyboard->expect({1, 1}, {{reportOf({1, 1}), 100}});
     auto inFlight = watch(base().sendData(frameOf({1, 1})));
     auto queued = watch(base().sendData(frameOf({1, 2})));
-    auto records = finish(clock, sdk.getDevices());
+    auto records = finish(clock, sdk.deviceBase().getDevices());
     ASSERT_EQ(records.size(), 2u);
     const QString secondId = records[0].data == second ? records[0].id : records[1].id;
     auto switched = watch(base().init(secondId));
@@ -96,13 +97,13 @@ TEST_F(DeviceBaseTest, AnswersFromOtherUsagePagesLoseTheirFirstFourBytes) {
     info.collections = {HidCollection{0xFF60, 1}, HidCollection{0xFFB0, 1}};
     auto mixed = backend.plug(info); // vendor collection second: first page is foreign
     connect(mixed);
-    mixed->expect({1, 1}, {{bytesOf({0xAA, 0xBB, 0xCC, 0xDD, 1, 1, 7}), 1}});
+    mixed->expect({1, 1}, {{reportOf({0xAA, 0xBB, 0xCC, 0xDD, 1, 1, 7}), 1}});
     auto answer = finish(clock, base().sendData(frameOf({1, 1})));
     ASSERT_EQ(answer.size(), 60u);
     EXPECT_EQ(answer[2], 7);
 
     connect(keyboard);
-    keyboard->expect({1, 1}, {{bytesOf({1, 1, 7}), 1}});
+    keyboard->expect({1, 1}, {{reportOf({1, 1, 7}), 1}});
     EXPECT_EQ(finish(clock, base().sendData(frameOf({1, 1}))).size(), 64u);
 }
 
@@ -124,54 +125,56 @@ TEST_F(DeviceBaseTest, EventKeysAreRoutedByTheTable) {
         EXPECT_EQ(base().routeKeyFor(DeviceBase::sdkEventKey(report)), c.expectedRoute)
             << DeviceBase::sdkEventKey(report);
     }
-    EXPECT_EQ(DeviceBase::sdkEventKey(bytesOf({6, 2, 9, 9, 4})), "6-2-4");
-    EXPECT_EQ(DeviceBase::sdkEventKey(bytesOf({5, 1, 3, 0})), "5-1-3-0");
+    EXPECT_EQ(DeviceBase::sdkEventKey(reportOf({6, 2, 9, 9, 4})), "6-2-4");
+    EXPECT_EQ(DeviceBase::sdkEventKey(reportOf({5, 1, 3, 0})), "5-1-3-0");
 }
 
-TEST_F(DeviceBaseTest, ProfileSwitchReportEmitsSwitchConfigAndOffRemovesAllHandlers) {
+TEST_F(DeviceBaseTest, ProfileSwitchReportEmitsSwitchConfigAndClearRemovesAllHandlers) {
     connect();
     std::vector<SwitchConfigEvent> seen;
-    sdk.on("switchConfig",
-           [&](const EventPayload& p) { seen.push_back(std::any_cast<SwitchConfigEvent>(p)); });
-    sdk.on("switchConfig", [&](const EventPayload&) {});
-    keyboard->inject(bytesOf({2, 3, 1, 2}));
+    sdk.deviceBase().events().switchConfig.subscribe(
+        [&](const SwitchConfigEvent& event) { seen.push_back(event); });
+    sdk.deviceBase().events().switchConfig.subscribe([&](const SwitchConfigEvent&) {});
+    keyboard->inject(reportOf({2, 3, 1, 2}));
     clock.runDue();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].value, 2);
     EXPECT_EQ(seen[0].key, "Config3");
 
-    sdk.off("switchConfig");
-    keyboard->inject(bytesOf({2, 3, 1, 0}));
+    sdk.deviceBase().events().switchConfig.clear();
+    keyboard->inject(reportOf({2, 3, 1, 0}));
     clock.runDue();
     EXPECT_EQ(seen.size(), 1u);
 }
 
-TEST_F(DeviceBaseTest, FailingHandlerStopsLaterHandlersOfThatOccurrenceOnly) {
+TEST_F(DeviceBaseTest, FailingHandlerLeavesTheLinkUnaffected) {
     connect();
-    int later = 0;
-    sdk.on("customCommand", [](const EventPayload&) { throw std::runtime_error("page gone"); });
-    sdk.on("customCommand", [&](const EventPayload&) { ++later; });
-    keyboard->expect({1, 1}, {{bytesOf({1, 1}), 5}});
-    keyboard->inject(bytesOf({10, 1, 1, 2}));
+    sdk.deviceBase().events().customCommand.subscribe(
+        [](const CustomCommandEvent&) { throw std::runtime_error("page gone"); });
+    keyboard->expect({1, 1}, {{reportOf({1, 1}), 5}});
+    keyboard->inject(reportOf({10, 1, 1, 2}));
     clock.runDue();
-    EXPECT_EQ(later, 0);
-    // The link itself is unaffected.
     EXPECT_EQ(finish(clock, base().sendData(frameOf({1, 1})))[0], 1);
 }
 
 TEST_F(DeviceBaseTest, DoubleLightingAnswerSetsTheLampKindForLaterDecoding) {
     connect();
     QString lampSeen;
-    base().setEventDecoder("lightingBase",
-                           [](const Bytes&, const QString& lamp) -> EventPayload { return lamp; });
-    sdk.on("lightingBase", [&](const EventPayload& p) { lampSeen = std::any_cast<QString>(p); });
+    base().setEventDecoder(base().events().lightingBase,
+                           [&lampSeen](const Bytes&, const QString& lamp) {
+                               lampSeen = lamp;
+                               return LightingBase{};
+                           });
+    int published = 0;
+    base().events().lightingBase.subscribe([&](const LightingBase&) { ++published; });
     EXPECT_EQ(base().lamp(), "SingleLighting");
-    keyboard->inject(bytesOf({2, 10, 0, 1}));
-    keyboard->inject(bytesOf({5, 1, 3, 0}), 1);
+    keyboard->inject(reportOf({2, 10, 0, 1}));
+    keyboard->inject(reportOf({5, 1, 3, 0}), 1);
     clock.advance(1);
     EXPECT_EQ(base().lamp(), "DoubleLighting");
     EXPECT_EQ(lampSeen, "DoubleLighting");
-    keyboard->inject(bytesOf({2, 10, 0, 0}));
+    EXPECT_EQ(published, 1);
+    keyboard->inject(reportOf({2, 10, 0, 0}));
     clock.runDue();
     EXPECT_EQ(base().lamp(), "SingleLighting");
 }
@@ -188,6 +191,78 @@ TEST_F(DeviceBaseTest, DecoderFailureFailsTheOperation) {
         return b[5];
     }));
     EXPECT_FALSE(text.empty());
+}
+
+} // namespace
+
+namespace {
+
+// Asks for `first`; when that fails, asks for `second` at once and records how that went.
+QCoro::Task<void> askAgainWhenFailed(DeviceBase& base, Frame first, Frame second,
+                                     std::shared_ptr<Outcome<Bytes>>* again) {
+    std::exception_ptr failure;
+    try {
+        co_await base.sendData(first);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        *again = watch(base.sendData(second));
+}
+
+class ExchangeCancelTest : public LinkTest {
+protected:
+    DeviceBase& base() { return sdk.deviceBase(); }
+};
+
+TEST_F(ExchangeCancelTest, CancelEndsEveryCallerAtOnceAndTheNextExchangeWaitsForTheWire) {
+    connect();
+    keyboard->expect({3, 1}, {{reportOf({3, 1, 0xA}), 300}});
+    keyboard->expect({3, 3}, {{reportOf({3, 3, 0xC}), 10}});
+    auto onTheWire = watch(base().sendData(frameOf({3, 1})));
+    auto queued = watch(base().sendData(frameOf({3, 2})));
+    auto multiple = watch(base().sendDataAndWaitMultiple(frameOf({14, 6}), 2));
+    clock.advance(100);
+
+    // A caller that asks again while it unwinds is refused the same way.
+    std::shared_ptr<Outcome<Bytes>> askedWhileUnwinding;
+    auto retried =
+        watch(askAgainWhenFailed(base(), frameOf({3, 8}), frameOf({3, 9}), &askedWhileUnwinding));
+
+    base().cancelExchanges();
+    for (const auto* outcome : {onTheWire.get(), queued.get()}) {
+        ASSERT_TRUE(outcome->done);
+        EXPECT_TRUE(isCancelled(outcome->error));
+    }
+    ASSERT_TRUE(multiple->done);
+    EXPECT_TRUE(isCancelled(multiple->error));
+    ASSERT_TRUE(retried->done);
+    ASSERT_TRUE(askedWhileUnwinding && askedWhileUnwinding->done);
+    EXPECT_TRUE(isCancelled(askedWhileUnwinding->error));
+
+    // The next exchange is written only once the one on the wire has run out, so it never takes
+    // that one's late answer for its own.
+    auto next = watch(base().sendData(frameOf({3, 3})));
+    EXPECT_EQ(keyboard->writes().size(), 1u);
+    clock.advance(200);
+    EXPECT_EQ(keyboard->writes().size(), 2u);
+    clock.advance(10);
+    ASSERT_TRUE(next->done && next->value);
+    EXPECT_EQ((*next->value)[2], 0xC);
+}
+
+TEST_F(ExchangeCancelTest, ALinkDestroyedMidExchangeReleasesItsCallerWithCancelled) {
+    auto local = std::make_unique<DeviceSdk>(backend, clock);
+    auto records = finish(clock, local->deviceBase().getDevices());
+    ASSERT_FALSE(records.empty());
+    ASSERT_TRUE(finish(clock, local->deviceBase().init(records.front().id)).has_value());
+    keyboard->expect({3, 1}, {{reportOf({3, 1}), 300}});
+    auto pending = watch(local->deviceBase().sendData(frameOf({3, 1})));
+    clock.advance(10);
+    local.reset();
+    ASSERT_TRUE(pending->done);
+    EXPECT_TRUE(isCancelled(pending->error));
+    clock.advance(1000); // the answer arrives with nobody left to hear it
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "link_fixture.h"
+#include "support/bytes.h"
 
 #include <QRegularExpression>
 
@@ -12,24 +13,23 @@ protected:
     HidService& service() { return sdk.deviceBase().hidService(); }
     std::vector<UsbChangeEvent> usbChanges;
     void recordUsbChanges() {
-        sdk.on("usbChange", [this](const EventPayload& p) {
-            usbChanges.push_back(std::any_cast<UsbChangeEvent>(p));
-        });
+        sdk.deviceBase().events().usbChange.subscribe(
+            [this](const UsbChangeEvent& event) { usbChanges.push_back(event); });
     }
 };
 
 TEST_F(HidServiceTest, IdsAreVersion4UuidsStablePerDeviceObject) {
-    auto first = finish(clock, sdk.getDevices());
+    auto first = finish(clock, sdk.deviceBase().getDevices());
     ASSERT_EQ(first.size(), 1u);
     static const QRegularExpression uuid4(
         "^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
     EXPECT_TRUE(uuid4.match(first[0].id).hasMatch()) << first[0].id.toStdString();
-    auto again = finish(clock, sdk.getDevices());
+    auto again = finish(clock, sdk.deviceBase().getDevices());
     EXPECT_EQ(again[0].id, first[0].id);
 
     backend.unplug(keyboard);
     auto replugged = backend.plugKeyboard();
-    auto third = finish(clock, sdk.getDevices());
+    auto third = finish(clock, sdk.deviceBase().getDevices());
     ASSERT_EQ(third.size(), 1u);
     EXPECT_NE(third[0].id, first[0].id);
 }
@@ -41,7 +41,7 @@ TEST_F(HidServiceTest, ListingKeepsOnlyVendorCollectionsOnBothUsagePages) {
     plain.productId = 0x3503;
     plain.collections = {HidCollection{1, 6}}; // a standard keyboard collection
     backend.plug(plain);
-    auto records = finish(clock, sdk.getDevices());
+    auto records = finish(clock, sdk.deviceBase().getDevices());
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].usagePage, 0xFFB0);
     EXPECT_EQ(records[1].usagePage, 0xFF80);
@@ -49,29 +49,28 @@ TEST_F(HidServiceTest, ListingKeepsOnlyVendorCollectionsOnBothUsagePages) {
 
 TEST_F(HidServiceTest, ChooserRunsOnlyWhenNothingIsAccessible) {
     std::vector<QString> statuses;
-    sdk.on("deviceStatus", [&](const EventPayload& p) {
-        statuses.push_back(std::any_cast<DeviceStatusEvent>(p).status);
-    });
+    sdk.deviceBase().events().deviceStatus.subscribe(
+        [&](const DeviceStatusEvent& event) { statuses.push_back(event.status); });
     int asked = 0;
     service().setChooser([&](std::vector<HidDevicePtr>) -> QCoro::Task<std::vector<HidDevicePtr>> {
         ++asked;
         co_return std::vector<HidDevicePtr>{};
     });
-    finish(clock, sdk.getDevices());
+    finish(clock, sdk.deviceBase().getDevices());
     EXPECT_EQ(asked, 0);
 
     backend.unplug(keyboard);
-    EXPECT_TRUE(finish(clock, sdk.getDevices()).empty());
+    EXPECT_TRUE(finish(clock, sdk.deviceBase().getDevices()).empty());
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(statuses, (std::vector<QString>{"WAITING", "INACTIVE"}));
 }
 
 TEST_F(HidServiceTest, InitWithUnknownIdOrRefusedOpenYieldsNothing) {
-    EXPECT_FALSE(finish(clock, sdk.init(QStringLiteral("nope"))).has_value());
-    EXPECT_FALSE(finish(clock, sdk.init(QString())).has_value());
-    auto records = finish(clock, sdk.getDevices());
+    EXPECT_FALSE(finish(clock, sdk.deviceBase().init(QStringLiteral("nope"))).has_value());
+    EXPECT_FALSE(finish(clock, sdk.deviceBase().init(QString())).has_value());
+    auto records = finish(clock, sdk.deviceBase().getDevices());
     keyboard->setGone(true);
-    EXPECT_FALSE(finish(clock, sdk.init(records[0].id)).has_value());
+    EXPECT_FALSE(finish(clock, sdk.deviceBase().init(records[0].id)).has_value());
 }
 
 TEST_F(HidServiceTest, SecondKeyboardPluggedInReopensTheSelectedOne) {
@@ -134,7 +133,7 @@ TEST_F(HidServiceTest, NonVendorDevicesAreNotifiedButNeverReopen) {
 
 TEST_F(HidServiceTest, ReconnectionEmptiesTheQueues) {
     connect();
-    keyboard->expect({1, 1}, {{bytesOf({1, 1}), 500}});
+    keyboard->expect({1, 1}, {{reportOf({1, 1}), 500}});
     auto inFlight = watch(sdk.deviceBase().sendData(frameOf({1, 1})));
     auto queued = watch(sdk.deviceBase().sendData(frameOf({1, 2})));
     backend.plugKeyboard(0xFFB0, 0x3506); // any vendor device triggers a reconnection

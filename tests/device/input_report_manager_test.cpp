@@ -1,5 +1,6 @@
 #include "device/input_report_manager.h"
 #include "protocol/error.h"
+#include "support/bytes.h"
 #include "support/fake_hid.h"
 #include "support/virtual_time.h"
 
@@ -29,8 +30,8 @@ protected:
     std::shared_ptr<FakeHidDevice> device;
     std::shared_ptr<InputReportManager> manager;
     const Frame request = buildFrame({1, 1});
-    const Bytes answer = bytesOf({1, 1, 1, 1, 5, 0});
-    const Bytes unsolicited = bytesOf({2, 3, 1, 2});
+    const Bytes answer = reportOf({1, 1, 1, 1, 5, 0});
+    const Bytes unsolicited = reportOf({2, 3, 1, 2});
 };
 
 TEST_F(InputReportManagerTest, ReportsWaitingBeforeTheExchangeAreThrownAway) {
@@ -43,8 +44,8 @@ TEST_F(InputReportManagerTest, ReportsWaitingBeforeTheExchangeAreThrownAway) {
 }
 
 TEST_F(InputReportManagerTest, StaleReportsAreDiscardedByTheirArrivalTime) {
-    device->inject(bytesOf({9, 1}), 5);
-    device->inject(bytesOf({9, 2}), 15);
+    device->inject(reportOf({9, 1}), 5);
+    device->inject(reportOf({9, 2}), 15);
     clock.advance(20);
     auto first = finish(clock, manager->waitForResponse(100, /*notBefore=*/10));
     ASSERT_TRUE(first.has_value());
@@ -67,7 +68,7 @@ TEST_F(InputReportManagerTest, UnsolicitedReportTakesTheAnswersPlaceAndTheRealAn
     clock.advance(20);
     EXPECT_EQ(manager->queuedResponses(), 1u); // the real answer waits in the queue…
 
-    const Bytes next = bytesOf({1, 2});
+    const Bytes next = reportOf({1, 2});
     device->expect({1, 2}, {{next, 5}});
     auto second = finish(clock, exchange({buildFrame({1, 2})}, 1, clock.nowMs()));
     ASSERT_EQ(second.size(), 1u);
@@ -78,7 +79,7 @@ TEST_F(InputReportManagerTest, LateAnswerIsPickedUpByTheNextAttempt) {
     // Attempt 1 times out at 1000 ms; the answer comes at 1000 ms + a bit, while attempt 2 writes.
     device->setWriteDelay(10);
     device->expect({1, 1}, {{answer, 1005}}); // lands at 1015: attempt 2 is writing
-    device->expect({1, 1}, {{bytesOf({1, 1, 7}), 5}});
+    device->expect({1, 1}, {{reportOf({1, 1, 7}), 5}});
     auto answers = finish(clock, exchange({request}, 1, 0));
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0], answer);
@@ -95,7 +96,7 @@ TEST_F(InputReportManagerTest, SilenceCostsThreeWritesAndThreeTimeouts) {
 }
 
 TEST_F(InputReportManagerTest, PartialMultiAnswersAreNotRetried) {
-    device->expect({1, 1}, {{bytesOf({1}), 100}, {bytesOf({2}), 200}});
+    device->expect({1, 1}, {{reportOf({1}), 100}, {reportOf({2}), 200}});
     auto answers = finish(clock, exchange({request}, 3, 0));
     EXPECT_EQ(answers.size(), 2u);
     EXPECT_EQ(device->writes().size(), 1u);
@@ -111,7 +112,7 @@ TEST_F(InputReportManagerTest, MultiAnswersWithNoneAreRetriedThenEmpty) {
 TEST_F(InputReportManagerTest, ListOfReportsWithOnlyTheSecondAnswered) {
     const Frame a = buildFrame({6, 2, 1});
     const Frame b = buildFrame({6, 2, 2});
-    const Bytes answerB = bytesOf({6, 2, 2});
+    const Bytes answerB = reportOf({6, 2, 2});
     device->answerWith([&](const Bytes& written) -> std::vector<ScriptedAnswer> {
         if (written[2] == 2)
             return {{answerB, 30}};
@@ -138,33 +139,13 @@ TEST_F(InputReportManagerTest, RefusedWritesAreRetriedThenReportedWithTheRetryTe
 
 TEST_F(InputReportManagerTest, EveryReportIsPublishedEvenWhenMatched) {
     std::vector<InputReportEvent> seen;
-    manager->subscribe(InputReportManager::INPUT_REPORT, [&](const EventPayload& p) {
-        seen.push_back(std::any_cast<InputReportEvent>(p));
-    });
+    manager->events().inputReport.subscribe(
+        [&](const InputReportEvent& report) { seen.push_back(report); });
     device->expect({1, 1}, {{answer, 7}});
     finish(clock, exchange({request}, 1, 0));
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].data, answer);
     EXPECT_EQ(seen[0].time, 7);
-}
-
-TEST(EventBusTest, FailingHandlerDoesNotStopOthersAndEmptyHandlersAreRefused) {
-    EventBus bus;
-    int calls = 0;
-    bus.subscribe("x", [](const EventPayload&) { throw std::runtime_error("boom"); });
-    const auto id = bus.subscribe("x", [&](const EventPayload&) { ++calls; });
-    bus.publish("x", {});
-    EXPECT_EQ(calls, 1);
-    bus.unsubscribe("x", id);
-    bus.publish("x", {});
-    EXPECT_EQ(calls, 1);
-    bus.publish("nobody", {});
-    try {
-        bus.subscribe("x", EventHandler{});
-        FAIL() << "empty handler accepted";
-    } catch (const Error& e) {
-        EXPECT_STREQ(e.what(), "Handler must be a function");
-    }
 }
 
 } // namespace

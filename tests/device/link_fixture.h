@@ -30,10 +30,10 @@ protected:
 
     // Lists and opens the keyboard; yields its id.
     QString connect(const std::shared_ptr<FakeHidDevice>& device) {
-        auto records = finish(clock, sdk.getDevices());
+        auto records = finish(clock, sdk.deviceBase().getDevices());
         for (const auto& record : records)
             if (record.data == device) {
-                EXPECT_TRUE(finish(clock, sdk.init(record.id)).has_value());
+                EXPECT_TRUE(finish(clock, sdk.deviceBase().init(record.id)).has_value());
                 return record.id;
             }
         ADD_FAILURE() << "device not listed";
@@ -66,9 +66,5 @@ protected:
     DeviceSdk sdk;
     std::shared_ptr<FakeHidDevice> keyboard;
 };
-
-inline Frame frameOf(std::initializer_list<long long> values) {
-    return buildFrame(values);
-}
 
 } // namespace vantrel::test

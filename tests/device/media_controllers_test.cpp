@@ -3,6 +3,7 @@
 
 #include "device/link_fixture.h"
 #include "protocol/error.h"
+#include "support/bytes.h"
 
 #include <functional>
 #include <optional>
@@ -66,18 +67,19 @@ TEST_F(MediaControllersTest, AnimationUploadWritesEveryChunkAfterTheSlowErase) {
     // The keyboard takes 20 s to erase the slot: the start waits up to 30 s for it.
     keyboard->answerWith([](const Bytes& written) -> std::vector<ScriptedAnswer> {
         if (starts(written, {12, 4}))
-            return {{bytesOf({12, 4, 1, 0}), 20000}};
+            return {{reportOf({12, 4, 1, 0}), 20000}};
         return {{written, kAnswerDelay}};
     });
     std::vector<DisplayerProgress> log;
     const std::vector<Bytes> frames = {Bytes(64800, 0x11), Bytes(64800, 0x22)};
-    const bool written =
-        finish(clock, sdk.updateDisplayerGIF(1, 2, 64800, frames, recordInto(log)), 120000);
+    const bool written = finish(
+        clock, sdk.displayerController().updateDisplayerGIF(1, 2, 64800, frames, recordInto(log)),
+        120000);
     ASSERT_TRUE(written);
 
     const auto sent = writes();
     ASSERT_EQ(sent.size(), 1U + 2 * 1171);
-    EXPECT_EQ(sent[0], bytesOf({12, 4, 1, 2, 0x20, 0xFD, 0, 0}));
+    EXPECT_EQ(sent[0], reportOf({12, 4, 1, 2, 0x20, 0xFD, 0, 0}));
     // Frame 0 ends at 65520 with 16 bytes; frame 1 starts after the padding, at 65536.
     const Bytes& lastOfFirst = sent[1171];
     EXPECT_EQ(le32(lastOfFirst, 2), 65520U);
@@ -113,11 +115,11 @@ TEST_F(MediaControllersTest, AnimationUploadWritesEveryChunkAfterTheSlowErase) {
 
 TEST_F(MediaControllersTest, RefusedAnimationStartSendsNoChunk) {
     respond([](const Bytes& written) -> std::optional<Bytes> {
-        return starts(written, {12, 4}) ? bytesOf({12, 4, 0, 255}) : written;
+        return starts(written, {12, 4}) ? reportOf({12, 4, 0, 255}) : written;
     });
     std::vector<DisplayerProgress> log;
-    EXPECT_FALSE(
-        finish(clock, sdk.updateDisplayerGIF(0, 1, 64800, {Bytes(64800, 0)}, recordInto(log))));
+    EXPECT_FALSE(finish(clock, sdk.displayerController().updateDisplayerGIF(
+                                   0, 1, 64800, {Bytes(64800, 0)}, recordInto(log))));
     EXPECT_EQ(writes().size(), 1U);
     ASSERT_EQ(log.size(), 2U);
     EXPECT_EQ(log[1].updateStatus, "error");
@@ -128,19 +130,22 @@ TEST_F(MediaControllersTest, AnimationChunkTimeoutEndsTheUpload) {
     respond([](const Bytes& written) -> std::optional<Bytes> {
         if (starts(written, {12, 3}) && le32(written, 2) >= 112)
             return std::nullopt;
-        return starts(written, {12, 4}) ? bytesOf({12, 4, 0, 0}) : written;
+        return starts(written, {12, 4}) ? reportOf({12, 4, 0, 0}) : written;
     });
-    EXPECT_EQ(failureOf(clock, sdk.updateDisplayerGIF(0, 1, 64800, {Bytes(64800, 0)})), "timeout");
+    EXPECT_EQ(failureOf(clock, sdk.displayerController().updateDisplayerGIF(0, 1, 64800,
+                                                                            {Bytes(64800, 0)})),
+              "timeout");
     const auto sent = writes();
     EXPECT_FALSE(
         std::any_of(sent.begin() + 1, sent.end(), [](const Bytes& w) { return le32(w, 2) > 112; }));
 }
 
 TEST_F(MediaControllersTest, ScreenInformationAndBootImage) {
-    keyboard->expect({12, 1}, {{bytesOf({12, 1, 1, 2}), kAnswerDelay}});
-    keyboard->expect({12, 5, 1}, {{bytesOf({12, 5, 1}), kAnswerDelay}});
-    EXPECT_EQ(finish(clock, sdk.getDisplayerInfo()), (DisplayerInfo{1, 2, true}));
-    finish(clock, sdk.setDisplayerBoot(1));
+    keyboard->expect({12, 1}, {{reportOf({12, 1, 1, 2}), kAnswerDelay}});
+    keyboard->expect({12, 5, 1}, {{reportOf({12, 5, 1}), kAnswerDelay}});
+    EXPECT_EQ(finish(clock, sdk.displayerController().getDisplayerInfo()),
+              (DisplayerInfo{1, 2, true}));
+    finish(clock, sdk.displayerController().setDisplayerBoot(1));
     EXPECT_TRUE(keyboard->scriptDone());
 }
 
@@ -160,8 +165,8 @@ Responder voiceKeyboard(std::vector<int> startStatuses, std::vector<int> stopSta
             return status;
         };
         if (starts(written, {14, 3})) // answer: status, clip, size
-            return bytesOf({14, 3, next(*starts_), written[2], written[4], written[5], written[6],
-                            written[7]});
+            return reportOf({14, 3, next(*starts_), written[2], written[4], written[5], written[6],
+                             written[7]});
         if (starts(written, {14, 5})) {
             Bytes answer = written;
             answer[2] = static_cast<std::uint8_t>(next(*stops));
@@ -169,7 +174,7 @@ Responder voiceKeyboard(std::vector<int> startStatuses, std::vector<int> stopSta
             return answer;
         }
         if (starts(written, {14, 4}))
-            return bytesOf({14, 4, 0, written[2], written[3], written[4], written[5]});
+            return reportOf({14, 4, 0, written[2], written[3], written[4], written[5]});
         return withStatus(written, 0);
     };
 }
@@ -185,8 +190,8 @@ TEST_F(MediaControllersTest, TwoSecondClipUploadsIn1104Pieces) {
     respond(voiceKeyboard({}));
     const Bytes wav = clipFile(64044);
     std::vector<UploadProgress> log;
-    const VoiceClipAnswer stopped =
-        finish(clock, sdk.updateVoiceFile({5, "two.wav", wav}, recordInto(log)), 120000);
+    const VoiceClipAnswer stopped = finish(
+        clock, sdk.voiceController().updateVoiceFile({5, "two.wav", wav}, recordInto(log)), 120000);
     EXPECT_EQ(stopped.status, 0);
     EXPECT_EQ(stopped.number, 5);
 
@@ -239,7 +244,8 @@ TEST_F(MediaControllersTest, StartStatusesDecideTheUpload) {
         respond(voiceKeyboard(c.startStatuses, c.stopStatuses));
         std::vector<UploadProgress> log;
         const VoiceClipAnswer end =
-            finish(clock, sdk.updateVoiceFile({2, "a.wav", clipFile(100)}, recordInto(log)));
+            finish(clock, sdk.voiceController().updateVoiceFile({2, "a.wav", clipFile(100)},
+                                                                recordInto(log)));
         EXPECT_EQ(end.status, c.endStatus);
         std::vector<int> subCommands;
         for (std::size_t i = before; i < writes().size(); ++i)
@@ -258,7 +264,8 @@ TEST_F(MediaControllersTest, UnansweredPieceFailsTheUpload) {
         return keyboardSide(written);
     });
     std::vector<UploadProgress> log;
-    EXPECT_EQ(failureOf(clock, sdk.updateVoiceFile({2, "a.wav", clipFile(300)}, recordInto(log))),
+    EXPECT_EQ(failureOf(clock, sdk.voiceController().updateVoiceFile({2, "a.wav", clipFile(300)},
+                                                                     recordInto(log))),
               "timeout");
     EXPECT_EQ(log.back().updateStatus, "error:send");
     EXPECT_FALSE(starts(writes().back(), {14, 5})); // no stop after a lost piece
@@ -271,13 +278,13 @@ TEST_F(MediaControllersTest, UnansweredPieceFailsTheUpload) {
 Responder storedClip(std::uint32_t size, std::optional<std::uint32_t> silentOffset = {}) {
     return [size, silentOffset](const Bytes& written) -> std::optional<Bytes> {
         if (starts(written, {14, 7}))
-            return bytesOf({14, 7, 0, written[2], int(size & 0xFF), int(size >> 8), 0, 0, 'b', 'e',
-                            'l', 'l', '.', 'w', 'a', 'v'});
+            return reportOf({14, 7, 0, written[2], int(size & 0xFF), int(size >> 8), 0, 0, 'b', 'e',
+                             'l', 'l', '.', 'w', 'a', 'v'});
         if (starts(written, {14, 8})) {
             const std::uint32_t offset = le32(written, 2);
             if (silentOffset && offset == *silentOffset)
                 return std::nullopt;
-            Bytes answer = bytesOf({14, 8, 0, 4, written[2], written[3], written[4], written[5]});
+            Bytes answer = reportOf({14, 8, 0, 4, written[2], written[3], written[4], written[5]});
             for (std::size_t i = 8; i < answer.size(); ++i)
                 answer[i] = static_cast<std::uint8_t>(offset + i - 8);
             return answer;
@@ -289,7 +296,8 @@ Responder storedClip(std::uint32_t size, std::optional<std::uint32_t> silentOffs
 TEST_F(MediaControllersTest, ReadBackJoinsWholePieces) {
     respond(storedClip(120));
     std::vector<ReadProgress> log;
-    const VoiceReadResult clip = finish(clock, sdk.readVoiceFileAll(4, recordInto(log)));
+    const VoiceReadResult clip =
+        finish(clock, sdk.voiceController().readVoiceFileAll(4, recordInto(log)));
     EXPECT_EQ(clip.status, 0);
     EXPECT_EQ(clip.size, 120U);
     EXPECT_EQ(clip.fileName, "bell.wav");
@@ -315,13 +323,15 @@ TEST_F(MediaControllersTest, ReadBackJoinsWholePieces) {
 TEST_F(MediaControllersTest, ReadBackFailures) {
     respond(storedClip(120, 56));
     std::vector<ReadProgress> log;
-    EXPECT_EQ(failureOf(clock, sdk.readVoiceFileAll(4, recordInto(log))), "timeout");
+    EXPECT_EQ(failureOf(clock, sdk.voiceController().readVoiceFileAll(4, recordInto(log))),
+              "timeout");
     EXPECT_EQ(log.back().readStatus, "error:read");
     EXPECT_TRUE(starts(writes().back(), {14, 9})); // the read is closed all the same
 
     respond([](const Bytes& written) -> std::optional<Bytes> { return withStatus(written, 254); });
     log.clear();
-    const VoiceReadResult unknown = finish(clock, sdk.readVoiceFileAll(9, recordInto(log)));
+    const VoiceReadResult unknown =
+        finish(clock, sdk.voiceController().readVoiceFileAll(9, recordInto(log)));
     EXPECT_EQ(unknown.status, 254);
     EXPECT_EQ(unknown.statusText, "无法找到对应的索引");
     EXPECT_EQ(log.back().readStatus, "error:start");
@@ -352,11 +362,11 @@ TEST_F(MediaControllersTest, VoiceStreamGoesOnThroughBufferWarnings) {
                 status = statuses->front();
                 statuses->erase(statuses->begin());
             }
-            return bytesOf({14, 10, status, written[3]});
+            return reportOf({14, 10, status, written[3]});
         });
         std::vector<StreamProgress> log;
-        const RealTimeAnswer end =
-            finish(clock, sdk.playVoiceRealTimeFlow({7, Bytes(130, 0x40)}, recordInto(log)));
+        const RealTimeAnswer end = finish(clock, sdk.voiceController().playVoiceRealTimeFlow(
+                                                     {7, Bytes(130, 0x40)}, recordInto(log)));
         EXPECT_EQ(end.status, c.endStatus);
         std::vector<int> controls;
         for (std::size_t i = before; i < writes().size(); ++i) {
@@ -377,15 +387,18 @@ TEST_F(MediaControllersTest, VoiceStreamGoesOnThroughBufferWarnings) {
 
 TEST_F(MediaControllersTest, HapticStreamUsesTheTouchClass) {
     respond([](const Bytes& written) -> std::optional<Bytes> {
-        return bytesOf({15, 6, 0, written[3]});
+        return reportOf({15, 6, 0, written[3]});
     });
     std::vector<StreamProgress> log;
-    EXPECT_EQ(finish(clock, sdk.hapticRealTimeFlow({1, Bytes(60, 9)}, recordInto(log))).status, 0);
+    EXPECT_EQ(
+        finish(clock, sdk.touchController().hapticRealTimeFlow({1, Bytes(60, 9)}, recordInto(log)))
+            .status,
+        0);
     const auto sent = writes();
     ASSERT_EQ(sent.size(), 3U);
-    EXPECT_EQ(sent[0], bytesOf({15, 6, 1, 1}));
+    EXPECT_EQ(sent[0], reportOf({15, 6, 1, 1}));
     EXPECT_TRUE(starts(sent[1], {15, 6, 2, 1, 9}));
-    EXPECT_EQ(sent[2], bytesOf({15, 6, 0, 1}));
+    EXPECT_EQ(sent[2], reportOf({15, 6, 0, 1}));
     EXPECT_EQ(log.back().rtStatus, "rtDone");
 }
 
@@ -394,22 +407,22 @@ TEST_F(MediaControllersTest, HapticStreamUsesTheTouchClass) {
 
 TEST_F(MediaControllersTest, WaveformUploadIn56BytePieces) {
     respond([](const Bytes& written) -> std::optional<Bytes> {
-        return bytesOf({15, written[1], 0, 0, written[2], written[3]});
+        return reportOf({15, written[1], 0, 0, written[2], written[3]});
     });
     std::vector<UploadProgress> log;
     const HapticSizeAnswer end =
-        finish(clock, sdk.updateHapticFile(Bytes(120, 5), recordInto(log)));
+        finish(clock, sdk.touchController().updateHapticFile(Bytes(120, 5), recordInto(log)));
     EXPECT_EQ(end.size, 120);
     const auto sent = writes();
     ASSERT_EQ(sent.size(), 5U);
-    EXPECT_EQ(sent[0], bytesOf({15, 3, 120, 0}));
+    EXPECT_EQ(sent[0], reportOf({15, 3, 120, 0}));
     EXPECT_EQ((std::vector<int>{sent[1][2], sent[2][2], sent[3][2]}),
               (std::vector<int>{0, 56, 112}));
-    EXPECT_EQ(sent[4], bytesOf({15, 5, 120, 0}));
+    EXPECT_EQ(sent[4], reportOf({15, 5, 120, 0}));
     EXPECT_EQ(log[3].current, 120);
     EXPECT_EQ(log.back().updateStatus, "done");
 
-    EXPECT_FALSE(failureOf(clock, sdk.updateHapticFile(Bytes(65536, 0))).empty());
+    EXPECT_FALSE(failureOf(clock, sdk.touchController().updateHapticFile(Bytes(65536, 0))).empty());
     EXPECT_EQ(writes().size(), 5U); // too long: nothing sent
 }
 
@@ -421,18 +434,18 @@ TEST_F(MediaControllersTest, ClipListKeepsNamedClipsAnsweredWithSuccess) {
         const int number = written[2];
         switch (number) {
         case 0:
-            return bytesOf({14, 6, 0, 0, 10, 0, 0, 0, 'a'});
+            return reportOf({14, 6, 0, 0, 10, 0, 0, 0, 'a'});
         case 1: { // erased entry
-            Bytes answer = bytesOf({14, 6, 0, 1});
+            Bytes answer = reportOf({14, 6, 0, 1});
             std::fill(answer.begin() + 8, answer.begin() + 44, 0xFF);
             return answer;
         }
         case 2:
-            return bytesOf({14, 6, 254, 2});
+            return reportOf({14, 6, 254, 2});
         case 3:
             return std::nullopt; // lost: counts as no clip
         default:
-            return bytesOf({14, 6, 0, number, 20, 0, 0, 0, 'z'});
+            return reportOf({14, 6, 0, number, 20, 0, 0, 0, 'z'});
         }
     });
     VoiceParams params;
@@ -448,11 +461,11 @@ TEST_F(MediaControllersTest, MappingsDropKeyCodeZeroAndFailedStatuses) {
     respond([](const Bytes& written) -> std::optional<Bytes> {
         switch (written[2]) {
         case 0:
-            return bytesOf({14, 15, 0, 0, 0x2C, 0, 80, 3});
+            return reportOf({14, 15, 0, 0, 0x2C, 0, 80, 3});
         case 1:
-            return bytesOf({14, 15, 0, 0, 0, 0, 80, 3});
+            return reportOf({14, 15, 0, 0, 0, 0, 80, 3});
         default:
-            return bytesOf({14, 15, 254});
+            return reportOf({14, 15, 254});
         }
     });
     VoiceParams params;
@@ -464,17 +477,17 @@ TEST_F(MediaControllersTest, MappingsDropKeyCodeZeroAndFailedStatuses) {
 
 TEST_F(MediaControllersTest, BufferAlmostEmptyReportsRaiseFlowEvents) {
     std::vector<std::string> seen;
-    sdk.on("voiceFlow", [&](const EventPayload& p) {
-        if (std::any_cast<bool>(p))
+    sdk.deviceBase().events().voiceFlow.subscribe([&](bool flowing) {
+        if (flowing)
             seen.push_back("voice");
     });
-    sdk.on("touchFlow", [&](const EventPayload& p) {
-        if (std::any_cast<bool>(p))
+    sdk.deviceBase().events().touchFlow.subscribe([&](bool flowing) {
+        if (flowing)
             seen.push_back("touch");
     });
-    keyboard->inject(bytesOf({14, 10, 4}));
-    keyboard->inject(bytesOf({15, 6, 4}), 1);
-    keyboard->inject(bytesOf({14, 10, 3}), 2);
+    keyboard->inject(reportOf({14, 10, 4}));
+    keyboard->inject(reportOf({15, 6, 4}), 1);
+    keyboard->inject(reportOf({14, 10, 3}), 2);
     clock.advance(10);
     EXPECT_EQ(seen, (std::vector<std::string>{"voice", "touch"}));
 }

@@ -5,6 +5,7 @@
 #include "device/link_fixture.h"
 #include "protocol/error.h"
 #include "protocol/upgrade_records.h"
+#include "support/bytes.h"
 
 #include <numeric>
 #include <string>
@@ -67,7 +68,7 @@ private:
     std::vector<ScriptedAnswer> answer(const Bytes& w) {
         Bytes reply = w;
         if (w[0] == 1 && w[1] == 2) {
-            reply = bytesOf({1, 2, 1, 1, 0, 0x38, 0, 1, 1, 0, 3, 2, 1, 0, 0, 0, m_runMode});
+            reply = reportOf({1, 2, 1, 1, 0, 0x38, 0, 1, 1, 0, 3, 2, 1, 0, 0, 0, m_runMode});
         } else if (w[0] == 8 && w[1] == 1) {
             if (obeysAppToBoot && m_runMode != kBootLoader)
                 reenumerate(kBootLoader, comesBackAsBootLoader);
@@ -76,7 +77,7 @@ private:
             if (silentAtAddress == address)
                 return {};
         } else if (w[0] == 8 && w[1] == 3) {
-            reply = bytesOf({8, 3, valid ? 1 : 0});
+            reply = reportOf({8, 3, valid ? 1 : 0});
         } else if (w[0] == 8 && w[1] == 4) {
             reenumerate(kApplication, comesBackAsApplication);
         }
@@ -114,10 +115,8 @@ class UpgradeTest : public LinkTest {
 protected:
     void SetUp() override {
         id = connect();
-        sdk.on(SdkEvent::USBCHANGE, [this](const EventPayload& payload) {
-            const auto& event = std::any_cast<const UsbChangeEvent&>(payload);
-            usbChanges.push_back(event);
-        });
+        sdk.deviceBase().events().usbChange.subscribe(
+            [this](const UsbChangeEvent& event) { usbChanges.push_back(event); });
     }
 
     void makeKeyboard(int runMode = kApplication) {
@@ -125,12 +124,12 @@ protected:
     }
 
     QCoro::Task<std::optional<bool>> upgrade(const Bytes& image) {
-        return sdk.upgrade(image,
-                           [this](const UpgradeProgress& progress, const std::string& status) {
-                               const DeviceMonitor& monitor = sdk.deviceBase().monitor();
-                               steps.push_back({status, progress, monitor.isUpgrading(),
-                                                monitor.isUpgradingAfterBoot()});
-                           });
+        return sdk.systemController().upgrade(
+            image, [this](const UpgradeProgress& progress, const std::string& status) {
+                const DeviceMonitor& monitor = sdk.deviceBase().monitor();
+                steps.push_back(
+                    {status, progress, monitor.isUpgrading(), monitor.isUpgradingAfterBoot()});
+            });
     }
 
     std::vector<std::string> statuses() const {
@@ -230,7 +229,7 @@ TEST_F(UpgradeTest, RunsTheWholeProcedureThroughBothReEnumerations) {
     EXPECT_EQ(usbChanges[3].reconnect, true);
 
     // The application answers through the new object.
-    const DeviceIdentity after = finish(clock, sdk.getDevicesInfo());
+    const DeviceIdentity after = finish(clock, sdk.deviceController().getDevicesInfo());
     EXPECT_EQ(after.runModeVersion, kApplication);
 }
 
@@ -299,7 +298,8 @@ TEST_F(UpgradeTest, ChunkWithoutAnswerEndsTheUpgradeWithTheTimeout) {
 
 TEST_F(UpgradeTest, DelaysAreParameters) {
     makeKeyboard();
-    const auto outcome = watch(sdk.upgrade(imageOf(10), {}, UpgradeDelays{1000, 700}));
+    const auto outcome =
+        watch(sdk.systemController().upgrade(imageOf(10), {}, UpgradeDelays{1000, 700}));
     const qint64 start = clock.nowMs();
     while (!outcome->done && clock.advanceToNext()) {
     }
@@ -314,18 +314,18 @@ TEST_F(UpgradeTest, ResetUpgradeStatusClearsBothFlags) {
     DeviceMonitor& monitor = sdk.deviceBase().monitor();
     monitor.setUpgrading(true);
     monitor.setUpgradingAfterBoot(true);
-    sdk.resetUpgradeStatus();
+    sdk.systemController().resetUpgradeStatus();
     EXPECT_FALSE(monitor.isUpgrading());
     EXPECT_FALSE(monitor.isUpgradingAfterBoot());
 }
 
 TEST_F(UpgradeTest, SwitchesAloneSendOneFrameEach) {
     keyboard->answerWith([](const Bytes& w) { return std::vector<ScriptedAnswer>{{w, 1}}; });
-    finish(clock, sdk.appToBoot());
-    finish(clock, sdk.bootToApp());
+    finish(clock, sdk.systemController().appToBoot());
+    finish(clock, sdk.systemController().bootToApp());
     ASSERT_EQ(keyboard->writes().size(), 2u);
-    EXPECT_EQ(keyboard->writes()[0].data, bytesOf({8, 1}));
-    EXPECT_EQ(keyboard->writes()[1].data, bytesOf({8, 4}));
+    EXPECT_EQ(keyboard->writes()[0].data, reportOf({8, 1}));
+    EXPECT_EQ(keyboard->writes()[1].data, reportOf({8, 4}));
 }
 
 } // namespace

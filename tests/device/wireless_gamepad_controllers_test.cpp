@@ -3,6 +3,7 @@
 
 #include "device/link_fixture.h"
 #include "protocol/error.h"
+#include "support/bytes.h"
 
 #include <functional>
 #include <string>
@@ -18,50 +19,53 @@ protected:
 
 TEST_F(WirelessGamepadTest, OperationsWriteTheirFrameAndDecodeTheAnswer) {
     const std::vector<ExchangeCase> cases = {
-        {"getThreeModeBasicInfo", bytesOf({13, 1}), bytesOf({13, 1, 2, 1, 57}),
+        {"getThreeModeBasicInfo", reportOf({13, 1}), reportOf({13, 1, 2, 1, 57}),
          [&] {
-             EXPECT_EQ(finish(clock, sdk.getThreeModeBasicInfo()), (ThreeModeInfo{2, 1, 57}));
+             EXPECT_EQ(finish(clock, sdk.threeModeController().getBasicInfo()),
+                       (ThreeModeInfo{2, 1, 57}));
          }},
-        {"setThreeModeSleepTime", bytesOf({13, 2, 5, 0, 0, 0, 30, 0, 0, 0}),
-         bytesOf({13, 2, 10, 0, 0, 0, 60, 0, 0, 0}),
+        {"setThreeModeSleepTime", reportOf({13, 2, 5, 0, 0, 0, 30, 0, 0, 0}),
+         reportOf({13, 2, 10, 0, 0, 0, 60, 0, 0, 0}),
          [&] {
              // The answer's times are the ones in force.
-             EXPECT_EQ(finish(clock, sdk.setThreeModeSleepTime(5, 30)),
+             EXPECT_EQ(finish(clock, sdk.threeModeController().setSleepTime(5, 30)),
                        (ThreeModeSleepTime{10, 60}));
          }},
-        {"getThreeModeSleepTime", bytesOf({13, 3}), bytesOf({13, 3, 1, 0, 0, 0, 120, 0, 0, 0}),
+        {"getThreeModeSleepTime", reportOf({13, 3}), reportOf({13, 3, 1, 0, 0, 0, 120, 0, 0, 0}),
          [&] {
-             EXPECT_EQ(finish(clock, sdk.getThreeModeSleepTime()), (ThreeModeSleepTime{1, 120}));
+             EXPECT_EQ(finish(clock, sdk.threeModeController().getSleepTime()),
+                       (ThreeModeSleepTime{1, 120}));
          }},
-        {"getKeyboardMode", bytesOf({16, 1}),
-         bytesOf({16, 1, 0x83, 0, 0xA6, 0x1C, 0x08, 0x2C, 0xA6, 0x1C, 0x09, 0x2C}),
+        {"getKeyboardMode", reportOf({16, 1}),
+         reportOf({16, 1, 0x83, 0, 0xA6, 0x1C, 0x08, 0x2C, 0xA6, 0x1C, 0x09, 0x2C}),
          [&] {
-             const HandleState state = finish(clock, sdk.getKeyboardMode());
+             const HandleState state = finish(clock, sdk.handleController().getKeyboardMode());
              EXPECT_TRUE(state.handleEnabled);
              EXPECT_EQ(state.handleMode(), 1);
              EXPECT_EQ(state.xPid, 0x2C08);
          }},
-        {"openHandleMode", bytesOf({16, 2, 2}), bytesOf({16, 2, 2}),
+        {"openHandleMode", reportOf({16, 2, 2}), reportOf({16, 2, 2}),
          [&] {
-             EXPECT_EQ(finish(clock, sdk.openHandleMode(2)), bytesOf({16, 2, 2}));
+             EXPECT_EQ(finish(clock, sdk.handleController().openHandleMode(2)),
+                       reportOf({16, 2, 2}));
          }},
-        {"closeHandleMode", bytesOf({16, 2, 0}), bytesOf({16, 2}),
-         [&] { finish(clock, sdk.closeHandleMode()); }},
+        {"closeHandleMode", reportOf({16, 2, 0}), reportOf({16, 2}),
+         [&] { finish(clock, sdk.handleController().closeHandleMode()); }},
     };
     runExchangeCases(cases, 3);
 }
 
 TEST_F(WirelessGamepadTest, ShortWirelessAnswersFailWithTheirText) {
-    keyboard->expect(bytesOf({13, 1}), {{Bytes{13, 1, 2, 1}, 3}});
-    EXPECT_EQ(failureOf(clock, sdk.getThreeModeBasicInfo()), "数据长度不足");
-    keyboard->expect(bytesOf({13, 3}), {{Bytes{13, 3, 5, 0, 0, 0, 30, 0, 0}, 3}});
-    EXPECT_EQ(failureOf(clock, sdk.getThreeModeSleepTime()), "数据长度不足");
+    keyboard->expect(reportOf({13, 1}), {{Bytes{13, 1, 2, 1}, 3}});
+    EXPECT_EQ(failureOf(clock, sdk.threeModeController().getBasicInfo()), "数据长度不足");
+    keyboard->expect(reportOf({13, 3}), {{Bytes{13, 3, 5, 0, 0, 0, 30, 0, 0}, 3}});
+    EXPECT_EQ(failureOf(clock, sdk.threeModeController().getSleepTime()), "数据长度不足");
 }
 
 TEST_F(WirelessGamepadTest, ModeNamesNeedNoKeyboard) {
-    EXPECT_EQ(sdk.getThreeModeName(1), "2.4G");
-    EXPECT_EQ(sdk.getThreeModeName(4), "蓝牙3");
-    EXPECT_EQ(sdk.getThreeModeName(9), "未知模式");
+    EXPECT_EQ(ThreeModeController::getModeName(1), "2.4G");
+    EXPECT_EQ(ThreeModeController::getModeName(4), "蓝牙3");
+    EXPECT_EQ(ThreeModeController::getModeName(9), "未知模式");
     EXPECT_TRUE(keyboard->writes().empty());
 }
 

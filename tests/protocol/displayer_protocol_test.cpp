@@ -1,6 +1,6 @@
 #include "protocol/displayer_protocol.h"
 #include "protocol/error.h"
-#include "protocol/hex.h"
+#include "support/bytes.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -8,6 +8,8 @@
 
 namespace vantrel {
 namespace {
+
+using namespace vantrel::test;
 
 namespace dp = displayerProtocol;
 
@@ -20,7 +22,7 @@ struct BuildRow {
 class DisplayerBuild : public testing::TestWithParam<BuildRow> {};
 
 TEST_P(DisplayerBuild, FramesAreByteExact) {
-    EXPECT_EQ(toHex(toBytes(GetParam().build())), toHex(hexFrame(GetParam().frame)));
+    EXPECT_EQ(hexOf(toBytes(GetParam().build())), hexOf(reportOf(GetParam().frame)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -46,18 +48,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(DisplayerDecode, InfoAndStartAnswers) {
-    EXPECT_EQ(dp::displayerInfoData(hexFrame("0C 01 01 02")), (DisplayerInfo{1, 2, true}));
-    EXPECT_FALSE(dp::displayerInfoData(hexFrame("0C FF 00 00")).hasDisplay);
-    EXPECT_TRUE(dp::displayerGifData(hexFrame("0C 04 00 FF")).error);
-    EXPECT_FALSE(dp::displayerGifData(hexFrame("0C 04 00 00")).error);
-    EXPECT_THROW(dp::displayerInfoData(hex("0C 01 01")), Error);
+    EXPECT_EQ(dp::displayerInfoData(reportOf("0C 01 01 02")), (DisplayerInfo{1, 2, true}));
+    EXPECT_FALSE(dp::displayerInfoData(reportOf("0C FF 00 00")).hasDisplay);
+    EXPECT_TRUE(dp::displayerGifData(reportOf("0C 04 00 FF")).error);
+    EXPECT_FALSE(dp::displayerGifData(reportOf("0C 04 00 00")).error);
+    EXPECT_THROW(dp::displayerInfoData(bytesOf("0C 01 01")), Error);
     EXPECT_THROW(dp::displayerFlash({0, Bytes(57, 0), 0}), Error);
 }
 
 TEST(DisplayerPixels, Rgb565HighByteFirst) {
-    EXPECT_EQ(toHex(Bytes{dp::rgb565(255, 128, 16)[0], dp::rgb565(255, 128, 16)[1]}), "FC 02");
-    EXPECT_EQ(toHex(Bytes{dp::rgb565(0, 0, 0)[0], dp::rgb565(0, 0, 0)[1]}), "00 00");
-    EXPECT_EQ(toHex(Bytes{dp::rgb565(255, 255, 255)[0], dp::rgb565(255, 255, 255)[1]}), "FF FF");
+    EXPECT_EQ(hexOf(Bytes{dp::rgb565(255, 128, 16)[0], dp::rgb565(255, 128, 16)[1]}), "FC 02");
+    EXPECT_EQ(hexOf(Bytes{dp::rgb565(0, 0, 0)[0], dp::rgb565(0, 0, 0)[1]}), "00 00");
+    EXPECT_EQ(hexOf(Bytes{dp::rgb565(255, 255, 255)[0], dp::rgb565(255, 255, 255)[1]}), "FF FF");
 }
 
 TEST(DisplayerPixels, FramesAreStoredColumnByColumn) {
@@ -68,7 +70,7 @@ TEST(DisplayerPixels, FramesAreStoredColumnByColumn) {
         0x28, 0, 0, 255, 0x30, 0, 0, 255, // (0,2) (1,2)
     };
     // Column x = 0 first: (0,0), (0,1), (0,2), then column 1.
-    EXPECT_EQ(toHex(dp::encodeFrame(rgba, 2, 3)), "08 00 18 00 28 00 10 00 20 00 30 00");
+    EXPECT_EQ(hexOf(dp::encodeFrame(rgba, 2, 3)), "08 00 18 00 28 00 10 00 20 00 30 00");
     EXPECT_THROW(dp::encodeFrame(rgba, 3, 3), Error);
 }
 
@@ -123,13 +125,13 @@ TEST(DisplayerScreens, DisplayType1PaddingAndAddresses) {
     const auto chunks = dp::frameChunks(Bytes(64800, 0), 0);
     EXPECT_EQ(chunks.back().address, 65520U);
     EXPECT_EQ(chunks.back().size, 16);
-    EXPECT_EQ(toHex(toBytes(dp::displayerFlash(chunks.back()))),
-              toHex(hexFrame("0C 03 F0 FF 00 00 10 00 " + repeated("FF", 56))));
+    EXPECT_EQ(hexOf(toBytes(dp::displayerFlash(chunks.back()))),
+              hexOf(reportOf("0C 03 F0 FF 00 00 10 00 " + repeated("FF", 56))));
     // The chunk holding the frame's end: 8 image bytes (64792..64799), then padding.
     const auto& boundary = chunks[64792 / 56];
     EXPECT_EQ(boundary.address, 64792U);
     EXPECT_EQ(boundary.size, 56);
-    EXPECT_EQ(toHex(boundary.data), toHex(hex(repeated("00", 8) + repeated("FF", 48))));
+    EXPECT_EQ(hexOf(boundary.data), hexOf(bytesOf(repeated("00", 8) + repeated("FF", 48))));
 }
 
 TEST(DisplayerScreens, UnknownTypesAndSlotCounts) {

@@ -1,23 +1,28 @@
 #include "protocol/error.h"
 #include "protocol/global_setting_protocol.h"
-#include "protocol/hex.h"
+#include "support/bytes.h"
 
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace vantrel {
 namespace {
 
+using namespace vantrel::test;
+
 namespace gs = globalSettingProtocol;
+
+using namespace enums;
 
 // A 64-byte frame written as its leading bytes; the rest is zero.
 std::string frameHex(std::string_view head) {
-    Bytes bytes = hex(head);
+    Bytes bytes = bytesOf(head);
     bytes.resize(kFrameSize, 0);
-    return toHex(bytes);
+    return hexOf(bytes);
 }
 
 // "名" (U+540D) is three bytes in UTF-8: E5 90 8D.
@@ -43,37 +48,41 @@ class GlobalSettingBuilders : public testing::TestWithParam<BuilderRow> {};
 
 TEST_P(GlobalSettingBuilders, BuildsExactFrame) {
     const BuilderRow& row = GetParam();
-    EXPECT_EQ(toHex(toBytes(row.build())), frameHex(row.expected));
+    EXPECT_EQ(hexOf(toBytes(row.build())), frameHex(row.expected));
 }
 
 const BuilderRow kBuilderRows[] = {
-    {"RestoreAll", [] { return gs::GFSRestore("All"); }, "02 01 00"},
-    {"RestoreMacro", [] { return gs::GFSRestore("Macro"); }, "02 01 06"},
-    {"ParamSaveAxis", [] { return gs::GFSParamSave("Axis"); }, "02 02 07"},
+    {"RestoreAll", [] { return gs::GFSRestore(RestoreScope::All); }, "02 01 00"},
+    {"RestoreMacro", [] { return gs::GFSRestore(RestoreScope::Macro); }, "02 01 06"},
+    {"ParamSaveAxis", [] { return gs::GFSParamSave(SaveScope::Axis); }, "02 02 07"},
     {"SystemTypeList", [] { return gs::getSystemTypeList(); }, "02 04 00"},
-    {"SystemTypeRead", [] { return gs::GFSSystemSetting("Read"); }, "02 04 01"},
-    {"SystemTypeWriteMac", [] { return gs::GFSSystemSetting("Write", "MAC"); }, "02 04 02 01"},
+    {"SystemTypeRead", [] { return gs::GFSSystemSetting(ListReadWrite::Read); }, "02 04 01"},
+    {"SystemTypeWriteMac",
+     [] { return gs::GFSSystemSetting(ListReadWrite::Write, SystemType::MAC); }, "02 04 02 01"},
     {"RateList", [] { return gs::GFSRateOfReturnList(); }, "02 05 00"},
-    {"RateRead", [] { return gs::GFSRateOfReturn("Read"); }, "02 05 01"},
-    {"RateWrite500Hz", [] { return gs::GFSRateOfReturn("Write", "R500Hz"); }, "02 05 02 04"},
+    {"RateRead", [] { return gs::GFSRateOfReturn(ListReadWrite::Read); }, "02 05 01"},
+    {"RateWrite500Hz",
+     [] { return gs::GFSRateOfReturn(ListReadWrite::Write, ReportRateCode::R500Hz); },
+     "02 05 02 04"},
     {"DefaultAxisSet", [] { return gs::setDefaultAxis(9); }, "02 09 00 09"},
     {"DefaultAxisGet", [] { return gs::getDefaultAxis(); }, "02 09 01"},
     {"ConfigList", [] { return gs::getConfigList(); }, "02 03 00"},
-    {"ConfigRead", [] { return gs::GFSConfigSwitch("Read"); }, "02 03 01"},
-    {"ConfigWriteConfig2", [] { return gs::GFSConfigSwitch("Write", "Config2"); }, "02 03 02 01"},
-    {"ConfigNameGet", [] { return gs::getConfigName("Config4"); }, "02 03 03 03"},
-    {"ConfigNameSetAscii", [] { return gs::setConfigName("Config1", "FPS"); },
+    {"ConfigRead", [] { return gs::GFSConfigSwitch(ListReadWrite::Read); }, "02 03 01"},
+    {"ConfigWriteConfig2",
+     [] { return gs::GFSConfigSwitch(ListReadWrite::Write, ConfigSlot::Config2); }, "02 03 02 01"},
+    {"ConfigNameGet", [] { return gs::getConfigName(ConfigSlot::Config4); }, "02 03 03 03"},
+    {"ConfigNameSetAscii", [] { return gs::setConfigName(ConfigSlot::Config1, "FPS"); },
      "02 03 04 00 46 50 53"},
     // 11 three-byte characters are 33 bytes: the 11th is dropped whole, leaving 30 bytes.
     {"ConfigNameCutAtWholeCharacter",
-     [] { return gs::setConfigName("Config2", repeat(kThreeByteChar, 11)); },
+     [] { return gs::setConfigName(ConfigSlot::Config2, repeat(kThreeByteChar, 11)); },
      "02 03 04 01" + repeat(" E5 90 8D", 10)},
     // Exactly 32 bytes fits as it is.
     {"ConfigNameExactly32Bytes",
-     [] { return gs::setConfigName("Config1", repeat(kThreeByteChar, 10) + "ab"); },
+     [] { return gs::setConfigName(ConfigSlot::Config1, repeat(kThreeByteChar, 10) + "ab"); },
      "02 03 04 00" + repeat(" E5 90 8D", 10) + " 61 62"},
-    {"CalibrationStart", [] { return gs::GFSCalibration("Open"); }, "02 06 00"},
-    {"CalibrationEnd", [] { return gs::GFSCalibration("Close"); }, "02 06 01"},
+    {"CalibrationStart", [] { return gs::GFSCalibration(CalibrationSwitch::Open); }, "02 06 00"},
+    {"CalibrationEnd", [] { return gs::GFSCalibration(CalibrationSwitch::Close); }, "02 06 01"},
     {"AxisListAll", [] { return gs::getAxisList(); }, "02 07 00"},
     {"LightingArea", [] { return gs::getLightingArea(); }, "02 08 00"},
     {"DoubleLighting", [] { return gs::getDoubleLighting(); }, "02 0A 00"},
@@ -91,14 +100,18 @@ const BuilderRow kBuilderRows[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, GlobalSettingBuilders, testing::ValuesIn(kBuilderRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Scopes, access modes, rates and slots are typed: a name the protocol does not have does not
+// compile (names typed by the user are looked up with fromName).
+static_assert(!std::is_invocable_v<decltype(&gs::GFSRestore), const char*>);
+static_assert(!std::is_invocable_v<decltype(&gs::GFSSystemSetting), const char*, SystemType>);
+static_assert(!std::is_invocable_v<decltype(&gs::GFSRateOfReturn), ListReadWrite, const char*>);
+static_assert(!std::is_invocable_v<decltype(&gs::getConfigName), const char*>);
+
 TEST(GlobalSettingBuilders, RejectBadInputs) {
     const std::vector<std::pair<const char*, std::function<Frame()>>> rows = {
-        {"unknown scope", [] { return gs::GFSRestore("Everything"); }},
-        {"write without a value", [] { return gs::GFSConfigSwitch("Write"); }},
-        {"list mode on a read/write message", [] { return gs::GFSRateOfReturn("ReadList"); }},
-        {"unknown access mode", [] { return gs::GFSSystemSetting("Toggle", "WIN"); }},
-        {"unknown rate", [] { return gs::GFSRateOfReturn("Write", "R16KHz"); }},
-        {"slot without a name", [] { return gs::getConfigName("Config5"); }},
+        {"write without a value", [] { return gs::GFSConfigSwitch(ListReadWrite::Write); }},
+        {"list mode on a read/write message",
+         [] { return gs::GFSRateOfReturn(ListReadWrite::ReadList); }},
         {"axis above a byte", [] { return gs::setDefaultAxis(256); }},
         {"negative sleep time", [] { return gs::setLightingSleepTime(-1); }},
         {"sleep time above 16 bits", [] { return gs::setLightingSleepTime(65536); }},
@@ -110,9 +123,27 @@ TEST(GlobalSettingBuilders, RejectBadInputs) {
     }
 }
 
+// A decoded setting as the name of its member (none without one) and its byte.
+struct NamedByte {
+    std::optional<std::string> key;
+    int value;
+
+    bool operator==(const NamedByte&) const = default;
+};
+
+template <NamedEnum E>
+std::function<NamedByte(const Bytes&)> named(GlobalSettingValue<E> (*decode)(const Bytes&)) {
+    return [decode](const Bytes& answer) {
+        const GlobalSettingValue<E> decoded = decode(answer);
+        return NamedByte{decoded.key ? std::optional<std::string>(nameOf(*decoded.key))
+                                     : std::nullopt,
+                         decoded.value};
+    };
+}
+
 struct NamedValueRow {
     const char* name;
-    std::function<GlobalSettingValue(const Bytes&)> decode;
+    std::function<NamedByte(const Bytes&)> decode;
     std::string answer;
     std::optional<std::string> key;
     int value;
@@ -120,45 +151,51 @@ struct NamedValueRow {
 
 TEST(GlobalSettingDecoders, EnumeratedAnswersGiveNameAndValue) {
     const NamedValueRow rows[] = {
-        {"restore", gs::GFSRestoreData, "02 01 00 00", "All", 0},
-        {"param save", gs::GFSParamSaveData, "02 02 05 05", "HigherKey", 5},
-        {"system type", gs::GFSSystemSettingData, "02 04 01 01", "MAC", 1},
-        {"report rate", gs::GFSRateOfReturnData, "02 05 01 03", "R1KHz", 3},
-        {"current profile", gs::GFSConfigSwitchData, "02 03 01 03", "Config4", 3},
-        {"calibration", gs::GFSCalibrationData, "02 06 01 01", "Close", 1},
-        {"rate with no member", gs::GFSRateOfReturnData, "02 05 01 09", std::nullopt, 9},
+        {"restore", named(gs::GFSRestoreData), "02 01 00 00", "All", 0},
+        {"param save", named(gs::GFSParamSaveData), "02 02 05 05", "HigherKey", 5},
+        {"system type", named(gs::GFSSystemSettingData), "02 04 01 01", "MAC", 1},
+        {"report rate", named(gs::GFSRateOfReturnData), "02 05 01 03", "R1KHz", 3},
+        {"current profile", named(gs::GFSConfigSwitchData), "02 03 01 03", "Config4", 3},
+        {"calibration", named(gs::GFSCalibrationData), "02 06 01 01", "Close", 1},
+        {"rate with no member", named(gs::GFSRateOfReturnData), "02 05 01 09", std::nullopt, 9},
         // The keyboard's own profile switch report: 2, 3, 1, slot.
-        {"switchConfig report", gs::switchConfigData, "02 03 01 02", "Config3", 2},
+        {"switchConfig report", named(gs::switchConfigData), "02 03 01 02", "Config3", 2},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(row.decode(hex(row.answer)), (GlobalSettingValue{row.key, row.value}));
+        EXPECT_EQ(row.decode(bytesOf(row.answer)), (NamedByte{row.key, row.value}));
     }
 }
 
 TEST(GlobalSettingDecoders, RateListGivesOptionsInKeyboardOrder) {
-    const GlobalNameList rates = gs::GFSRateOfReturnListData(hex("02 05 00 04 03 04 05 06 00"));
-    EXPECT_EQ(rates, (GlobalNameList{"R1KHz", "R500Hz", "R250Hz", "R125Hz"}));
+    using Rates = GlobalMemberList<ReportRateCode>;
+    const Rates rates = gs::GFSRateOfReturnListData(bytesOf("02 05 00 04 03 04 05 06 00"));
+    EXPECT_EQ(rates, (Rates{ReportRateCode::R1KHz, ReportRateCode::R500Hz, ReportRateCode::R250Hz,
+                            ReportRateCode::R125Hz}));
     EXPECT_EQ(gs::reportRateOptions(rates), (std::vector<ReportRateOption>{
-                                                {"1KHz", 0, "R1KHz"},
-                                                {"500Hz", 1, "R500Hz"},
-                                                {"250Hz", 2, "R250Hz"},
-                                                {"125Hz", 3, "R125Hz"},
+                                                {"1KHz", 0, ReportRateCode::R1KHz},
+                                                {"500Hz", 1, ReportRateCode::R500Hz},
+                                                {"250Hz", 2, ReportRateCode::R250Hz},
+                                                {"125Hz", 3, ReportRateCode::R125Hz},
                                             }));
-    // A code the program does not know is listed without a name and offered as no option.
-    const GlobalNameList withUnknown = gs::GFSRateOfReturnListData(hex("02 05 00 02 0F 00"));
-    EXPECT_EQ(withUnknown, (GlobalNameList{std::nullopt, "R8KHz"}));
+    // A code the program does not know is listed without a member and offered as no option.
+    const Rates withUnknown = gs::GFSRateOfReturnListData(bytesOf("02 05 00 02 0F 00"));
+    EXPECT_EQ(withUnknown, (Rates{std::nullopt, ReportRateCode::R8KHz}));
     EXPECT_EQ(gs::reportRateOptions(withUnknown),
-              (std::vector<ReportRateOption>{{"8KHz", 0, "R8KHz"}}));
+              (std::vector<ReportRateOption>{{"8KHz", 0, ReportRateCode::R8KHz}}));
 }
 
 TEST(GlobalSettingDecoders, SlotAndSystemLists) {
-    EXPECT_EQ(gs::getConfigListData(hex("02 03 00 02")), (GlobalNameList{"Config1", "Config2"}));
-    // Slots past the fourth have no name but still count.
-    EXPECT_EQ(gs::getConfigListData(hex("02 03 00 05")),
-              (GlobalNameList{"Config1", "Config2", "Config3", "Config4", std::nullopt}));
-    EXPECT_EQ(gs::getConfigListData(hex("02 03 00 00")), GlobalNameList{});
-    EXPECT_EQ(gs::getSystemTypeListData(hex("02 04 00 02 00 01")), (GlobalNameList{"WIN", "MAC"}));
+    using Slots = GlobalMemberList<ConfigSlot>;
+    EXPECT_EQ(gs::getConfigListData(bytesOf("02 03 00 02")),
+              (Slots{ConfigSlot::Config1, ConfigSlot::Config2}));
+    // Slots past the fourth have no member but still count.
+    EXPECT_EQ(gs::getConfigListData(bytesOf("02 03 00 05")),
+              (Slots{ConfigSlot::Config1, ConfigSlot::Config2, ConfigSlot::Config3,
+                     ConfigSlot::Config4, std::nullopt}));
+    EXPECT_EQ(gs::getConfigListData(bytesOf("02 03 00 00")), Slots{});
+    EXPECT_EQ(gs::getSystemTypeListData(bytesOf("02 04 00 02 00 01")),
+              (GlobalMemberList<SystemType>{SystemType::WIN, SystemType::MAC}));
 }
 
 TEST(GlobalSettingDecoders, ProfileNameDropsZeroBytes) {
@@ -180,7 +217,7 @@ TEST(GlobalSettingDecoders, ProfileNameDropsZeroBytes) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        Bytes answer = hex("02 03 03 01" + row.field);
+        Bytes answer = bytesOf("02 03 03 01" + row.field);
         answer.resize(kFrameSize, 0);
         EXPECT_EQ(gs::getConfigNameData(answer), row.expected);
     }
@@ -198,26 +235,26 @@ TEST(GlobalSettingDecoders, SpecialLightingMapsIndexToLedCount) {
 }
 
 TEST(GlobalSettingDecoders, QueryAnswers) {
-    EXPECT_EQ(gs::getAxisListData(hex("02 07 00 03 01 00 34 12 FF FF")),
+    EXPECT_EQ(gs::getAxisListData(bytesOf("02 07 00 03 01 00 34 12 FF FF")),
               (AxisLibrary{3, {0x0001, 0x1234, 0xFFFF}}));
-    EXPECT_EQ(gs::getAxisListData(hex("02 07 00 00")), (AxisLibrary{0, {}}));
+    EXPECT_EQ(gs::getAxisListData(bytesOf("02 07 00 00")), (AxisLibrary{0, {}}));
 
-    EXPECT_EQ(gs::getLightingAreaData(hex("02 08 00 02 00 10 06 15 01 04 01 08")),
+    EXPECT_EQ(gs::getLightingAreaData(bytesOf("02 08 00 02 00 10 06 15 01 04 01 08")),
               (LightingAreas{2, {{0, 16, 6, 21}, {1, 4, 1, 8}}}));
 
-    EXPECT_EQ(gs::getDoubleLightingData(hex("02 0A 00 01")), 1);
-    EXPECT_EQ(gs::getDoubleLightingData(hex("02 0A 00 00")), 0);
+    EXPECT_EQ(gs::getDoubleLightingData(bytesOf("02 0A 00 01")), 1);
+    EXPECT_EQ(gs::getDoubleLightingData(bytesOf("02 0A 00 00")), 0);
 
-    EXPECT_EQ(gs::getLightingSleepTimeData(hex("02 0D 01 78 00")), 120);
-    EXPECT_EQ(gs::getLightingSleepTimeData(hex("02 0D 00 2C 01")), 300);
+    EXPECT_EQ(gs::getLightingSleepTimeData(bytesOf("02 0D 01 78 00")), 120);
+    EXPECT_EQ(gs::getLightingSleepTimeData(bytesOf("02 0D 00 2C 01")), 300);
 
-    EXPECT_EQ(gs::getMacroSpaceInfoData(hex("02 0E 00 10 C0 03")), (MacroSpaceInfo{16, 960}));
+    EXPECT_EQ(gs::getMacroSpaceInfoData(bytesOf("02 0E 00 10 C0 03")), (MacroSpaceInfo{16, 960}));
 
-    EXPECT_EQ(gs::getRtPrecisionData(hex("02 0C 00 01")).min, 0.001);
-    EXPECT_EQ(gs::getRtPrecisionData(hex("02 0C 00 0A")).min, 0.01);
+    EXPECT_EQ(gs::getRtPrecisionData(bytesOf("02 0C 00 01")).min, 0.001);
+    EXPECT_EQ(gs::getRtPrecisionData(bytesOf("02 0C 00 0A")).min, 0.01);
 
-    EXPECT_EQ(gs::getDeviceShellColorData(hex("0A 01 01 FF 80 01")), kShellColor);
-    EXPECT_EQ(gs::customCommandData(hex("0A 01 01 03")), CustomCommandNotice{3});
+    EXPECT_EQ(gs::getDeviceShellColorData(bytesOf("0A 01 01 FF 80 01")), kShellColor);
+    EXPECT_EQ(gs::customCommandData(bytesOf("0A 01 01 03")), CustomCommandNotice{3});
 }
 
 TEST(GlobalSettingDecoders, ShortAnswersThrow) {
@@ -248,7 +285,7 @@ TEST(GlobalSettingDecoders, ShortAnswersThrow) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_THROW(row.decode(hex(row.answer)), Error);
+        EXPECT_THROW(row.decode(bytesOf(row.answer)), Error);
     }
 }
 

@@ -1,6 +1,6 @@
 #include "protocol/error.h"
 #include "protocol/handle_protocol.h"
-#include "protocol/hex.h"
+#include "support/bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,8 @@
 
 namespace vantrel {
 namespace {
+
+using namespace vantrel::test;
 
 namespace hp = handleProtocol;
 
@@ -22,12 +24,12 @@ TEST(HandleProtocol, BuildsExactFrames) {
         {hp::closeHandleMode(), "10 02 00"},
     };
     for (const auto& [frame, expected] : rows)
-        EXPECT_EQ(toHex(toBytes(frame)), toHex(hexFrame(expected))) << expected;
+        EXPECT_EQ(hexOf(toBytes(frame)), hexOf(reportOf(expected))) << expected;
 }
 
 TEST(HandleProtocol, DecodesTheState) {
     // Both styles supported, gamepad mode on, no style chosen yet: the page shows "Xbox".
-    const HandleState on = hp::getKeyboardModeData(hexFrame("10 01 83 00 A6 1C 08 2C A6 1C 09 2C"));
+    const HandleState on = hp::getKeyboardModeData(reportOf("10 01 83 00 A6 1C 08 2C A6 1C 09 2C"));
     EXPECT_TRUE(on.xboxSupported);
     EXPECT_TRUE(on.normalSupported);
     EXPECT_TRUE(on.handleEnabled);
@@ -38,13 +40,13 @@ TEST(HandleProtocol, DecodesTheState) {
     EXPECT_EQ(on.nVid, 0x1CA6);
     EXPECT_EQ(on.nPid, 0x2C09);
 
-    const HandleState classicOff = hp::getKeyboardModeData(hexFrame("10 01 02 02"));
+    const HandleState classicOff = hp::getKeyboardModeData(reportOf("10 01 02 02"));
     EXPECT_FALSE(classicOff.xboxSupported);
     EXPECT_TRUE(classicOff.normalSupported);
     EXPECT_FALSE(classicOff.handleEnabled);
     EXPECT_EQ(classicOff.handleMode(), kHandleStyleClassic);
 
-    EXPECT_THROW(hp::getKeyboardModeData(hex("10 01 83 00 A6 1C 08 2C A6 1C 09")), Error);
+    EXPECT_THROW(hp::getKeyboardModeData(bytesOf("10 01 83 00 A6 1C 08 2C A6 1C 09")), Error);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "protocol/error.h"
-#include "protocol/hex.h"
 #include "protocol/higher_key_protocol.h"
+#include "support/bytes.h"
 
 #include <cmath>
 #include <functional>
@@ -11,19 +11,21 @@
 namespace vantrel {
 namespace {
 
+using namespace vantrel::test;
+
 namespace hk = higherKeyProtocol;
 
 std::vector<std::string> hexFrames(const std::vector<Frame>& frames) {
     std::vector<std::string> texts;
     for (const Frame& frame : frames)
-        texts.push_back(toHex(toBytes(frame)));
+        texts.push_back(hexOf(toBytes(frame)));
     return texts;
 }
 
 std::vector<std::string> expectedFrames(const std::vector<std::string>& heads) {
     std::vector<std::string> texts;
     for (const std::string& head : heads)
-        texts.push_back(toHex(hexFrame(head)));
+        texts.push_back(hexOf(reportOf(head)));
     return texts;
 }
 
@@ -89,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(HigherKeyRead, RequestIsTheHeadWithTypeZero) {
-    EXPECT_EQ(toHex(toBytes(hk::getHigherKeyData(5, 20))), toHex(hexFrame("06 01 05 14 00")));
+    EXPECT_EQ(hexOf(toBytes(hk::getHigherKeyData(5, 20))), hexOf(reportOf("06 01 05 14 00")));
 }
 
 // An answer and the record it decodes to (nothing for an unknown type).
@@ -102,7 +104,7 @@ struct DecodeRow {
 class HigherKeyDecode : public testing::TestWithParam<DecodeRow> {};
 
 TEST_P(HigherKeyDecode, PicksTheRecordByItsTypeByte) {
-    EXPECT_EQ(hk::higherKeyUnpackData(hexFrame(GetParam().answer)), GetParam().expected);
+    EXPECT_EQ(hk::higherKeyUnpackData(reportOf(GetParam().answer)), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -170,9 +172,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, HigherKeyShortAnswer,
                          [](const auto& info) { return info.param.name; });
 
 TEST(HigherKeyUnpack, ChecksTheTypeByteAndTheBodyLength) {
-    EXPECT_THROW(hk::higherKeyUnpackData(hex("06 01 02 03")), Error);
-    EXPECT_THROW(hk::higherKeyUnpackData(hex("06 01 02 03 01 04 00")), Error);
-    EXPECT_EQ(hk::higherKeyUnpackData(hex("06 01 02 03 09")), std::nullopt);
+    EXPECT_THROW(hk::higherKeyUnpackData(bytesOf("06 01 02 03")), Error);
+    EXPECT_THROW(hk::higherKeyUnpackData(bytesOf("06 01 02 03 01 04 00")), Error);
+    EXPECT_EQ(hk::higherKeyUnpackData(bytesOf("06 01 02 03 09")), std::nullopt);
 }
 
 struct RefusedRow {

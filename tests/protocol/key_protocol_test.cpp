@@ -1,6 +1,6 @@
 #include "protocol/error.h"
-#include "protocol/hex.h"
 #include "protocol/key_protocol.h"
+#include "support/bytes.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -9,6 +9,8 @@
 
 namespace vantrel {
 namespace {
+
+using namespace vantrel::test;
 
 namespace kp = keyProtocol;
 
@@ -33,7 +35,7 @@ struct BuildRow {
 class KeyProtocolBuild : public testing::TestWithParam<BuildRow> {};
 
 TEST_P(KeyProtocolBuild, FrameIsByteExact) {
-    EXPECT_EQ(toHex(toBytes(GetParam().build())), toHex(hexFrame(GetParam().expected)));
+    EXPECT_EQ(hexOf(toBytes(GetParam().build())), hexOf(reportOf(GetParam().expected)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -108,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(KeyProtocolDecode, LayoutRowKeepsTwentyOneCodesAndIgnoresTheTail) {
-    Bytes answer = hexFrame(std::string("03 01 02 03 ") + kSampleRowHex);
+    Bytes answer = reportOf(std::string("03 01 02 03 ") + kSampleRowHex);
     for (std::size_t i = 46; i < answer.size(); ++i)
         answer[i] = 0xEE;
     const KeyLayoutRow expected{2, 3, sampleRowCodes()};
@@ -119,12 +121,12 @@ TEST(KeyProtocolDecode, LayoutRowKeepsTwentyOneCodesAndIgnoresTheTail) {
 
 TEST(KeyProtocolDecode, KeyCode) {
     const KeyCodeRecord expected{1, 2, 5, 61697};
-    EXPECT_EQ(kp::getKeyCodeData(hexFrame("03 03 01 02 05 01 F1")), expected);
-    EXPECT_EQ(kp::setKeyCodeData(hex("03 04 01 02 05 01 F1")), expected);
+    EXPECT_EQ(kp::getKeyCodeData(reportOf("03 03 01 02 05 01 F1")), expected);
+    EXPECT_EQ(kp::setKeyCodeData(bytesOf("03 04 01 02 05 01 F1")), expected);
 }
 
 TEST(KeyProtocolDecode, StyleRowStartsAtByte3) {
-    Bytes answer = hexFrame("03 05 00 51 08 0C 00");
+    Bytes answer = reportOf("03 05 00 51 08 0C 00");
     answer[45] = 0xEE; // past the 21 words
     const auto entries = kp::getKeyLayoutStyleData(answer);
     ASSERT_EQ(entries.size(), 21u);
@@ -135,7 +137,7 @@ TEST(KeyProtocolDecode, StyleRowStartsAtByte3) {
 
 TEST(KeyProtocolDecode, DefaultSplitsSystemAndLayer) {
     const auto row =
-        kp::getKeyLayoutDefaultData(hexFrame(std::string("03 06 12 03 ") + kSampleRowHex));
+        kp::getKeyLayoutDefaultData(reportOf(std::string("03 06 12 03 ") + kSampleRowHex));
     EXPECT_EQ(row, (KeyLayoutDefaultRow{1, 2, 3, sampleRowCodes()}));
 }
 
@@ -148,7 +150,7 @@ struct ShortAnswerRow {
 class KeyProtocolShortAnswer : public testing::TestWithParam<ShortAnswerRow> {};
 
 TEST_P(KeyProtocolShortAnswer, ThrowsBelowAndDecodesAtTheLength) {
-    const Bytes full = hexFrame("03");
+    const Bytes full = reportOf("03");
     EXPECT_THROW(GetParam().decode(Bytes(full.begin(), full.begin() + GetParam().needed - 1)),
                  Error);
     EXPECT_THROW(GetParam().decode(Bytes{}), Error);

@@ -1,19 +1,28 @@
 #include "protocol/error.h"
-#include "protocol/hex.h"
 #include "protocol/lighting_protocol.h"
+#include "support/bytes.h"
 
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace vantrel {
 namespace {
 
+using namespace vantrel::test;
+
 namespace lp = lightingProtocol;
 
+using enums::LightingArea;
+using enums::LightingCommand;
+using enums::LightingConfig;
+using enums::LightingDirection;
+using enums::LightingSwitch;
+
 std::string frameHex(std::string_view head) {
-    return toHex(hexFrame(head));
+    return hexOf(reportOf(head));
 }
 
 std::string zeros(int count) {
@@ -42,8 +51,8 @@ std::string numberedLedsHex(int first, int count) {
     return text;
 }
 
-LightingBase baseRecord(std::string area, std::string open) {
-    return {std::move(area), std::move(open), 3, 80, 40, std::string("Backward"), 2};
+LightingBase baseRecord(LightingArea area, LightingSwitch open) {
+    return {area, open, 3, 80, 40, LightingDirection::Backward, 2};
 }
 
 struct BuilderRow {
@@ -55,7 +64,7 @@ struct BuilderRow {
 class LightingBuilders : public testing::TestWithParam<BuilderRow> {};
 
 TEST_P(LightingBuilders, BuildsExactFrame) {
-    EXPECT_EQ(toHex(toBytes(GetParam().build())), frameHex(GetParam().expected));
+    EXPECT_EQ(hexOf(toBytes(GetParam().build())), frameHex(GetParam().expected));
 }
 
 LightingPalette sortedPalette() {
@@ -66,85 +75,116 @@ LightingPalette sortedPalette() {
 }
 
 const BuilderRow kBuilderRows[] = {
-    {"ReadBase", [] { return lp::getLightingBaseProtocol("Keyboard"); }, "05 01 00 00"},
+    {"ReadBase", [] { return lp::getLightingBaseProtocol(LightingArea::Keyboard); }, "05 01 00 00"},
     {"ReadPaletteKindThroughBaseBuilder",
-     [] { return lp::getLightingBaseProtocol("Decorate2", "Palette"); }, "05 01 02 01"},
-    {"ReadPalette", [] { return lp::getLightingPaletteProtocol("Decorate5"); }, "05 01 05 01"},
-    {"ReadCorrection", [] { return lp::getLightingColorCorrectionProtocol("Keyboard"); },
-     "05 01 00 02"},
+     [] { return lp::getLightingBaseProtocol(LightingArea::Decorate2, LightingConfig::Palette); },
+     "05 01 02 01"},
+    {"ReadPalette", [] { return lp::getLightingPaletteProtocol(LightingArea::Decorate5); },
+     "05 01 05 01"},
+    {"ReadCorrection",
+     [] { return lp::getLightingColorCorrectionProtocol(LightingArea::Keyboard); }, "05 01 00 02"},
     // State encoding depends on area and lamp kind.
     {"WriteBaseSingleMainOpen",
-     [] { return lp::setLightingBaseProtocol(baseRecord("Keyboard", "Open")); },
+     [] {
+         return lp::setLightingBaseProtocol(
+             baseRecord(LightingArea::Keyboard, LightingSwitch::Open));
+     },
      "05 02 00 00 01 03 50 28 01 02"},
     {"WriteBaseDoubleMainOpenUp",
-     [] { return lp::setLightingBaseProtocol(baseRecord("Keyboard", "OpenUp"), "DoubleLighting"); },
+     [] {
+         return lp::setLightingBaseProtocol(
+             baseRecord(LightingArea::Keyboard, LightingSwitch::OpenUp), LampKind::DoubleLighting);
+     },
      "05 02 00 00 02 03 50 28 01 02"},
     {"WriteBaseDoubleMainOpen",
-     [] { return lp::setLightingBaseProtocol(baseRecord("Keyboard", "Open"), "DoubleLighting"); },
+     [] {
+         return lp::setLightingBaseProtocol(
+             baseRecord(LightingArea::Keyboard, LightingSwitch::Open), LampKind::DoubleLighting);
+     },
      "05 02 00 00 03 03 50 28 01 02"},
     {"WriteBaseDecorativeOpenUpIsZero",
      [] {
-         return lp::setLightingBaseProtocol(baseRecord("Decorate1", "OpenUp"), "DoubleLighting");
+         return lp::setLightingBaseProtocol(
+             baseRecord(LightingArea::Decorate1, LightingSwitch::OpenUp), LampKind::DoubleLighting);
      },
      "05 02 01 00 00 03 50 28 01 02"},
     {"WriteBaseDecorativeOpen",
-     [] { return lp::setLightingBaseProtocol(baseRecord("Decorate3", "Open")); },
+     [] {
+         return lp::setLightingBaseProtocol(
+             baseRecord(LightingArea::Decorate3, LightingSwitch::Open));
+     },
      "05 02 03 00 01 03 50 28 01 02"},
     {"WriteBaseSingleMainOpenDownIsZero",
-     [] { return lp::setLightingBaseProtocol(baseRecord("Keyboard", "OpenDown")); },
+     [] {
+         return lp::setLightingBaseProtocol(
+             baseRecord(LightingArea::Keyboard, LightingSwitch::OpenDown));
+     },
      "05 02 00 00 00 03 50 28 01 02"},
     // Palette entries go blue, green, red, H; red 0x12 green 0x34 blue 0x56 → 56 34 12 00.
     {"WritePaletteBlueFirst",
-     [] { return lp::setLightingPaletteProtocol("Keyboard", sortedPalette()); },
+     [] { return lp::setLightingPaletteProtocol(LightingArea::Keyboard, sortedPalette()); },
      "05 02 00 01 56 34 12 00" + zeros(6 * 4) + " 01 80 FF 00"},
     // Colour correction goes red first.
     {"WriteCorrectionRedFirst",
      [] {
-         return lp::setLightingColorCorrectionProtocol("Decorate1", {10, 20, 30});
+         return lp::setLightingColorCorrectionProtocol(LightingArea::Decorate1, {10, 20, 30});
      },
      "05 02 01 02 0A 14 1E"},
-    {"ReadBackPage", [] { return lp::getLightingCustom("Decorate2", 4); }, "05 03 02 04"},
+    {"ReadBackPage", [] { return lp::getLightingCustom(LightingArea::Decorate2, 4); },
+     "05 03 02 04"},
     {"DirectDrive",
      [] {
-         return lp::setLightingDirectDrive("Keyboard", {{1, 2, 3, true}, {4, 5, 6, false}}, 3);
+         return lp::setLightingDirectDrive(LightingArea::Keyboard,
+                                           {{1, 2, 3, true}, {4, 5, 6, false}}, 3);
      },
      "05 05 00 03 03 02 01 FF 06 05 04 00"},
     // 6 x 21 = 126 LEDs: page 8 carries LEDs 120-125 and nine zero slots.
     {"MainGridPage8",
-     [] { return lp::getLightingCustomProtocol("Keyboard", "Custom", numberedGrid(6, 21), 8); },
+     [] {
+         return lp::getLightingCustomProtocol(LightingArea::Keyboard, LightingCommand::Custom,
+                                              numberedGrid(6, 21), 8);
+     },
      "05 04 00 08" + numberedLedsHex(120, 6)},
     // 1 x 40: the third page carries LEDs 30-39 and five zero slots.
     {"DecorativeGridLastPage",
-     [] { return lp::getLightingCustomProtocol("Decorate1", "Custom", numberedGrid(1, 40), 2); },
+     [] {
+         return lp::getLightingCustomProtocol(LightingArea::Decorate1, LightingCommand::Custom,
+                                              numberedGrid(1, 40), 2);
+     },
      "05 04 01 02" + numberedLedsHex(30, 10)},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, LightingBuilders, testing::ValuesIn(kBuilderRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Areas, record kinds, per-LED commands and directions are typed: a name the protocol does not
+// have does not compile (names typed by the user are looked up with fromName).
+static_assert(!std::is_invocable_v<decltype(&lp::getLightingPaletteProtocol), const char*>);
+static_assert(
+    !std::is_invocable_v<decltype(&lp::getLightingBaseProtocol), LightingArea, const char*>);
+static_assert(!std::is_invocable_v<decltype(&lp::getLightingCustomProtocol), LightingArea,
+                                   const char*, const LedGrid&, int>);
+static_assert(!std::is_assignable_v<decltype(LightingBase::direction)&, const char*>);
+
 TEST(LightingBuilders, RejectBadInputs) {
-    LightingBase tooBright = baseRecord("Keyboard", "Open");
+    LightingBase tooBright = baseRecord(LightingArea::Keyboard, LightingSwitch::Open);
     tooBright.luminance = 256;
-    LightingBase badDirection = baseRecord("Keyboard", "Open");
-    badDirection.direction = "Sideways";
     LightingPalette badPalette;
     badPalette.staticColors[3].G = -1;
     const std::vector<std::pair<const char*, std::function<Frame()>>> rows = {
-        {"unknown area", [] { return lp::getLightingPaletteProtocol("Decorate6"); }},
-        {"unknown record kind", [] { return lp::getLightingBaseProtocol("Keyboard", "Gamma"); }},
         {"luminance above a byte", [&] { return lp::setLightingBaseProtocol(tooBright); }},
-        {"unknown direction", [&] { return lp::setLightingBaseProtocol(badDirection); }},
         {"negative palette byte",
-         [&] { return lp::setLightingPaletteProtocol("Keyboard", badPalette); }},
+         [&] { return lp::setLightingPaletteProtocol(LightingArea::Keyboard, badPalette); }},
         {"correction above a byte",
          [] {
-             return lp::setLightingColorCorrectionProtocol("Keyboard", {0, 0, 300});
+             return lp::setLightingColorCorrectionProtocol(LightingArea::Keyboard, {0, 0, 300});
          }},
-        {"page above a byte", [] { return lp::getLightingCustom("Keyboard", 256); }},
-        {"unknown per-LED command",
-         [] { return lp::getLightingCustomProtocol("Keyboard", "Paint", {}, 0); }},
+        {"page above a byte", [] { return lp::getLightingCustom(LightingArea::Keyboard, 256); }},
         {"sixteen LEDs in a page",
-         [] { return lp::setLightingDirectDrive("Keyboard", std::vector<LedColor>(16), 0); }},
+         [] {
+             return lp::setLightingDirectDrive(LightingArea::Keyboard, std::vector<LedColor>(16),
+                                               0);
+         }},
     };
     for (const auto& [name, build] : rows) {
         SCOPED_TRACE(name);
@@ -154,19 +194,19 @@ TEST(LightingBuilders, RejectBadInputs) {
 
 // Whole grids cut into pages: the number of frames and what the last one carries.
 TEST(LightingPaging, GridsAreCutIntoPagesOfFifteen) {
-    const auto decorative =
-        lp::customPages("Decorate1", "Custom", numberedGrid(1, 40), lp::pageCount(40));
+    const auto decorative = lp::customPages(LightingArea::Decorate1, LightingCommand::Custom,
+                                            numberedGrid(1, 40), lp::pageCount(40));
     ASSERT_EQ(decorative.size(), 3u);
-    EXPECT_EQ(toHex(toBytes(decorative[0])), frameHex("05 04 01 00" + numberedLedsHex(0, 15)));
-    EXPECT_EQ(toHex(toBytes(decorative[1])), frameHex("05 04 01 01" + numberedLedsHex(15, 15)));
-    EXPECT_EQ(toHex(toBytes(decorative[2])), frameHex("05 04 01 02" + numberedLedsHex(30, 10)));
+    EXPECT_EQ(hexOf(toBytes(decorative[0])), frameHex("05 04 01 00" + numberedLedsHex(0, 15)));
+    EXPECT_EQ(hexOf(toBytes(decorative[1])), frameHex("05 04 01 01" + numberedLedsHex(15, 15)));
+    EXPECT_EQ(hexOf(toBytes(decorative[2])), frameHex("05 04 01 02" + numberedLedsHex(30, 10)));
 
     // The main area is written as pages 0 to 8 whatever the key map's size.
-    const auto small =
-        lp::customPages("Keyboard", "Custom", numberedGrid(2, 3), kMainLightingPages);
+    const auto small = lp::customPages(LightingArea::Keyboard, LightingCommand::Custom,
+                                       numberedGrid(2, 3), kMainLightingPages);
     ASSERT_EQ(small.size(), 9u);
-    EXPECT_EQ(toHex(toBytes(small[0])), frameHex("05 04 00 00" + numberedLedsHex(0, 6)));
-    EXPECT_EQ(toHex(toBytes(small[8])), frameHex("05 04 00 08"));
+    EXPECT_EQ(hexOf(toBytes(small[0])), frameHex("05 04 00 00" + numberedLedsHex(0, 6)));
+    EXPECT_EQ(hexOf(toBytes(small[8])), frameHex("05 04 00 08"));
 
     EXPECT_EQ(lp::pageCount(0), 0);
     EXPECT_EQ(lp::pageCount(15), 1);
@@ -223,49 +263,56 @@ TEST(LightingPaging, SpaceBarNeighboursAreCopiedOutwardsForThreeLeds) {
 struct StateRow {
     const char* name;
     std::string answer;
-    std::string lamp;
-    std::string open;
+    LampKind lamp;
+    LightingSwitch open;
 };
 
 TEST(LightingDecoders, StateByteReadsByAreaAndLampKind) {
     const StateRow rows[] = {
-        {"double main 2 is OpenUp", "05 01 00 00 02", "DoubleLighting", "OpenUp"},
-        {"single main 2 is Open", "05 01 00 00 02", "SingleLighting", "Open"},
-        {"double main 0 is Close", "05 01 00 00 00", "DoubleLighting", "Close"},
-        {"single main 0 is Close", "05 01 00 00 00", "SingleLighting", "Close"},
-        {"double main 1 is OpenDown", "05 01 00 00 01", "DoubleLighting", "OpenDown"},
-        {"double main past 3 is Open", "05 01 00 00 07", "DoubleLighting", "Open"},
-        {"decorative ignores the double lamp", "05 01 01 00 02", "DoubleLighting", "Open"},
+        {"double main 2 is OpenUp", "05 01 00 00 02", LampKind::DoubleLighting,
+         LightingSwitch::OpenUp},
+        {"single main 2 is Open", "05 01 00 00 02", LampKind::SingleLighting, LightingSwitch::Open},
+        {"double main 0 is Close", "05 01 00 00 00", LampKind::DoubleLighting,
+         LightingSwitch::Close},
+        {"single main 0 is Close", "05 01 00 00 00", LampKind::SingleLighting,
+         LightingSwitch::Close},
+        {"double main 1 is OpenDown", "05 01 00 00 01", LampKind::DoubleLighting,
+         LightingSwitch::OpenDown},
+        {"double main past 3 is Open", "05 01 00 00 07", LampKind::DoubleLighting,
+         LightingSwitch::Open},
+        {"decorative ignores the double lamp", "05 01 01 00 02", LampKind::DoubleLighting,
+         LightingSwitch::Open},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(lp::lightingBaseData(hexFrame(row.answer), row.lamp).open, row.open);
+        EXPECT_EQ(lp::lightingBaseData(reportOf(row.answer), row.lamp).open, row.open);
     }
 }
 
 TEST(LightingDecoders, BaseRecordFields) {
-    EXPECT_EQ(lp::lightingBaseData(hexFrame("05 01 02 00 01 04 64 0A 01 07")),
-              (LightingBase{"Decorate2", "Open", 4, 100, 10, std::string("Backward"), 7}));
+    EXPECT_EQ(lp::lightingBaseData(reportOf("05 01 02 00 01 04 64 0A 01 07")),
+              (LightingBase{LightingArea::Decorate2, LightingSwitch::Open, 4, 100, 10,
+                            LightingDirection::Backward, 7}));
     // A direction byte other than 0 or 1 gives no direction.
-    EXPECT_EQ(lp::lightingBaseData(hexFrame("05 01 00 00 00 00 00 00 02")).direction, std::nullopt);
+    EXPECT_EQ(lp::lightingBaseData(reportOf("05 01 00 00 00 00 00 00 02")).direction, std::nullopt);
     // The lamp defaults to single lighting.
-    EXPECT_EQ(lp::lightingBaseData(hexFrame("05 01 00 00 02")).open, "Open");
+    EXPECT_EQ(lp::lightingBaseData(reportOf("05 01 00 00 02")).open, LightingSwitch::Open);
 }
 
 TEST(LightingDecoders, PaletteCorrectionAndLeds) {
-    const LightingPalette palette = lp::lightingPaletteData(hexFrame("05 01 00 01 56 34 12 09"));
+    const LightingPalette palette = lp::lightingPaletteData(reportOf("05 01 00 01 56 34 12 09"));
     EXPECT_EQ(palette.staticColors[0], (PaletteColor{0x12, 0x34, 0x56, 9}));
     EXPECT_EQ(palette.staticColors[1], (PaletteColor{}));
     // What is written reads back the same.
     EXPECT_EQ(lp::lightingPaletteData(
-                  toBytes(lp::setLightingPaletteProtocol("Keyboard", sortedPalette()))),
+                  toBytes(lp::setLightingPaletteProtocol(LightingArea::Keyboard, sortedPalette()))),
               sortedPalette());
 
-    EXPECT_EQ(lp::lightingColorCorrectionData(hexFrame("05 01 00 02 0A 14 1E")),
+    EXPECT_EQ(lp::lightingColorCorrectionData(reportOf("05 01 00 02 0A 14 1E")),
               (ColorCorrection{10, 20, 30}));
 
     // Only a flag of exactly 255 means custom.
-    const auto leds = lp::lightingCustomData(hexFrame("05 03 00 00 03 02 01 FF 06 05 04 01"));
+    const auto leds = lp::lightingCustomData(reportOf("05 03 00 00 03 02 01 FF 06 05 04 01"));
     ASSERT_EQ(leds.size(), 15u);
     EXPECT_EQ(leds[0], (LedColor{1, 2, 3, true}));
     EXPECT_EQ(leds[1], (LedColor{4, 5, 6, false}));
@@ -273,11 +320,11 @@ TEST(LightingDecoders, PaletteCorrectionAndLeds) {
 }
 
 TEST(LightingDecoders, RefuseShortAnswersAndUnknownAreas) {
-    EXPECT_THROW(lp::lightingBaseData(hex("05 01 00 00 01 02 03 04 05")), Error);
-    EXPECT_THROW(lp::lightingPaletteData(hex("05 01 00 01 00 00 00")), Error);
-    EXPECT_THROW(lp::lightingColorCorrectionData(hex("05 01 00 02 0A 14")), Error);
-    EXPECT_THROW(lp::lightingCustomData(hex("05 03 00 00 00 00 00 FF")), Error);
-    EXPECT_THROW(lp::lightingBaseData(hexFrame("05 01 09 00 01")), Error);
+    EXPECT_THROW(lp::lightingBaseData(bytesOf("05 01 00 00 01 02 03 04 05")), Error);
+    EXPECT_THROW(lp::lightingPaletteData(bytesOf("05 01 00 01 00 00 00")), Error);
+    EXPECT_THROW(lp::lightingColorCorrectionData(bytesOf("05 01 00 02 0A 14")), Error);
+    EXPECT_THROW(lp::lightingCustomData(bytesOf("05 03 00 00 00 00 00 FF")), Error);
+    EXPECT_THROW(lp::lightingBaseData(reportOf("05 01 09 00 01")), Error);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "protocol/error.h"
-#include "protocol/hex.h"
 #include "protocol/macro_protocol.h"
+#include "support/bytes.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -9,6 +9,8 @@
 
 namespace vantrel {
 namespace {
+
+using namespace vantrel::test;
 
 namespace mp = macroProtocol;
 
@@ -19,7 +21,7 @@ const MacroAction kBUpLongest{0, 32767, 5};
 std::vector<std::string> hexFrames(const std::vector<Frame>& frames) {
     std::vector<std::string> texts;
     for (const Frame& frame : frames)
-        texts.push_back(toHex(toBytes(frame)));
+        texts.push_back(hexOf(toBytes(frame)));
     return texts;
 }
 
@@ -40,7 +42,7 @@ class MacroBuild : public testing::TestWithParam<BuildRow> {};
 TEST_P(MacroBuild, FramesAreByteExact) {
     std::vector<std::string> expected;
     for (const std::string& head : GetParam().frames)
-        expected.push_back(toHex(hexFrame(head)));
+        expected.push_back(hexOf(reportOf(head)));
     EXPECT_EQ(hexFrames(GetParam().build()), expected);
 }
 
@@ -91,8 +93,8 @@ class MacroActionWord : public testing::TestWithParam<WordRow> {};
 TEST_P(MacroActionWord, PacksAndUnpacks) {
     const WordRow& row = GetParam();
     const auto bytes = toLe32(mp::packMacroAction(row.action));
-    EXPECT_EQ(toHex(Bytes(bytes.begin(), bytes.end())), toHex(hex(row.word)));
-    const Bytes word = hex(row.word);
+    EXPECT_EQ(hexOf(Bytes(bytes.begin(), bytes.end())), hexOf(bytesOf(row.word)));
+    const Bytes word = bytesOf(row.word);
     EXPECT_EQ(mp::unpackMacroAction(fromLe32(word[0], word[1], word[2], word[3])), row.unpacked);
 }
 
@@ -167,17 +169,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(MacroDecode, HeaderAnswer) {
-    EXPECT_EQ(mp::macroModeRecData(hexFrame("07 02 02 01 02 00 01 00 00")),
+    EXPECT_EQ(mp::macroModeRecData(reportOf("07 02 02 01 02 00 01 00 00")),
               (MacroModeRecord{2, true, 2, 1, 0}));
-    EXPECT_EQ(mp::macroModeRecData(hexFrame("07 01 05 00 2C 01 FF FF 04")),
+    EXPECT_EQ(mp::macroModeRecData(reportOf("07 01 05 00 2C 01 FF FF 04")),
               (MacroModeRecord{5, false, 300, 65535, 4}));
     // Only the byte value 1 means the slot holds a macro.
-    EXPECT_FALSE(mp::macroModeRecData(hexFrame("07 01 00 02")).valid);
-    EXPECT_FALSE(mp::macroModeRecData(hexFrame("07 01 00 FF")).valid);
+    EXPECT_FALSE(mp::macroModeRecData(reportOf("07 01 00 02")).valid);
+    EXPECT_FALSE(mp::macroModeRecData(reportOf("07 01 00 FF")).valid);
 }
 
 TEST(MacroDecode, PageAnswerKeepsAllFifteenWords) {
-    const MacroPage page = mp::macroRecData(hexFrame("07 03 02 01 04 00 0A 80 05 00 FF 7F"));
+    const MacroPage page = mp::macroRecData(reportOf("07 03 02 01 04 00 0A 80 05 00 FF 7F"));
     std::vector<MacroAction> expected(15, MacroAction{});
     expected[0] = kADown10;
     expected[1] = kBUpLongest;
@@ -185,8 +187,8 @@ TEST(MacroDecode, PageAnswerKeepsAllFifteenWords) {
 }
 
 TEST(MacroDecode, ShortAnswersThrow) {
-    EXPECT_THROW(mp::macroModeRecData(hex("07 01 02 01 02 00 01 00")), Error);
-    EXPECT_NO_THROW(mp::macroModeRecData(hex("07 01 02 01 02 00 01 00 00")));
+    EXPECT_THROW(mp::macroModeRecData(bytesOf("07 01 02 01 02 00 01 00")), Error);
+    EXPECT_NO_THROW(mp::macroModeRecData(bytesOf("07 01 02 01 02 00 01 00 00")));
     EXPECT_THROW(mp::macroRecData(Bytes(63)), Error);
     EXPECT_NO_THROW(mp::macroRecData(Bytes(64)));
 }

@@ -1,6 +1,6 @@
 #include "protocol/error.h"
-#include "protocol/hex.h"
 #include "protocol/performance_protocol.h"
+#include "support/bytes.h"
 
 #include <cmath>
 #include <functional>
@@ -10,6 +10,8 @@
 
 namespace vantrel {
 namespace {
+
+using namespace vantrel::test;
 
 namespace pp = performanceProtocol;
 
@@ -80,7 +82,7 @@ struct BuildRow {
 class PerformanceProtocolBuild : public testing::TestWithParam<BuildRow> {};
 
 TEST_P(PerformanceProtocolBuild, FrameIsByteExact) {
-    EXPECT_EQ(toHex(toBytes(GetParam().build())), toHex(hexFrame(GetParam().expected)));
+    EXPECT_EQ(hexOf(toBytes(GetParam().build())), hexOf(reportOf(GetParam().expected)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -146,12 +148,12 @@ TEST(PerformanceProtocolRefusesPosition, OffTheGrid) {
 TEST(PerformanceProtocolDecode, TravelRecordWithCalibrationStatus) {
     // Bytes 2 and 3 of the answer are not read.
     const TravelRecord record =
-        pp::getPerformanceData(hexFrame(std::string("04 01 FF FF ") + kSampleRecordHex));
+        pp::getPerformanceData(reportOf(std::string("04 01 FF FF ") + kSampleRecordHex));
     TravelRecord expected = sampleRecord();
     expected.calibrate = 0;
     EXPECT_EQ(record, expected);
 
-    Bytes stored = hexFrame(std::string("04 02 02 03 ") + kSampleRecordHex);
+    Bytes stored = reportOf(std::string("04 02 02 03 ") + kSampleRecordHex);
     stored[20] = 2; // newly calibrated
     expected.calibrate = 2;
     EXPECT_EQ(pp::setPerformanceData(stored), expected);
@@ -167,7 +169,7 @@ TEST(PerformanceProtocolDecode, WrittenRecordReadsBack) {
 }
 
 TEST(PerformanceProtocolDecode, AxisDataRowOfThirtyValues) {
-    Bytes answer = hexFrame("04 03 01 03 A0 0F");
+    Bytes answer = reportOf("04 03 01 03 A0 0F");
     answer[62] = 0xFF;
     answer[63] = 0xFF;
     const AxisDataRecord data = pp::axisDataResult(answer);
@@ -180,7 +182,7 @@ TEST(PerformanceProtocolDecode, AxisDataRowOfThirtyValues) {
 }
 
 TEST(PerformanceProtocolDecode, ShortAnswersThrow) {
-    const Bytes full = hexFrame("04");
+    const Bytes full = reportOf("04");
     EXPECT_THROW(pp::getPerformanceData(Bytes(full.begin(), full.begin() + 26)), Error);
     EXPECT_NO_THROW(pp::getPerformanceData(Bytes(full.begin(), full.begin() + 27)));
     EXPECT_THROW(pp::axisDataResult(Bytes(full.begin(), full.begin() + 63)), Error);

@@ -1,6 +1,6 @@
 #include "protocol/error.h"
-#include "protocol/hex.h"
 #include "protocol/three_mode_protocol.h"
+#include "support/bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -12,28 +12,30 @@
 namespace vantrel {
 namespace {
 
+using namespace vantrel::test;
+
 namespace tm = threeModeProtocol;
 
 TEST(ThreeModeProtocol, BuildsExactFrames) {
-    EXPECT_EQ(toHex(toBytes(tm::getBasicInfo())), toHex(hexFrame("0D 01")));
-    EXPECT_EQ(toHex(toBytes(tm::getSleepTime())), toHex(hexFrame("0D 03")));
+    EXPECT_EQ(hexOf(toBytes(tm::getBasicInfo())), hexOf(reportOf("0D 01")));
+    EXPECT_EQ(hexOf(toBytes(tm::getSleepTime())), hexOf(reportOf("0D 03")));
     // Shallow 5 and deep 30 minutes.
-    EXPECT_EQ(toHex(toBytes(tm::setSleepTime(5, 30))),
-              toHex(hexFrame("0D 02 05 00 00 00 1E 00 00 00")));
-    EXPECT_EQ(toHex(toBytes(tm::setSleepTime(0x01020304, 120))),
-              toHex(hexFrame("0D 02 04 03 02 01 78 00 00 00")));
+    EXPECT_EQ(hexOf(toBytes(tm::setSleepTime(5, 30))),
+              hexOf(reportOf("0D 02 05 00 00 00 1E 00 00 00")));
+    EXPECT_EQ(hexOf(toBytes(tm::setSleepTime(0x01020304, 120))),
+              hexOf(reportOf("0D 02 04 03 02 01 78 00 00 00")));
 }
 
 TEST(ThreeModeProtocol, DecodesBasicInfo) {
     // Bluetooth host 1, charging, 57 %.
-    EXPECT_EQ(tm::getBasicInfoData(hexFrame("0D 01 02 01 39")), (ThreeModeInfo{2, 1, 57}));
-    EXPECT_EQ(tm::getBasicInfoData(hex("0D 01 00 00 64")), (ThreeModeInfo{0, 0, 100}));
+    EXPECT_EQ(tm::getBasicInfoData(reportOf("0D 01 02 01 39")), (ThreeModeInfo{2, 1, 57}));
+    EXPECT_EQ(tm::getBasicInfoData(bytesOf("0D 01 00 00 64")), (ThreeModeInfo{0, 0, 100}));
 }
 
 TEST(ThreeModeProtocol, DecodesSleepTimes) {
-    EXPECT_EQ(tm::getSleepTimeData(hexFrame("0D 03 05 00 00 00 1E 00 00 00")),
+    EXPECT_EQ(tm::getSleepTimeData(reportOf("0D 03 05 00 00 00 1E 00 00 00")),
               (ThreeModeSleepTime{5, 30}));
-    EXPECT_EQ(tm::getSleepTimeData(hex("0D 02 78 00 00 00 00 00 01 00")),
+    EXPECT_EQ(tm::getSleepTimeData(bytesOf("0D 02 78 00 00 00 00 00 01 00")),
               (ThreeModeSleepTime{120, 65536}));
 }
 
@@ -43,8 +45,9 @@ TEST(ThreeModeProtocol, ShortAnswersFailWithTheirText) {
         std::function<void()> decode;
     };
     const std::vector<Row> rows = {
-        {"basic info of 4 bytes", [] { tm::getBasicInfoData(hex("0D 01 02 01")); }},
-        {"sleep times of 9 bytes", [] { tm::getSleepTimeData(hex("0D 03 05 00 00 00 1E 00 00")); }},
+        {"basic info of 4 bytes", [] { tm::getBasicInfoData(bytesOf("0D 01 02 01")); }},
+        {"sleep times of 9 bytes",
+         [] { tm::getSleepTimeData(bytesOf("0D 03 05 00 00 00 1E 00 00")); }},
     };
     for (const auto& row : rows) {
         try {

@@ -1,6 +1,6 @@
 #include "protocol/error.h"
-#include "protocol/hex.h"
 #include "protocol/touch_protocol.h"
+#include "support/bytes.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -8,6 +8,9 @@
 
 namespace vantrel {
 namespace {
+
+using namespace vantrel::test;
+using enums::RealTimeControl;
 
 namespace tp = touchProtocol;
 
@@ -20,7 +23,7 @@ struct BuildRow {
 class HapticBuild : public testing::TestWithParam<BuildRow> {};
 
 TEST_P(HapticBuild, FramesAreByteExact) {
-    EXPECT_EQ(toHex(toBytes(GetParam().build())), toHex(hexFrame(GetParam().frame)));
+    EXPECT_EQ(hexOf(toBytes(GetParam().build())), hexOf(reportOf(GetParam().frame)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -32,9 +35,12 @@ INSTANTIATE_TEST_SUITE_P(
         BuildRow{"SendData", [] { return tp::sendHapticData(56, Bytes(3, 0x44)); },
                  "0F 04 38 00 44 44 44"},
         BuildRow{"StopUpdate", [] { return tp::stopHapticUpdate(65535); }, "0F 05 FF FF"},
-        BuildRow{"RealTimeData", [] { return tp::hapticRealTime(2, 1, Bytes(60, 0x10)); },
-                 "0F 06 02 01 " + repeated("10", 60)},
-        BuildRow{"RealTimeStop", [] { return tp::hapticRealTime(0, 1); }, "0F 06 00 01"},
+        BuildRow{
+            "RealTimeData",
+            [] { return tp::hapticRealTime(RealTimeControl::TransmitDirect, 1, Bytes(60, 0x10)); },
+            "0F 06 02 01 " + repeated("10", 60)},
+        BuildRow{"RealTimeStop", [] { return tp::hapticRealTime(RealTimeControl::Stop, 1); },
+                 "0F 06 00 01"},
         // Play code 2: time, loop count.
         BuildRow{"PlayTimed",
                  [] {
@@ -78,9 +84,9 @@ TEST(HapticUpload, PiecesOf56FromOffsetZero) {
         waveform[i] = static_cast<std::uint8_t>(i);
     const auto pieces = tp::sendHapticDataPieces(waveform);
     ASSERT_EQ(pieces.size(), 3U);
-    EXPECT_EQ(toHex(Bytes(pieces[0].frame.begin(), pieces[0].frame.begin() + 5)), "0F 04 00 00 00");
+    EXPECT_EQ(hexOf(Bytes(pieces[0].frame.begin(), pieces[0].frame.begin() + 5)), "0F 04 00 00 00");
     EXPECT_EQ(pieces[1].end, 112U);
-    EXPECT_EQ(toHex(Bytes(pieces[2].frame.begin(), pieces[2].frame.begin() + 13)),
+    EXPECT_EQ(hexOf(Bytes(pieces[2].frame.begin(), pieces[2].frame.begin() + 13)),
               "0F 04 70 00 70 71 72 73 74 75 76 77 00");
     EXPECT_EQ(pieces[2].end, 120U);
 }
@@ -93,7 +99,7 @@ struct StatusRow {
 class HapticStatusTexts : public testing::TestWithParam<StatusRow> {};
 
 TEST_P(HapticStatusTexts, NameWaveformsAndMotors) {
-    Bytes answer = hexFrame("0F 07");
+    Bytes answer = reportOf("0F 07");
     answer[2] = static_cast<std::uint8_t>(GetParam().status);
     EXPECT_EQ(tp::hapticStatusData(answer).statusText, GetParam().text);
 }
@@ -109,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, HapticStatusTexts,
 
 TEST(HapticDecode, Answers) {
     // Driver 1, 2 motors, 8000 Hz, f0 170, version 0x0102.
-    const HapticParams params = tp::hapticParamsData(hexFrame("0F 01 01 02 40 1F AA 00 02 01"));
+    const HapticParams params = tp::hapticParamsData(reportOf("0F 01 01 02 40 1F AA 00 02 01"));
     EXPECT_EQ(params.drvType, 1);
     EXPECT_EQ(params.total, 2);
     EXPECT_EQ(params.samplingRate, 8000);
@@ -118,15 +124,15 @@ TEST(HapticDecode, Answers) {
 
     // Two motors, then an unused entry.
     const HapticPositions list =
-        tp::hapticPositionsData(hexFrame("0F 02 03 00 01 00 03 00 0C 00 FF FF FF FF 05 00"));
+        tp::hapticPositionsData(reportOf("0F 02 03 00 01 00 03 00 0C 00 FF FF FF FF 05 00"));
     EXPECT_EQ(list.positions, (std::vector<HapticPosition>{{3, 1}, {3, 12}}));
     // A full answer holds 15 positions.
-    EXPECT_EQ(tp::hapticPositionsData(hexFrame("0F 02")).positions.size(), 15U);
+    EXPECT_EQ(tp::hapticPositionsData(reportOf("0F 02")).positions.size(), 15U);
 
-    EXPECT_EQ(tp::hapticSizeData(hexFrame("0F 03 00 00 E8 03")).size, 1000);
-    EXPECT_EQ(tp::hapticDataData(hexFrame("0F 04 05 00 38 00")).offset, 56);
-    EXPECT_EQ(tp::hapticRealTimeData(hexFrame("0F 06 00 04")).index, 4);
-    EXPECT_THROW(tp::hapticSizeData(hex("0F 03 00 00 E8")), Error);
+    EXPECT_EQ(tp::hapticSizeData(reportOf("0F 03 00 00 E8 03")).size, 1000);
+    EXPECT_EQ(tp::hapticDataData(reportOf("0F 04 05 00 38 00")).offset, 56);
+    EXPECT_EQ(tp::hapticRealTimeData(reportOf("0F 06 00 04")).index, 4);
+    EXPECT_THROW(tp::hapticSizeData(bytesOf("0F 03 00 00 E8")), Error);
 }
 
 } // namespace

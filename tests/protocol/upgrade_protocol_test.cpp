@@ -1,6 +1,6 @@
 #include "protocol/error.h"
-#include "protocol/hex.h"
 #include "protocol/upgrade_protocol.h"
+#include "support/bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,12 @@
 namespace vantrel {
 namespace {
 
+using namespace vantrel::test;
+
 namespace up = upgradeProtocol;
 
 std::string frameHex(std::string_view head) {
-    return toHex(hexFrame(head));
+    return hexOf(reportOf(head));
 }
 
 // An image whose byte i is i (mod 256), so a chunk's bytes show where they came from.
@@ -34,7 +36,7 @@ struct BuilderRow {
 class UpgradeBuilders : public testing::TestWithParam<BuilderRow> {};
 
 TEST_P(UpgradeBuilders, BuildsExactFrame) {
-    EXPECT_EQ(toHex(toBytes(GetParam().build())), frameHex(GetParam().expected));
+    EXPECT_EQ(hexOf(toBytes(GetParam().build())), frameHex(GetParam().expected));
 }
 
 const BuilderRow kBuilderRows[] = {
@@ -60,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Frames, UpgradeBuilders, testing::ValuesIn(kBuilderRows
 TEST(UpgradeProtocol, FullChunkFillsTheFrameExactly) {
     const Bytes data(up::kChunkSize, 0xEE);
     const Frame frame = up::getFlash({0x01020304, data});
-    EXPECT_EQ(toHex(Bytes(frame.begin(), frame.begin() + 8)), "08 02 04 03 02 01 38 00");
+    EXPECT_EQ(hexOf(Bytes(frame.begin(), frame.begin() + 8)), "08 02 04 03 02 01 38 00");
     EXPECT_EQ(Bytes(frame.begin() + 8, frame.end()), data);
 }
 
@@ -91,7 +93,7 @@ TEST(UpgradeProtocol, ImageOf120BytesIsWrittenInThreeChunks) {
                                              expected[i].percentage}));
     }
     // The last frame carries its 8 bytes and zeros after them.
-    EXPECT_EQ(toHex(toBytes(up::getFlash(chunks[2]))),
+    EXPECT_EQ(hexOf(toBytes(up::getFlash(chunks[2]))),
               frameHex("08 02 70 00 00 00 08 00 70 71 72 73 74 75 76 77"));
 }
 
@@ -112,10 +114,10 @@ TEST(UpgradeProtocol, ChunkingCoversEveryByteOnce) {
 }
 
 TEST(UpgradeProtocol, ValidationAnswer) {
-    EXPECT_TRUE(up::getValiDateData(hexFrame("08 03 01")));
-    EXPECT_FALSE(up::getValiDateData(hexFrame("08 03 00")));
-    EXPECT_FALSE(up::getValiDateData(hexFrame("08 03 02")));
-    EXPECT_THROW(up::getValiDateData(hex("08 03")), Error);
+    EXPECT_TRUE(up::getValiDateData(reportOf("08 03 01")));
+    EXPECT_FALSE(up::getValiDateData(reportOf("08 03 00")));
+    EXPECT_FALSE(up::getValiDateData(reportOf("08 03 02")));
+    EXPECT_THROW(up::getValiDateData(bytesOf("08 03")), Error);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "sim/model.h"
 #include "sim/virtual_keyboard.h"
 #include "sim_test_support.h"
+#include "support/bytes.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -11,13 +12,12 @@
 namespace vantrel::sim {
 namespace {
 
-using test::fromHex;
 using test::hexOf;
+using test::reportOf;
 
 // The answer the keyboard sends to one request (no host needed: the traffic records it).
 Bytes answerOf(VirtualKeyboard& keyboard, const std::string& requestHex) {
-    Bytes request = fromHex(requestHex);
-    request.resize(kFrameSize);
+    const Bytes request = reportOf(requestHex);
     keyboard.clearTraffic();
     keyboard.receiveOutputReport(0, request);
     const auto& traffic = keyboard.traffic();
@@ -28,18 +28,11 @@ Bytes answerOf(VirtualKeyboard& keyboard, const std::string& requestHex) {
     return traffic[1].data;
 }
 
-// Expected answers: the bytes up to the last non-zero one; the rest of the 64 must be zero.
-Bytes padded(const std::string& hex) {
-    Bytes bytes = fromHex(hex);
-    bytes.resize(kFrameSize);
-    return bytes;
-}
-
 struct AnswerRow {
     const char* name;
     const char* model;
     const char* request;
-    const char* answer;
+    const char* answer; // up to the last non-zero byte; the rest of the 64 must be zero
 };
 
 class DeviceAnswers : public ::testing::TestWithParam<AnswerRow> {};
@@ -47,7 +40,7 @@ class DeviceAnswers : public ::testing::TestWithParam<AnswerRow> {};
 TEST_P(DeviceAnswers, MatchTheModelByteForByte) {
     const AnswerRow& row = GetParam();
     VirtualKeyboard keyboard(modelByName(row.model));
-    EXPECT_EQ(hexOf(answerOf(keyboard, row.request)), hexOf(padded(row.answer)));
+    EXPECT_EQ(hexOf(answerOf(keyboard, row.request)), hexOf(reportOf(row.answer)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -92,7 +85,7 @@ TEST(DeviceAnswersState, FollowTheKeyboardState) {
     keyboard.state().runMode = kRunModeBootLoader;
     keyboard.state().model.protocolVersion = parseVersionBytes("1.0.9.0");
     EXPECT_EQ(answerOf(keyboard, "0102")[16], 0xFF);
-    EXPECT_EQ(hexOf(answerOf(keyboard, "0101")), hexOf(padded("010101000900")));
+    EXPECT_EQ(hexOf(answerOf(keyboard, "0101")), hexOf(reportOf("010101000900")));
 }
 
 TEST(DeviceAnswersState, LongTimestampIsCutToItsField) {
@@ -100,7 +93,8 @@ TEST(DeviceAnswersState, LongTimestampIsCutToItsField) {
     model.identity.timestamp = "2025031410305999"; // 16 bytes, the field holds 12
     VirtualKeyboard keyboard(model);
     const Bytes answer = answerOf(keyboard, "0102");
-    EXPECT_EQ(hexOf(Bytes(answer.begin() + 29, answer.begin() + 41)), "323032353033313431303330");
+    EXPECT_EQ(hexOf(Bytes(answer.begin() + 29, answer.begin() + 41)),
+              "32 30 32 35 30 33 31 34 31 30 33 30");
     EXPECT_EQ(answer[41], 0);
 }
 

@@ -23,25 +23,25 @@ protected:
             [&](const auto& data) -> QCoro::Task<HigherKeyRecord> {
                 using T = std::decay_t<decltype(data)>;
                 if constexpr (std::is_same_v<T, HigherKeyDks>)
-                    return sdk.setHigherKeyDKS(r.row, r.col, data);
+                    return sdk.higherKeyController().setHigherKeyDKS(r.row, r.col, data);
                 else if constexpr (std::is_same_v<T, HigherKeyMpt>)
-                    return sdk.setHigherKeyMPT(r.row, r.col, data);
+                    return sdk.higherKeyController().setHigherKeyMPT(r.row, r.col, data);
                 else if constexpr (std::is_same_v<T, HigherKeyMt>)
-                    return sdk.setHigherKeyMT(r.row, r.col, data);
+                    return sdk.higherKeyController().setHigherKeyMT(r.row, r.col, data);
                 else if constexpr (std::is_same_v<T, HigherKeyTgl>)
-                    return sdk.setHigherKeyTGL(r.row, r.col, data);
+                    return sdk.higherKeyController().setHigherKeyTGL(r.row, r.col, data);
                 else if constexpr (std::is_same_v<T, HigherKeyEnd>)
-                    return sdk.setHigherKeyEND(r.row, r.col, data);
+                    return sdk.higherKeyController().setHigherKeyEND(r.row, r.col, data);
                 else if constexpr (std::is_same_v<T, HigherKeyRs>)
-                    return sdk.setHigherKeyRS(r.row, r.col, data);
+                    return sdk.higherKeyController().setHigherKeyRS(r.row, r.col, data);
                 else
-                    return sdk.setHigherKeyNONE(r.row, r.col);
+                    return sdk.higherKeyController().setHigherKeyNONE(r.row, r.col);
             },
             r.data);
         return flow.run(std::move(task));
     }
     std::optional<HigherKeyRecord> read(int row, int col) {
-        return flow.run(sdk.getHigherKey(row, col));
+        return flow.run(sdk.higherKeyController().getHigherKey(row, col));
     }
     static HigherKeyRecord none(int row, int col) { return {row, col, {}}; }
 
@@ -86,7 +86,8 @@ TEST_F(HigherKeyFlow, SocdPairIsTwoMirroredRecords) {
     const std::vector<SocdRow> rows = {{0, 0, 0}, {1, 1, 2}, {2, 2, 1}, {3, 3, 3}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.chosen);
-        const auto results = flow.run(sdk.setHigherKeySOCD(3, 1, {3, 3, {4, 7}, 5, row.chosen}));
+        const auto results = flow.run(
+            sdk.higherKeyController().setHigherKeySOCD(3, 1, {3, 3, {4, 7}, 5, row.chosen}));
         ASSERT_TRUE(results[0].ok && results[1].ok) << results[0].error << results[1].error;
         const HigherKeyRecord a{3, 1, HigherKeySocd{3, 3, {4, 7}, 5, row.seenFromA}};
         const HigherKeyRecord b{3, 3, HigherKeySocd{3, 1, {7, 4}, 5, row.seenFromB}};
@@ -105,7 +106,8 @@ TEST_F(HigherKeyFlow, RapidStrikePairIsTwoRecordsAndDeletedHalfByHalf) {
 
     EXPECT_EQ(write(none(2, 1)), none(2, 1));
     EXPECT_EQ(read(2, 1), none(2, 1));
-    EXPECT_EQ(read(2, 3)->mode(), enums::HigherKeyMode.at("RS")) << "the partner keeps its half";
+    EXPECT_EQ(read(2, 3)->mode(), valueOf(enums::HigherKeyMode::RS))
+        << "the partner keeps its half";
     write(none(2, 3));
     EXPECT_EQ(read(2, 3), none(2, 3));
 }
@@ -125,14 +127,16 @@ TEST_F(HigherKeyFlow, EachProfileHoldsItsOwnFunctions) {
 
 TEST_F(HigherKeyFlow, FactoryResetClearsEveryProfileForItsScopesOnly) {
     const HigherKeyRecord record{4, 4, HigherKeyEnd{{4, 5}, 30}};
-    for (const char* scope : {"All", "HigherKey", "Macro", "Lighting"}) {
-        SCOPED_TRACE(scope);
+    for (const auto scope : {enums::RestoreScope::All, enums::RestoreScope::HigherKey,
+                             enums::RestoreScope::Macro, enums::RestoreScope::Lighting}) {
+        SCOPED_TRACE(nameOf(scope));
         for (int profile : {0, 3}) {
             keyboard->state().profileSlot = profile;
             write(record);
         }
-        keyboard->state().factoryReset(enums::RestoreScope.at(scope));
-        const bool cleared = std::string(scope) == "All" || std::string(scope) == "HigherKey";
+        keyboard->state().factoryReset(valueOf(scope));
+        const bool cleared =
+            scope == enums::RestoreScope::All || scope == enums::RestoreScope::HigherKey;
         for (int profile : {0, 3}) {
             keyboard->state().profileSlot = profile;
             EXPECT_EQ(read(4, 4), cleared ? none(4, 4) : record) << "profile " << profile;
@@ -168,7 +172,7 @@ TEST(HigherKeyAnswers, AreByteExactAndNeverStoreWhatTheKeyboardCannotHold) {
     flow.expectAnswers(script);
     EXPECT_FALSE(flow.keyboard->part<sim::HigherKeyPart>()->recordAt(0, 2, 3).has_value());
     EXPECT_EQ(flow.keyboard->part<sim::HigherKeyPart>()->recordAt(0, 1, 1)->mode(),
-              enums::HigherKeyMode.at("DKS"));
+              valueOf(enums::HigherKeyMode::DKS));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "device/inprocess/in_process_backend.h"
 #include "protocol/error.h"
 #include "sim_test_support.h"
+#include "support/bytes.h"
 #include "support/virtual_time.h"
 
 #include <gtest/gtest.h>
@@ -12,20 +13,15 @@ namespace vantrel {
 namespace {
 
 using sim::TrafficRecord;
-using test::fromHex;
+using test::bytesOf;
 using test::hexOf;
+using test::reportOf;
 
 struct Received {
     qint64 time;
     quint8 reportId;
     Bytes data;
 };
-
-Bytes frameOf(const std::string& hex) {
-    Bytes bytes = fromHex(hex);
-    bytes.resize(kFrameSize);
-    return bytes;
-}
 
 class InProcessKeyboard : public ::testing::Test {
 protected:
@@ -47,7 +43,7 @@ protected:
 
     // Writes a request; the write completes at once, without the clock moving.
     void send(const std::string& hex, HidDevicePtr target = nullptr) {
-        const Bytes frame = frameOf(hex);
+        const Bytes frame = reportOf(hex);
         auto outcome =
             test::watch((target ? target : device)
                             ->sendReport(0, QByteArray(reinterpret_cast<const char*>(frame.data()),
@@ -74,7 +70,7 @@ TEST_F(InProcessKeyboard, AnswerArrivesAfterTheLatencyAndNeverInline) {
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].time, 30);
     EXPECT_EQ(received[0].reportId, 0);
-    EXPECT_EQ(hexOf(received[0].data), hexOf(frameOf("010101010500")));
+    EXPECT_EQ(hexOf(received[0].data), hexOf(reportOf("010101010500")));
 }
 
 TEST_F(InProcessKeyboard, QuietRequestsAreRecordedButUnanswered) {
@@ -84,7 +80,7 @@ TEST_F(InProcessKeyboard, QuietRequestsAreRecordedButUnanswered) {
         clock.advance(5);
     }
     ASSERT_EQ(received.size(), 1u);
-    EXPECT_EQ(hexOf(Bytes(received[0].data.begin(), received[0].data.begin() + 2)), "0103");
+    EXPECT_EQ(hexOf(Bytes(received[0].data.begin(), received[0].data.begin() + 2)), "01 03");
 
     const auto& traffic = keyboard->traffic();
     ASSERT_EQ(traffic.size(), 4u);
@@ -119,12 +115,12 @@ TEST_F(InProcessKeyboard, LateAnswersComeAfterTheLatencyForTheGivenRequestsOnly)
 }
 
 TEST_F(InProcessKeyboard, UnsolicitedReportsArriveAndAreMarked) {
-    keyboard->sendUnsolicited(fromHex("0a02"), 15);
+    keyboard->sendUnsolicited(bytesOf("0a02"), 15);
     clock.advance(14);
     EXPECT_TRUE(received.empty());
     clock.advance(1);
     ASSERT_EQ(received.size(), 1u);
-    EXPECT_EQ(hexOf(received[0].data), hexOf(frameOf("0a02")));
+    EXPECT_EQ(hexOf(received[0].data), hexOf(reportOf("0a02")));
     ASSERT_EQ(keyboard->traffic().size(), 1u);
     EXPECT_TRUE(keyboard->traffic()[0].unsolicited);
     EXPECT_EQ(keyboard->traffic()[0].direction, TrafficRecord::Direction::FromKeyboard);
@@ -134,12 +130,12 @@ TEST_F(InProcessKeyboard, UnsolicitedReportsArriveAndAreMarked) {
 TEST_F(InProcessKeyboard, ReportsReachTheProgramOnlyWhileOpen) {
     device->close();
     EXPECT_THROW(send("0101"), Error);
-    keyboard->sendUnsolicited(fromHex("0a01"));
+    keyboard->sendUnsolicited(bytesOf("0a01"));
     clock.advance(1);
     EXPECT_TRUE(received.empty());
 
     ASSERT_TRUE(device->open());
-    keyboard->sendUnsolicited(fromHex("0a02"));
+    keyboard->sendUnsolicited(bytesOf("0a02"));
     clock.advance(1);
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].data[1], 2);
@@ -222,8 +218,8 @@ TEST(InProcessBackend, ReportsAndTimersInFlightOutliveTheBackendHarmlessly) {
     int reports = 0;
     QObject::connect(device.get(), &HidDevice::inputReport, [&] { ++reports; });
     keyboard->setLatency(50);
-    keyboard->receiveOutputReport(0, frameOf("0101"));
-    keyboard->sendUnsolicited(fromHex("0a"), 30);
+    keyboard->receiveOutputReport(0, reportOf("0101"));
+    keyboard->sendUnsolicited(bytesOf("0a"), 30);
     bool timerRan = false;
     keyboard->schedule(10, [&] { timerRan = true; });
 

@@ -12,6 +12,7 @@
 namespace vantrel {
 namespace {
 
+using namespace enums;
 using test::KeyboardFlow;
 
 // Codes the checks name.
@@ -66,7 +67,7 @@ TEST_P(LayoutStyle, DecodesIntoNonOverlappingKeysOfTheModelsShape) {
     for (int row = 0; row < kKeyGridRows; ++row) {
         const Bytes raw = kb.exchange(keyProtocol::getKeyLayoutStyle(row));
         EXPECT_EQ(Bytes(raw.begin(), raw.begin() + 3), (Bytes{3, 5, static_cast<uint8_t>(row)}));
-        const auto entries = kb.run(kb.sdk.getKeyLayoutStyle(row));
+        const auto entries = kb.run(kb.sdk.keyController().getKeyLayoutStyle(row));
         ASSERT_EQ(entries.size(), 21u);
         for (const auto& e : entries) {
             if (e.ratio == 0)
@@ -118,24 +119,29 @@ TEST(KeyMap, WritesAreReadBackPerLayerAndStayInTheirProfileAndSystem) {
         SCOPED_TRACE(::testing::Message()
                      << "layer " << w.layer << " at " << w.row << "-" << w.col);
         const KeyCodeRecord expected{w.layer, w.row, w.col, w.code};
-        EXPECT_EQ(kb.run(kb.sdk.setKeyCode(w.layer, w.row, w.col, w.code)), expected);
-        EXPECT_EQ(kb.run(kb.sdk.getKeyCode(w.layer, w.row, w.col)), expected);
-        EXPECT_EQ(kb.run(kb.sdk.getKeyLayout(w.layer, w.row)).keyboardLayout[w.col], w.code);
+        EXPECT_EQ(kb.run(kb.sdk.keyController().setKeyCode(w.layer, w.row, w.col, w.code)),
+                  expected);
+        EXPECT_EQ(kb.run(kb.sdk.keyController().getKeyCode(w.layer, w.row, w.col)), expected);
+        EXPECT_EQ(kb.run(kb.sdk.keyController().getKeyLayout(w.layer, w.row)).keyboardLayout[w.col],
+                  w.code);
     }
     // Another profile, and the other system of this profile, still hold the factory codes.
     const auto factoryCode = [&](int system, const CodeWrite& w) {
-        return kb.run(kb.sdk.getDefaultKeyLayout(system, w.layer, w.row)).keyCodes[w.col];
+        return kb.run(kb.sdk.keyController().getDefaultKeyLayout(system, w.layer, w.row))
+            .keyCodes[w.col];
     };
-    kb.run(kb.sdk.setConfig("Config2"));
+    kb.run(kb.sdk.globalSettingController().setConfig(ConfigSlot::Config2));
     for (const auto& w : writes)
-        EXPECT_EQ(kb.run(kb.sdk.getKeyCode(w.layer, w.row, w.col)).keycode, factoryCode(0, w));
-    kb.run(kb.sdk.setConfig("Config1"));
-    kb.run(kb.sdk.setSystemType("MAC"));
+        EXPECT_EQ(kb.run(kb.sdk.keyController().getKeyCode(w.layer, w.row, w.col)).keycode,
+                  factoryCode(0, w));
+    kb.run(kb.sdk.globalSettingController().setConfig(ConfigSlot::Config1));
+    kb.run(kb.sdk.globalSettingController().setSystemType(SystemType::MAC));
     for (const auto& w : writes)
-        EXPECT_EQ(kb.run(kb.sdk.getKeyCode(w.layer, w.row, w.col)).keycode, factoryCode(1, w));
-    kb.run(kb.sdk.setSystemType("WIN"));
+        EXPECT_EQ(kb.run(kb.sdk.keyController().getKeyCode(w.layer, w.row, w.col)).keycode,
+                  factoryCode(1, w));
+    kb.run(kb.sdk.globalSettingController().setSystemType(SystemType::WIN));
     for (const auto& w : writes)
-        EXPECT_EQ(kb.run(kb.sdk.getKeyCode(w.layer, w.row, w.col)).keycode, w.code);
+        EXPECT_EQ(kb.run(kb.sdk.keyController().getKeyCode(w.layer, w.row, w.col)).keycode, w.code);
 }
 
 TEST(KeyMap, WholeRowWriteIsEchoedAndKept) {
@@ -144,9 +150,9 @@ TEST(KeyMap, WholeRowWriteIsEchoedAndKept) {
     for (int col = 0; col < 21; ++col)
         codes[col] = 0x2000 + col * 0x111;
     const KeyLayoutRow expected{2, 4, codes};
-    EXPECT_EQ(kb.run(kb.sdk.setKeyLayout(2, 4, codes)), expected);
-    EXPECT_EQ(kb.run(kb.sdk.getKeyLayout(2, 4)), expected);
-    EXPECT_NE(kb.run(kb.sdk.getKeyLayout(1, 4)).keyboardLayout, codes);
+    EXPECT_EQ(kb.run(kb.sdk.keyController().setKeyLayout(2, 4, codes)), expected);
+    EXPECT_EQ(kb.run(kb.sdk.keyController().getKeyLayout(2, 4)), expected);
+    EXPECT_NE(kb.run(kb.sdk.keyController().getKeyLayout(1, 4)).keyboardLayout, codes);
 }
 
 TEST(KeyMap, FreshKeyboardHoldsItsFactoryDefaultsOnEveryLayer) {
@@ -155,8 +161,9 @@ TEST(KeyMap, FreshKeyboardHoldsItsFactoryDefaultsOnEveryLayer) {
         KeyboardFlow kb(model);
         for (int layer = 0; layer < kKeyLayerCount; ++layer)
             for (int row = 0; row < kKeyGridRows; ++row)
-                EXPECT_EQ(kb.run(kb.sdk.getKeyLayout(layer, row)).keyboardLayout,
-                          kb.run(kb.sdk.getDefaultKeyLayout(0, layer, row)).keyCodes);
+                EXPECT_EQ(
+                    kb.run(kb.sdk.keyController().getKeyLayout(layer, row)).keyboardLayout,
+                    kb.run(kb.sdk.keyController().getDefaultKeyLayout(0, layer, row)).keyCodes);
     }
 }
 
@@ -184,15 +191,16 @@ TEST(KeyMap, FactoryDefaultsPerSystemLayerAndPosition) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "system " << c.system << " layer " << c.layer << " at "
                                           << c.row << "-" << c.col);
-        const auto answer = kb.run(kb.sdk.getDefaultKeyLayout(c.system, c.layer, c.row));
+        const auto answer =
+            kb.run(kb.sdk.keyController().getDefaultKeyLayout(c.system, c.layer, c.row));
         EXPECT_EQ(answer.system, c.system);
         EXPECT_EQ(answer.fn, c.layer);
         EXPECT_EQ(answer.row, c.row);
         EXPECT_EQ(answer.keyCodes[c.col], c.code);
     }
     // Writes change the map, never the defaults.
-    kb.run(kb.sdk.setKeyCode(0, 2, 2, kLetterQ));
-    EXPECT_EQ(kb.run(kb.sdk.getDefaultKeyLayout(0, 0, 2)).keyCodes[2], kLetterW);
+    kb.run(kb.sdk.keyController().setKeyCode(0, 2, 2, kLetterQ));
+    EXPECT_EQ(kb.run(kb.sdk.keyController().getDefaultKeyLayout(0, 0, 2)).keyCodes[2], kLetterW);
     // Mac layer 2 row 3 is asked with byte 2 = 0x12 and answered with the same byte.
     const Bytes raw = kb.exchange(keyProtocol::getKeyLayoutDefault(1, 2, 3));
     EXPECT_EQ(Bytes(raw.begin(), raw.begin() + 4), (Bytes{3, 6, 0x12, 3}));
@@ -214,7 +222,8 @@ TEST(KeyMap, RequestsOffTheGridAreEchoedWithoutValues) {
         expected[1] = request[1];
         EXPECT_EQ(kb.exchange(request), expected);
     }
-    EXPECT_EQ(kb.run(kb.sdk.getKeyCode(0, 0, 20)).keycode, 0) << "an empty position holds 0";
+    EXPECT_EQ(kb.run(kb.sdk.keyController().getKeyCode(0, 0, 20)).keycode, 0)
+        << "an empty position holds 0";
 }
 
 } // namespace

@@ -6,11 +6,11 @@
 #include "device/device_sdk.h"
 #include "device/inprocess/in_process_backend.h"
 #include "sim_test_support.h"
+#include "support/bytes.h"
 #include "support/virtual_time.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -22,8 +22,8 @@ class KeyboardFlow {
 public:
     explicit KeyboardFlow(const std::string& model)
         : keyboard(backend.addKeyboard(sim::modelByName(model))) {
-        const auto records = finish(clock, sdk.getDevices());
-        if (records.size() != 1 || !finish(clock, sdk.init(records[0].id)))
+        const auto records = finish(clock, sdk.deviceBase().getDevices());
+        if (records.size() != 1 || !finish(clock, sdk.deviceBase().init(records[0].id)))
             throw std::runtime_error("the virtual keyboard did not connect");
     }
 
@@ -53,16 +53,8 @@ public:
     void expectAnswers(const std::vector<Exchange>& script) {
         for (const auto& step : script) {
             SCOPED_TRACE(step.note);
-            EXPECT_EQ(hexOf(exchange(frameOfHex(step.request))),
-                      hexOf(toBytes(frameOfHex(step.answer))));
+            EXPECT_EQ(hexOf(exchange(frameOf(step.request))), hexOf(reportOf(step.answer)));
         }
-    }
-
-    static Frame frameOfHex(const char* hex) {
-        const Bytes bytes = fromHex(hex);
-        Frame frame{};
-        std::copy_n(bytes.begin(), std::min(bytes.size(), frame.size()), frame.begin());
-        return frame;
     }
 
     VirtualClock clock;

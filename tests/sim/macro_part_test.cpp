@@ -20,9 +20,11 @@ protected:
     }
     MacroContent read(int macroId) { return flow.run(sdk.macroController().readMacro(macroId)); }
     MacroModeRecord setHeader(const MacroModeRecord& header) {
-        return flow.run(sdk.setMacroMode(header));
+        return flow.run(sdk.macroController().setMacroMode(header));
     }
-    int actNumOf(int macroId) { return flow.run(sdk.getMacroMode(macroId)).actNum; }
+    int actNumOf(int macroId) {
+        return flow.run(sdk.macroController().getMacroMode(macroId)).actNum;
+    }
     int budget() const { return keyboard->state().model.keys.macroActionBudget; }
 
     test::KeyboardFlow flow{"vantrel75"};
@@ -107,14 +109,16 @@ TEST_F(MacroFlow, EachProfileHoldsItsOwnMacros) {
 
 TEST_F(MacroFlow, FactoryResetEmptiesEveryProfileForItsScopesOnly) {
     const MacroModeRecord header{5, true, 3, 2, 1};
-    for (const char* scope : {"All", "Macro", "HigherKey", "Layout"}) {
-        SCOPED_TRACE(scope);
+    for (const auto scope : {enums::RestoreScope::All, enums::RestoreScope::Macro,
+                             enums::RestoreScope::HigherKey, enums::RestoreScope::Layout}) {
+        SCOPED_TRACE(nameOf(scope));
         for (int profile : {0, 2}) {
             keyboard->state().profileSlot = profile;
             write(header, actions(3));
         }
-        keyboard->state().factoryReset(enums::RestoreScope.at(scope));
-        const bool cleared = std::string(scope) == "All" || std::string(scope) == "Macro";
+        keyboard->state().factoryReset(valueOf(scope));
+        const bool cleared =
+            scope == enums::RestoreScope::All || scope == enums::RestoreScope::Macro;
         for (int profile : {0, 2}) {
             keyboard->state().profileSlot = profile;
             EXPECT_EQ(read(5).header.actNum, cleared ? 0 : 3) << "profile " << profile;

@@ -10,6 +10,7 @@
 namespace vantrel {
 namespace {
 
+using namespace enums;
 using test::KeyboardFlow;
 
 constexpr int kUncalibrated = 0;
@@ -24,8 +25,10 @@ TravelRecord factoryRecord(int calibrate) {
 TEST(Travel, FactoryRecordCarriesTheKeysCalibrationStatus) {
     KeyboardFlow kb("vantrel108");
     // 2-2 is W; 2-13 the ISO enter, which leaves the factory uncalibrated.
-    EXPECT_EQ(kb.run(kb.sdk.getPerformance(2, 2)), factoryRecord(kCalibrated));
-    EXPECT_EQ(kb.run(kb.sdk.getPerformance(2, 13)), factoryRecord(kUncalibrated));
+    EXPECT_EQ(kb.run(kb.sdk.performanceController().getPerformance(2, 2)),
+              factoryRecord(kCalibrated));
+    EXPECT_EQ(kb.run(kb.sdk.performanceController().getPerformance(2, 13)),
+              factoryRecord(kUncalibrated));
 }
 
 struct TravelWrite {
@@ -52,15 +55,17 @@ TEST(Travel, WritesAreEchoedStoredAndKeptPerProfile) {
 
     for (const auto& w : writes) {
         SCOPED_TRACE(::testing::Message() << w.row << "-" << w.col);
-        EXPECT_EQ(kb.run(kb.sdk.setPerformance(w.row, w.col, w.written)), w.stored);
-        EXPECT_EQ(kb.run(kb.sdk.getPerformance(w.row, w.col)), w.stored);
+        EXPECT_EQ(kb.run(kb.sdk.performanceController().setPerformance(w.row, w.col, w.written)),
+                  w.stored);
+        EXPECT_EQ(kb.run(kb.sdk.performanceController().getPerformance(w.row, w.col)), w.stored);
     }
-    kb.run(kb.sdk.setConfig("Config4"));
+    kb.run(kb.sdk.globalSettingController().setConfig(ConfigSlot::Config4));
     for (const auto& w : writes)
-        EXPECT_EQ(kb.run(kb.sdk.getPerformance(w.row, w.col)), factoryRecord(kCalibrated));
-    kb.run(kb.sdk.setConfig("Config1"));
+        EXPECT_EQ(kb.run(kb.sdk.performanceController().getPerformance(w.row, w.col)),
+                  factoryRecord(kCalibrated));
+    kb.run(kb.sdk.globalSettingController().setConfig(ConfigSlot::Config1));
     for (const auto& w : writes)
-        EXPECT_EQ(kb.run(kb.sdk.getPerformance(w.row, w.col)), w.stored);
+        EXPECT_EQ(kb.run(kb.sdk.performanceController().getPerformance(w.row, w.col)), w.stored);
 }
 
 TEST(Travel, RecordWithAnUnknownModeIsRefused) {
@@ -76,7 +81,7 @@ TEST(Travel, RecordWithAnUnknownModeIsRefused) {
 std::vector<int> statusesOf(KeyboardFlow& kb, const std::vector<std::pair<int, int>>& keys) {
     std::vector<AxisDataRecord> rows;
     for (int row = 0; row < kKeyGridRows; ++row)
-        rows.push_back(kb.run(kb.sdk.getCalibrationStatus(row)));
+        rows.push_back(kb.run(kb.sdk.performanceController().getCalibrationStatus(row)));
     std::vector<int> statuses;
     for (const auto& [row, col] : keys)
         statuses.push_back(rows[row].values[col]);
@@ -87,7 +92,7 @@ std::vector<int> statusesOf(KeyboardFlow& kb, const std::vector<std::pair<int, i
 std::vector<std::pair<int, int>> switchesOf(KeyboardFlow& kb) {
     std::vector<std::pair<int, int>> keys;
     for (int row = 0; row < kKeyGridRows; ++row) {
-        const auto adc = kb.run(kb.sdk.getADCSample(row));
+        const auto adc = kb.run(kb.sdk.performanceController().getADC(row));
         for (int col = 0; col < kKeyGridColumns; ++col)
             if (adc.values[col] != 0)
                 keys.emplace_back(row, col);
@@ -106,10 +111,10 @@ TEST(AxisData, RowsAtRestEchoKindAndRowAndHoldThirtyValues) {
                                 [](std::uint16_t v) { return v == 0; }));
     }
     EXPECT_EQ(switchesOf(kb).size(), 108u) << "every key of the board but none other";
-    const auto route = kb.run(kb.sdk.getRoute(2));
+    const auto route = kb.run(kb.sdk.performanceController().getRoute(2));
     EXPECT_TRUE(std::all_of(route.values.begin(), route.values.end(),
                             [](std::uint16_t v) { return v == 0; }));
-    const auto status = kb.run(kb.sdk.getCalibrationStatus(2));
+    const auto status = kb.run(kb.sdk.performanceController().getCalibrationStatus(2));
     EXPECT_EQ(status.values[2], kCalibrated);
     EXPECT_EQ(status.values[13], kUncalibrated);
 }
@@ -117,11 +122,13 @@ TEST(AxisData, RowsAtRestEchoKindAndRowAndHoldThirtyValues) {
 TEST(Calibration, KeysPressedToTheBottomBecomeNewlyCalibratedAndClosingKeepsThem) {
     KeyboardFlow kb("vantrel108");
     const auto keys = switchesOf(kb);
-    EXPECT_EQ(kb.run(kb.sdk.calibrationStart()), (GlobalSettingValue{"Open", 0}));
+    EXPECT_EQ(kb.run(kb.sdk.globalSettingController().calibrationStart()),
+              (GlobalSettingValue<CalibrationSwitch>{CalibrationSwitch::Open, 0}));
 
-    const auto firstAdc = kb.run(kb.sdk.getADCSample(2));
+    const auto firstAdc = kb.run(kb.sdk.performanceController().getADC(2));
     kb.clock.advance(20);
-    EXPECT_NE(kb.run(kb.sdk.getADCSample(2)).values, firstAdc.values) << "readings move";
+    EXPECT_NE(kb.run(kb.sdk.performanceController().getADC(2)).values, firstAdc.values)
+        << "readings move";
 
     int deepest = 0;
     bool keyDownSeen = false;
@@ -131,10 +138,10 @@ TEST(Calibration, KeysPressedToTheBottomBecomeNewlyCalibratedAndClosingKeepsThem
          ms += 40) {
         kb.clock.advance(40);
         for (int row = 0; row < kKeyGridRows; ++row) {
-            const auto route = kb.run(kb.sdk.getRoute(row));
+            const auto route = kb.run(kb.sdk.performanceController().getRoute(row));
             deepest =
                 std::max<int>(deepest, *std::max_element(route.values.begin(), route.values.end()));
-            const auto down = kb.run(kb.sdk.getKeyStatus(row));
+            const auto down = kb.run(kb.sdk.performanceController().getKeyStatus(row));
             keyDownSeen |= std::count(down.values.begin(), down.values.end(), 1) > 0;
         }
         const auto now = statusesOf(kb, keys);
@@ -147,13 +154,15 @@ TEST(Calibration, KeysPressedToTheBottomBecomeNewlyCalibratedAndClosingKeepsThem
     EXPECT_EQ(deepest, kFullTravelUm);
     EXPECT_TRUE(keyDownSeen);
 
-    EXPECT_EQ(kb.run(kb.sdk.calibrationEnd()), (GlobalSettingValue{"Close", 1}));
+    EXPECT_EQ(kb.run(kb.sdk.globalSettingController().calibrationEnd()),
+              (GlobalSettingValue<CalibrationSwitch>{CalibrationSwitch::Close, 1}));
     statuses = statusesOf(kb, keys);
     EXPECT_EQ(std::count(statuses.begin(), statuses.end(), kCalibrated), int(keys.size()));
-    const auto restingAdc = kb.run(kb.sdk.getADCSample(2));
+    const auto restingAdc = kb.run(kb.sdk.performanceController().getADC(2));
     kb.clock.advance(500);
-    EXPECT_EQ(kb.run(kb.sdk.getADCSample(2)).values, restingAdc.values) << "keys at rest";
-    EXPECT_EQ(kb.run(kb.sdk.getPerformance(2, 13)).calibrate, kCalibrated);
+    EXPECT_EQ(kb.run(kb.sdk.performanceController().getADC(2)).values, restingAdc.values)
+        << "keys at rest";
+    EXPECT_EQ(kb.run(kb.sdk.performanceController().getPerformance(2, 13)).calibrate, kCalibrated);
 }
 
 } // namespace

@@ -15,18 +15,6 @@
 
 namespace vantrel::test {
 
-inline Bytes fromHex(const std::string& hex) {
-    const QByteArray bytes = QByteArray::fromHex(QByteArray::fromStdString(hex));
-    return Bytes(bytes.begin(), bytes.end());
-}
-
-inline std::string hexOf(const Bytes& bytes) {
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                      static_cast<qsizetype>(bytes.size()))
-        .toHex()
-        .toStdString();
-}
-
 inline QByteArray qbytes(const Frame& frame) {
     return QByteArray(reinterpret_cast<const char*>(frame.data()),
                       static_cast<qsizetype>(frame.size()));

@@ -2,12 +2,14 @@
 // backend talking to each other through real sockets.
 
 #include "device/transport/socket_backend.h"
+#include "device/transport/socket_wire.h"
 #include "protocol/error.h"
 #include "sim/model.h"
 #include "sim_test_support.h"
+#include "support/bytes.h"
 #include "support/virtual_time.h"
+#include "support/warning_capture.h"
 #include "tools/sim/sim_server.h"
-#include "tools/sim/socket_wire.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -17,36 +19,18 @@
 namespace vantrel {
 namespace {
 
-using test::fromHex;
 using test::hexOf;
+using test::reportOf;
 using test::waitUntil;
+using test::WarningCapture;
 
 struct Received {
     quint8 reportId;
     Bytes data;
 };
 
-// Collects qWarning() texts while alive.
-class WarningCapture {
-public:
-    WarningCapture() : m_previous(qInstallMessageHandler(&WarningCapture::handle)) {
-        s_warnings.clear();
-    }
-    ~WarningCapture() { qInstallMessageHandler(m_previous); }
-    static const QStringList& warnings() { return s_warnings; }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type == QtWarningMsg)
-            s_warnings.append(text);
-    }
-    inline static QStringList s_warnings;
-    QtMessageHandler m_previous;
-};
-
 QByteArray requestFrame(const std::string& hex) {
-    Bytes frame = fromHex(hex);
-    frame.resize(kFrameSize);
+    const Bytes frame = reportOf(hex);
     return QByteArray(reinterpret_cast<const char*>(frame.data()), kFrameSize);
 }
 
@@ -110,14 +94,14 @@ TEST_F(SocketDevice, ScanNowConnectsAndAReportMakesTheRoundTrip) {
     send(*device, "0101");
     ASSERT_TRUE(waitUntil([&] { return !received.empty(); }));
     EXPECT_EQ(received[0].reportId, 0);
-    EXPECT_EQ(hexOf(received[0].data), hexOf(fromHex("010101010500" + std::string(116, '0'))));
+    EXPECT_EQ(hexOf(received[0].data), hexOf(reportOf("010101010500")));
 
     server.withServer([&](sim::SimServer& s) {
         const auto& traffic = s.keyboard().traffic();
         ASSERT_EQ(traffic.size(), 2u);
         EXPECT_EQ(traffic[0].direction, sim::TrafficRecord::Direction::ToKeyboard);
         EXPECT_EQ(traffic[0].reportId, 0);
-        EXPECT_EQ(hexOf(traffic[0].data), requestFrame("0101").toHex().toStdString());
+        EXPECT_EQ(hexOf(traffic[0].data), hexOf(reportOf("0101")));
     });
 }
 
@@ -133,7 +117,7 @@ TEST_F(SocketDevice, ReportsArriveOnlyWhileOpenAndWritesFailOnceGone) {
         const QByteArray hello =
             R"({"vendorId":7334,"productId":13574,"collections":[{"usagePage":65456,"usage":1}]})";
         // One write: the report travels with the description.
-        link->write(sim::wireMessage(hello) + sim::wireMessage(QByteArray::fromHex("000a01")));
+        link->write(wireMessage(hello) + wireMessage(QByteArray::fromHex("000a01")));
     });
     spyOnPlugs();
     backend.watchSocket(path);
@@ -144,10 +128,10 @@ TEST_F(SocketDevice, ReportsArriveOnlyWhileOpenAndWritesFailOnceGone) {
     record(device);
 
     ASSERT_TRUE(device->open());
-    link->write(sim::wireMessage(QByteArray::fromHex("000a02")));
+    link->write(wireMessage(QByteArray::fromHex("000a02")));
     ASSERT_TRUE(waitUntil([&] { return !received.empty(); }));
     ASSERT_EQ(received.size(), 1u);
-    EXPECT_EQ(hexOf(received[0].data), "0a02");
+    EXPECT_EQ(hexOf(received[0].data), "0A 02");
 
     link->close();
     ASSERT_TRUE(waitUntil([&] { return disconnected.size() == 1; }));
@@ -243,16 +227,15 @@ TEST_P(SocketBadHello, ConnectionIsClosedAndOtherKeyboardsStillJoin) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, SocketBadHello,
     ::testing::Values(
-        BadHello{"NotJson", sim::wireMessage("hello keyboard")},
-        BadHello{"JsonArray", sim::wireMessage("[7334, 13571]")},
-        BadHello{
-            "NoProductId",
-            sim::wireMessage(R"({"vendorId":7334,"collections":[{"usagePage":65456,"usage":1}]})")},
+        BadHello{"NotJson", wireMessage("hello keyboard")},
+        BadHello{"JsonArray", wireMessage("[7334, 13571]")},
+        BadHello{"NoProductId",
+                 wireMessage(R"({"vendorId":7334,"collections":[{"usagePage":65456,"usage":1}]})")},
         BadHello{"IdOutOfRange",
-                 sim::wireMessage(R"({"vendorId":70000,"productId":1,"collections":[]})")},
-        BadHello{"NoCollections", sim::wireMessage(R"({"vendorId":7334,"productId":13571})")},
+                 wireMessage(R"({"vendorId":70000,"productId":1,"collections":[]})")},
+        BadHello{"NoCollections", wireMessage(R"({"vendorId":7334,"productId":13571})")},
         BadHello{"CollectionWithoutUsage",
-                 sim::wireMessage(
+                 wireMessage(
                      R"({"vendorId":7334,"productId":13571,"collections":[{"usagePage":65456}]})")},
         BadHello{"Oversized", QByteArray::fromHex("ffff") + QByteArray(64, 'x')}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -55,11 +55,11 @@ protected:
     UpgradeFlow() : flow("vantrel75") { id = flow.sdk.deviceBase().id(); }
 
     QCoro::Task<std::optional<bool>> upgrade(const Bytes& image) {
-        return flow.sdk.upgrade(image,
-                                [this](const UpgradeProgress& progress, const std::string& status) {
-                                    statuses.push_back(status);
-                                    percentages.push_back(progress.percentage);
-                                });
+        return flow.sdk.systemController().upgrade(
+            image, [this](const UpgradeProgress& progress, const std::string& status) {
+                statuses.push_back(status);
+                percentages.push_back(progress.percentage);
+            });
     }
 
     // The upgrade class requests the keyboard received, as "8-1", "8-2"…
@@ -111,7 +111,7 @@ TEST_F(UpgradeFlow, NewFirmwareIsRunningAfterBothReEnumerations) {
     EXPECT_EQ(flow.sdk.deviceBase().id(), id);
     EXPECT_EQ(joined[1]->linkId, id);
 
-    const DeviceIdentity identity = flow.run(flow.sdk.getDevicesInfo());
+    const DeviceIdentity identity = flow.run(flow.sdk.deviceController().getDevicesInfo());
     EXPECT_EQ(identity.appVersion, "1.0.4.0");
     EXPECT_EQ(identity.runModeVersion, 0);
 }
@@ -123,7 +123,7 @@ TEST_F(UpgradeFlow, BrokenImageLeavesTheKeyboardInItsBootLoaderAndARetryFinishes
     EXPECT_FALSE(sawRequest(8, 4));
     EXPECT_EQ(flow.keyboard->state().runMode, sim::kRunModeBootLoader);
     EXPECT_FALSE(flow.sdk.deviceBase().monitor().isUpgrading());
-    EXPECT_TRUE(flow.run(flow.sdk.getDevicesInfo()).isBootLoader());
+    EXPECT_TRUE(flow.run(flow.sdk.deviceController().getDevicesInfo()).isBootLoader());
 
     // Started again from the boot loader: no AppToBoot this time.
     flow.keyboard->clearTraffic();
@@ -132,7 +132,7 @@ TEST_F(UpgradeFlow, BrokenImageLeavesTheKeyboardInItsBootLoaderAndARetryFinishes
     EXPECT_EQ(result, std::optional<bool>(true));
     EXPECT_FALSE(sawRequest(8, 1));
     EXPECT_TRUE(sawRequest(8, 4));
-    EXPECT_EQ(flow.run(flow.sdk.getDevicesInfo()).appVersion, "1.0.4.0");
+    EXPECT_EQ(flow.run(flow.sdk.deviceController().getDevicesInfo()).appVersion, "1.0.4.0");
 }
 
 TEST_F(UpgradeFlow, BootLoaderKeepsChunksWhereTheyWereAddressed) {

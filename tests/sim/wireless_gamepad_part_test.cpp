@@ -14,11 +14,11 @@ constexpr qint64 kMinute = sim::ThreeModePart::kMinuteMs;
 
 TEST(WirelessPower, BatteryChargesUntilFullThenRests) {
     KeyboardFlow flow("vantrel75");
-    EXPECT_EQ(flow.run(flow.sdk.getThreeModeBasicInfo()), (ThreeModeInfo{0, 1, 57}));
+    EXPECT_EQ(flow.run(flow.sdk.threeModeController().getBasicInfo()), (ThreeModeInfo{0, 1, 57}));
     flow.clock.advance(10 * kMinute);
-    EXPECT_EQ(flow.run(flow.sdk.getThreeModeBasicInfo()), (ThreeModeInfo{0, 1, 67}));
+    EXPECT_EQ(flow.run(flow.sdk.threeModeController().getBasicInfo()), (ThreeModeInfo{0, 1, 67}));
     flow.clock.advance(60 * kMinute);
-    EXPECT_EQ(flow.run(flow.sdk.getThreeModeBasicInfo()), (ThreeModeInfo{0, 0, 100}));
+    EXPECT_EQ(flow.run(flow.sdk.threeModeController().getBasicInfo()), (ThreeModeInfo{0, 0, 100}));
     // Full on its cable: the level rests and no keyboard timer stays pending.
     EXPECT_FALSE(flow.clock.hasPending());
 }
@@ -29,25 +29,27 @@ TEST(WirelessPower, BatteryDrainsOffTheCable) {
     ASSERT_NE(part, nullptr);
     part->setBattery(12, false);
     part->setConnectionMode(2);
-    EXPECT_EQ(flow.run(flow.sdk.getThreeModeBasicInfo()), (ThreeModeInfo{2, 0, 12}));
+    EXPECT_EQ(flow.run(flow.sdk.threeModeController().getBasicInfo()), (ThreeModeInfo{2, 0, 12}));
     const int drain = sim::modelByName("vantrel75").wireless.drainMinutesPerPercent;
     flow.clock.advance(3 * drain * kMinute);
-    EXPECT_EQ(flow.run(flow.sdk.getThreeModeBasicInfo()).battery, 9);
+    EXPECT_EQ(flow.run(flow.sdk.threeModeController().getBasicInfo()).battery, 9);
     flow.clock.advance(100 * drain * kMinute);
-    EXPECT_EQ(flow.run(flow.sdk.getThreeModeBasicInfo()).battery, 1);
+    EXPECT_EQ(flow.run(flow.sdk.threeModeController().getBasicInfo()).battery, 1);
 }
 
 TEST(WirelessPower, SleepTimesAreKeptAsWritten) {
     KeyboardFlow flow("vantrel75");
-    EXPECT_EQ(flow.run(flow.sdk.getThreeModeSleepTime()), (ThreeModeSleepTime{5, 30}));
-    EXPECT_EQ(flow.run(flow.sdk.setThreeModeSleepTime(10, 120)), (ThreeModeSleepTime{10, 120}));
-    EXPECT_EQ(flow.run(flow.sdk.getThreeModeSleepTime()), (ThreeModeSleepTime{10, 120}));
+    EXPECT_EQ(flow.run(flow.sdk.threeModeController().getSleepTime()), (ThreeModeSleepTime{5, 30}));
+    EXPECT_EQ(flow.run(flow.sdk.threeModeController().setSleepTime(10, 120)),
+              (ThreeModeSleepTime{10, 120}));
+    EXPECT_EQ(flow.run(flow.sdk.threeModeController().getSleepTime()),
+              (ThreeModeSleepTime{10, 120}));
 }
 
 TEST(WirelessPower, WiredModelAnswersWithAnEmptyEcho) {
     KeyboardFlow flow("vantrel108");
-    EXPECT_EQ(flow.run(flow.sdk.getThreeModeBasicInfo()), (ThreeModeInfo{0, 0, 0}));
-    EXPECT_EQ(flow.run(flow.sdk.getThreeModeSleepTime()), (ThreeModeSleepTime{0, 0}));
+    EXPECT_EQ(flow.run(flow.sdk.threeModeController().getBasicInfo()), (ThreeModeInfo{0, 0, 0}));
+    EXPECT_EQ(flow.run(flow.sdk.threeModeController().getSleepTime()), (ThreeModeSleepTime{0, 0}));
     EXPECT_FALSE(flow.clock.hasPending());
 }
 
@@ -57,9 +59,9 @@ protected:
 
     // Lists and opens the keyboard as it is on the bus now.
     void reconnect() {
-        const auto records = flow.run(flow.sdk.getDevices());
+        const auto records = flow.run(flow.sdk.deviceBase().getDevices());
         ASSERT_EQ(records.size(), 1u);
-        ASSERT_TRUE(flow.run(flow.sdk.init(records[0].id)).has_value());
+        ASSERT_TRUE(flow.run(flow.sdk.deviceBase().init(records[0].id)).has_value());
     }
 
     int presentedProductId() {
@@ -72,7 +74,7 @@ protected:
 
 TEST_F(GamepadMode, OpeningAndClosingReEnumerateWithTheStylesIds) {
     const sim::GamepadFacts facts = sim::modelByName("vantrel75").gamepad;
-    HandleState state = flow.run(flow.sdk.getKeyboardMode());
+    HandleState state = flow.run(flow.sdk.handleController().getKeyboardMode());
     EXPECT_TRUE(state.xboxSupported);
     EXPECT_TRUE(state.normalSupported);
     EXPECT_FALSE(state.handleEnabled);
@@ -87,11 +89,12 @@ TEST_F(GamepadMode, OpeningAndClosingReEnumerateWithTheStylesIds) {
         int mode;
     };
     const std::vector<Row> rows = {
-        {"classic", [&] { return flow.sdk.openHandleMode(kHandleStyleClassic); }, facts.nPid, true,
-         kHandleStyleClassic},
-        {"xbox", [&] { return flow.sdk.openHandleMode(kHandleStyleXbox); }, facts.xPid, true,
+        {"classic", [&] { return flow.sdk.handleController().openHandleMode(kHandleStyleClassic); },
+         facts.nPid, true, kHandleStyleClassic},
+        {"xbox", [&] { return flow.sdk.handleController().openHandleMode(kHandleStyleXbox); },
+         facts.xPid, true, kHandleStyleXbox},
+        {"off", [&] { return flow.sdk.handleController().closeHandleMode(); }, 13571, false,
          kHandleStyleXbox},
-        {"off", [&] { return flow.sdk.closeHandleMode(); }, 13571, false, kHandleStyleXbox},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -100,7 +103,7 @@ TEST_F(GamepadMode, OpeningAndClosingReEnumerateWithTheStylesIds) {
         flow.clock.advance(sim::HandlePart::kRejoinMs + 100);
         EXPECT_EQ(presentedProductId(), row.productId);
         reconnect();
-        state = flow.run(flow.sdk.getKeyboardMode());
+        state = flow.run(flow.sdk.handleController().getKeyboardMode());
         EXPECT_EQ(state.handleEnabled, row.enabled);
         EXPECT_EQ(state.mode, row.mode);
     }
@@ -108,20 +111,20 @@ TEST_F(GamepadMode, OpeningAndClosingReEnumerateWithTheStylesIds) {
 
 TEST_F(GamepadMode, ClosingWhenOffOrAskingForAnUnknownStyleStaysOnTheBus) {
     const HidDevicePtr device = flow.backend.deviceOf(*flow.keyboard);
-    flow.run(flow.sdk.closeHandleMode());
-    flow.run(flow.sdk.openHandleMode(7)); // written as 0: off
+    flow.run(flow.sdk.handleController().closeHandleMode());
+    flow.run(flow.sdk.handleController().openHandleMode(7)); // written as 0: off
     flow.clock.advance(5000);
     EXPECT_EQ(flow.backend.deviceOf(*flow.keyboard), device);
-    EXPECT_FALSE(flow.run(flow.sdk.getKeyboardMode()).handleEnabled);
+    EXPECT_FALSE(flow.run(flow.sdk.handleController().getKeyboardMode()).handleEnabled);
 }
 
 TEST(GamepadModeUnsupported, ModelWithoutGamepadIgnoresTheSwitch) {
     KeyboardFlow flow("vantrel108");
     const HidDevicePtr device = flow.backend.deviceOf(*flow.keyboard);
-    flow.run(flow.sdk.openHandleMode(kHandleStyleXbox));
+    flow.run(flow.sdk.handleController().openHandleMode(kHandleStyleXbox));
     flow.clock.advance(5000);
     EXPECT_EQ(flow.backend.deviceOf(*flow.keyboard), device);
-    const HandleState state = flow.run(flow.sdk.getKeyboardMode());
+    const HandleState state = flow.run(flow.sdk.handleController().getKeyboardMode());
     EXPECT_EQ(state, HandleState{});
 }
 

@@ -105,7 +105,7 @@ TEST(DeviceLoad, AKeyboardFallingSilentMidLoadLeavesThePreviousKeyMap) {
     ASSERT_FALSE(before.empty());
     // The keyboard's map changes, but the reload that would show it never completes.
     const int changed = before[1][1].keyValue == 4 ? 5 : 4;
-    bench.run(bench.sdk->setKeyCode(0, 1, 1, changed));
+    bench.run(bench.sdk->keyController().setKeyCode(0, 1, 1, changed));
 
     Spy failed(bench.session.get(), &DeviceSession::loadFailed);
     Spy finished(bench.session.get(), &DeviceSession::loadingFinished);
@@ -125,6 +125,8 @@ TEST(DeviceLoad, AKeyboardFallingSilentMidLoadLeavesThePreviousKeyMap) {
     EXPECT_FALSE(load->value->has_value());
     ASSERT_EQ(failed.count(), 1);
     EXPECT_FALSE(failed.at(0).at(0).toString().isEmpty());
+    EXPECT_EQ(failed.at(0).at(1).value<ErrorKind>(), ErrorKind::Timeout)
+        << "a keyboard falling silent is a time-out";
     ASSERT_EQ(finished.count(), 1);
     EXPECT_FALSE(finished.at(0).at(0).toBool()) << "the loading indicator is taken down";
     EXPECT_EQ(bench.session->keyboard().keyboardLayout(), before);

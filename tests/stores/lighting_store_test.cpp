@@ -4,6 +4,7 @@
 
 #include "store_bench.h"
 
+#include "protocol/enums.h"
 #include "protocol/error.h"
 
 #include <gtest/gtest.h>
@@ -51,64 +52,66 @@ protected:
     StoreBench bench{"vantrel75"};
 };
 
+using enums::LightingArea;
+
 struct AreaCase {
     const char* model;
-    const char* area;
-    const char* lamp;
+    LightingArea area;
+    LampKind lamp;
     GridShape grid;
 };
 
 TEST(LightingStoreAreas, EachAreaTakesItsLampAndGridFromTheHardware) {
     const std::vector<AreaCase> cases = {
-        {"vantrel75", "Keyboard", "SingleLighting", {6, 21}},
-        {"vantrel75", "Decorate1", "SingleLighting", {1, 12}},
-        {"vantrel108", "Keyboard", "DoubleLighting", {6, 21}},
+        {"vantrel75", LightingArea::Keyboard, LampKind::SingleLighting, {6, 21}},
+        {"vantrel75", LightingArea::Decorate1, LampKind::SingleLighting, {1, 12}},
+        {"vantrel108", LightingArea::Keyboard, LampKind::DoubleLighting, {6, 21}},
     };
     for (const AreaCase& c : cases) {
-        SCOPED_TRACE(std::string(c.model) + " " + c.area);
+        SCOPED_TRACE(std::string(c.model) + " " + std::string(nameOf(c.area)));
         StoreBench bench(c.model);
         LightingStore& lighting = connectedLighting(bench);
-        lighting.selectArea(QString::fromLatin1(c.area));
-        EXPECT_EQ(lighting.state().area, QLatin1String(c.area));
-        EXPECT_EQ(lighting.state().lamp, QLatin1String(c.lamp));
+        lighting.selectArea(c.area);
+        EXPECT_EQ(lighting.state().area, c.area);
+        EXPECT_EQ(lighting.state().lamp, c.lamp);
         EXPECT_EQ(lighting.gridShape(), c.grid);
     }
 }
 
 struct RefusedArea {
     const char* model;
-    const char* area;
+    LightingArea area;
     const char* says;
 };
 
 TEST(LightingStoreAreas, AnAreaTheKeyboardLacksIsRefusedAsBadInput) {
     const std::vector<RefusedArea> cases = {
-        {"vantrel75", "Decorate3", "no lighting area Decorate3 (it has Keyboard, Decorate1)"},
-        {"vantrel108", "Decorate1", "no lighting area Decorate1 (it has Keyboard)"},
-        {"vantrel75", "Ceiling", "unknown lighting area \"Ceiling\""},
+        {"vantrel75", LightingArea::Decorate3,
+         "no lighting area Decorate3 (it has Keyboard, Decorate1)"},
+        {"vantrel108", LightingArea::Decorate1, "no lighting area Decorate1 (it has Keyboard)"},
     };
     for (const RefusedArea& c : cases) {
-        SCOPED_TRACE(std::string(c.model) + " " + c.area);
+        SCOPED_TRACE(std::string(c.model) + " " + std::string(nameOf(c.area)));
         StoreBench bench(c.model);
         LightingStore& lighting = connectedLighting(bench);
         try {
-            lighting.selectArea(QString::fromLatin1(c.area));
+            lighting.selectArea(c.area);
             ADD_FAILURE() << "not refused";
         } catch (const Error& e) {
             EXPECT_EQ(e.kind(), ErrorKind::BadInput);
             EXPECT_NE(e.text().find(c.says), std::string::npos) << e.text();
         }
-        EXPECT_EQ(lighting.state().area, QStringLiteral("Keyboard"));
+        EXPECT_EQ(lighting.state().area, LightingArea::Keyboard);
     }
 }
 
 TEST_F(LightingStoreTest, ABaseChangeWritesOverTheAreasOwnRecord) {
     const LightingBase mainBefore = bench.run(lighting().readBase());
-    lighting().selectArea(QStringLiteral("Decorate1"));
+    lighting().selectArea(LightingArea::Decorate1);
     const LightingBase before = bench.run(lighting().readBase());
     LightingBaseChange change;
     change.luminance = before.luminance == 40 ? 41 : 40;
-    change.direction = "Backward";
+    change.direction = enums::LightingDirection::Backward;
 
     const LightingBase stored = bench.run(lighting().changeBase(change));
 
@@ -117,13 +120,13 @@ TEST_F(LightingStoreTest, ABaseChangeWritesOverTheAreasOwnRecord) {
     EXPECT_EQ(stored, expected);
     EXPECT_EQ(lighting().state().base, stored);
     EXPECT_EQ(bench.run(lighting().readBase()), stored);
-    lighting().selectArea(QStringLiteral("Keyboard"));
+    lighting().selectArea(LightingArea::Keyboard);
     EXPECT_EQ(bench.run(lighting().readBase()), mainBefore);
 }
 
 struct RefusedWrite {
     const char* what;
-    const char* area;
+    LightingArea area;
     std::function<QCoro::Task<void>(LightingStore&)> write;
 };
 
@@ -139,22 +142,22 @@ QCoro::Task<void> colourLed(LightingStore& lighting, int row, int col) {
 
 TEST_F(LightingStoreTest, WhatTheHardwareRulesOutIsRefusedBeforeAnythingIsSent) {
     LightingBaseChange upperLight;
-    upperLight.open = "OpenUp";
+    upperLight.open = enums::LightingSwitch::OpenUp;
     LightingBaseChange effectPastTheList;
     effectPastTheList.mode = 20; // the main area has effects 0 to 19
     const std::vector<RefusedWrite> cases = {
-        {"upper light on a single-lit area", "Keyboard",
+        {"upper light on a single-lit area", LightingArea::Keyboard,
          [&](LightingStore& l) { return changeBaseTo(l, upperLight); }},
-        {"effect past the area's list", "Keyboard",
+        {"effect past the area's list", LightingArea::Keyboard,
          [&](LightingStore& l) { return changeBaseTo(l, effectPastTheList); }},
-        {"LED below the main grid", "Keyboard",
+        {"LED below the main grid", LightingArea::Keyboard,
          [](LightingStore& l) { return colourLed(l, 6, 0); }},
-        {"LED past the strip's end", "Decorate1",
+        {"LED past the strip's end", LightingArea::Decorate1,
          [](LightingStore& l) { return colourLed(l, 0, 12); }},
     };
     for (const RefusedWrite& c : cases) {
         SCOPED_TRACE(c.what);
-        lighting().selectArea(QString::fromLatin1(c.area));
+        lighting().selectArea(c.area);
         bench.keyboard()->clearTraffic();
         EXPECT_EQ(failureKind([&] { bench.run(c.write(lighting())); }), ErrorKind::BadInput);
         EXPECT_EQ(countOf(requestsTo(*bench.keyboard()), {kLightingClass}), 0);
@@ -162,19 +165,19 @@ TEST_F(LightingStoreTest, WhatTheHardwareRulesOutIsRefusedBeforeAnythingIsSent) 
 }
 
 struct LedCase {
-    const char* area;
+    LightingArea area;
     LedAssignment first;
     LedAssignment second;
 };
 
 TEST_F(LightingStoreTest, LedColoursKeepTheLedsNotNamedUntilCleared) {
     const std::vector<LedCase> cases = {
-        {"Keyboard", {2, 5, 255, 128, 0}, {5, 20, 1, 2, 3}},
-        {"Decorate1", {0, 3, 171, 205, 239}, {0, 11, 0, 255, 0}},
+        {LightingArea::Keyboard, {2, 5, 255, 128, 0}, {5, 20, 1, 2, 3}},
+        {LightingArea::Decorate1, {0, 3, 171, 205, 239}, {0, 11, 0, 255, 0}},
     };
     for (const LedCase& c : cases) {
-        SCOPED_TRACE(c.area);
-        lighting().selectArea(QString::fromLatin1(c.area));
+        SCOPED_TRACE(std::string(nameOf(c.area)));
+        lighting().selectArea(c.area);
         bench.run(lighting().changeCustomColors({true, {c.first}}));
         const LedGrid grid = bench.run(lighting().changeCustomColors({false, {c.second}}));
 
@@ -192,7 +195,7 @@ TEST_F(LightingStoreTest, LedColoursKeepTheLedsNotNamedUntilCleared) {
 }
 
 TEST_F(LightingStoreTest, PaletteAndCorrectionWritesAreKept) {
-    lighting().selectArea(QStringLiteral("Decorate1"));
+    lighting().selectArea(LightingArea::Decorate1);
     LightingPalette palette;
     palette.staticColors[0] = {0x12, 0x34, 0x56, 0};
     bench.run(lighting().writePalette(palette));

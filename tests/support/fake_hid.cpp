@@ -10,14 +10,6 @@
 
 namespace vantrel::test {
 
-Bytes bytesOf(std::initializer_list<int> values) {
-    Bytes bytes(kFrameSize, 0);
-    std::size_t i = 0;
-    for (int v : values)
-        bytes[i++] = static_cast<std::uint8_t>(v);
-    return bytes;
-}
-
 FakeHidDevice::FakeHidDevice(Clock& clock, HidDeviceInfo info)
     : m_clock(clock), m_info(std::move(info)) {}
 

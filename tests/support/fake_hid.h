@@ -100,6 +100,4 @@ private:
     std::vector<HidDevicePtr> m_devices;
 };
 
-Bytes bytesOf(std::initializer_list<int> values); // zero-filled to 64 bytes
-
 } // namespace vantrel::test

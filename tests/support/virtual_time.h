@@ -3,6 +3,7 @@
 // Runs coroutines to completion in virtual time.
 
 #include "device/clock.h"
+#include "protocol/error.h"
 
 #include <QCoro/QCoroTask>
 
@@ -56,6 +57,16 @@ template <typename T> T finish(VirtualClock& clock, QCoro::Task<T> task, qint64 
         std::rethrow_exception(outcome->error);
     if constexpr (!std::is_void_v<T>)
         return std::move(*outcome->value);
+}
+
+// The Error a task failed with (none when it succeeded; other failures are rethrown).
+template <typename T> std::optional<Error> errorOf(VirtualClock& clock, QCoro::Task<T> task) {
+    try {
+        finish(clock, std::move(task));
+    } catch (const Error& e) {
+        return e;
+    }
+    return std::nullopt;
 }
 
 // The failure text of a task expected to fail ("" when it succeeded).

@@ -7,6 +7,8 @@ namespace vantrel {
 
 namespace gs = globalSettingProtocol;
 
+using namespace enums;
+
 namespace {
 
 // The answers of the operations whose answer is not decoded.
@@ -14,67 +16,80 @@ Bytes asReceived(const Bytes& answer) {
     return answer;
 }
 
-std::optional<std::string_view> viewOf(const std::optional<std::string>& value) {
-    if (!value)
-        return std::nullopt;
-    return std::string_view(*value);
-}
-
 } // namespace
 
-QCoro::Task<GlobalSettingValue> GlobalSettingController::GFSRestore(std::string scope) {
+QCoro::Task<GlobalSettingValue<RestoreScope>>
+GlobalSettingController::GFSRestore(RestoreScope scope) {
     co_return co_await m_base.sendProtocol(gs::GFSRestore(scope), gs::GFSRestoreData);
 }
 
-QCoro::Task<GlobalSettingValue> GlobalSettingController::GFSParamSave(std::string scope) {
+QCoro::Task<GlobalSettingValue<SaveScope>> GlobalSettingController::GFSParamSave(SaveScope scope) {
     co_return co_await m_base.sendProtocol(gs::GFSParamSave(scope), gs::GFSParamSaveData);
 }
 
-QCoro::Task<GlobalNameList> GlobalSettingController::getSystemTypeList() {
+QCoro::Task<GlobalMemberList<SystemType>> GlobalSettingController::getSystemTypeList() {
     co_return co_await m_base.sendProtocol(gs::getSystemTypeList(), gs::getSystemTypeListData);
 }
 
-QCoro::Task<GlobalSettingValue>
-GlobalSettingController::GFSSystemSetting(std::string mode, std::optional<std::string> type) {
-    co_return co_await m_base.sendProtocol(gs::GFSSystemSetting(mode, viewOf(type)),
+QCoro::Task<GlobalSettingValue<SystemType>> GlobalSettingController::getSystemType() {
+    co_return co_await m_base.sendProtocol(gs::GFSSystemSetting(ListReadWrite::Read),
                                            gs::GFSSystemSettingData);
 }
 
-QCoro::Task<GlobalNameList> GlobalSettingController::GFSRateOfReturnList() {
+QCoro::Task<GlobalSettingValue<SystemType>>
+GlobalSettingController::setSystemType(SystemType type) {
+    co_return co_await m_base.sendProtocol(gs::GFSSystemSetting(ListReadWrite::Write, type),
+                                           gs::GFSSystemSettingData);
+}
+
+QCoro::Task<GlobalMemberList<ReportRateCode>> GlobalSettingController::GFSRateOfReturnList() {
     co_return co_await m_base.sendProtocol(gs::GFSRateOfReturnList(), gs::GFSRateOfReturnListData);
 }
 
-QCoro::Task<GlobalSettingValue>
-GlobalSettingController::GFSRateOfReturn(std::string mode, std::optional<std::string> rate) {
-    co_return co_await m_base.sendProtocol(gs::GFSRateOfReturn(mode, viewOf(rate)),
+QCoro::Task<GlobalSettingValue<ReportRateCode>> GlobalSettingController::getRateOfReturn() {
+    co_return co_await m_base.sendProtocol(gs::GFSRateOfReturn(ListReadWrite::Read),
                                            gs::GFSRateOfReturnData);
 }
 
-QCoro::Task<GlobalNameList> GlobalSettingController::getConfigList() {
+QCoro::Task<GlobalSettingValue<ReportRateCode>>
+GlobalSettingController::setRateOfReturn(ReportRateCode rate) {
+    co_return co_await m_base.sendProtocol(gs::GFSRateOfReturn(ListReadWrite::Write, rate),
+                                           gs::GFSRateOfReturnData);
+}
+
+QCoro::Task<GlobalMemberList<ConfigSlot>> GlobalSettingController::getConfigList() {
     co_return co_await m_base.sendProtocol(gs::getConfigList(), gs::getConfigListData);
 }
 
-QCoro::Task<GlobalSettingValue>
-GlobalSettingController::GFSConfigSwitch(std::string mode, std::optional<std::string> slot) {
-    co_return co_await m_base.sendProtocol(gs::GFSConfigSwitch(mode, viewOf(slot)),
+QCoro::Task<GlobalSettingValue<ConfigSlot>> GlobalSettingController::getConfig() {
+    co_return co_await m_base.sendProtocol(gs::GFSConfigSwitch(ListReadWrite::Read),
                                            gs::GFSConfigSwitchData);
 }
 
-QCoro::Task<std::string> GlobalSettingController::getConfigName(std::string slot) {
+QCoro::Task<GlobalSettingValue<ConfigSlot>> GlobalSettingController::setConfig(ConfigSlot slot) {
+    co_return co_await m_base.sendProtocol(gs::GFSConfigSwitch(ListReadWrite::Write, slot),
+                                           gs::GFSConfigSwitchData);
+}
+
+QCoro::Task<std::string> GlobalSettingController::getConfigName(ConfigSlot slot) {
     co_return co_await m_base.sendProtocol(gs::getConfigName(slot), gs::getConfigNameData);
 }
 
-QCoro::Task<Bytes> GlobalSettingController::setConfigName(std::string slot, std::string name) {
+QCoro::Task<Bytes> GlobalSettingController::setConfigName(ConfigSlot slot, std::string name) {
     co_return co_await m_base.sendProtocol(gs::setConfigName(slot, name), asReceived);
 }
 
-QCoro::Task<GlobalSettingValue>
-GlobalSettingController::GFSCalibration(std::string calibrationSwitch) {
-    co_return co_await m_base.sendProtocol(gs::GFSCalibration(calibrationSwitch),
+QCoro::Task<GlobalSettingValue<CalibrationSwitch>> GlobalSettingController::calibrationStart() {
+    co_return co_await m_base.sendProtocol(gs::GFSCalibration(CalibrationSwitch::Open),
                                            gs::GFSCalibrationData);
 }
 
-QCoro::Task<AxisLibrary> GlobalSettingController::getAxisList(std::string scope) {
+QCoro::Task<GlobalSettingValue<CalibrationSwitch>> GlobalSettingController::calibrationEnd() {
+    co_return co_await m_base.sendProtocol(gs::GFSCalibration(CalibrationSwitch::Close),
+                                           gs::GFSCalibrationData);
+}
+
+QCoro::Task<AxisLibrary> GlobalSettingController::getAxisList(AxisLibraryScope scope) {
     co_return co_await m_base.sendProtocol(gs::getAxisList(scope), gs::getAxisListData);
 }
 

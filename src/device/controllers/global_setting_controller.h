@@ -4,42 +4,42 @@
 #include "protocol/global_setting_records.h"
 
 #include <QCoro/QCoroTask>
-#include <optional>
 #include <string>
 
 namespace vantrel {
 
 class DeviceBase;
 
-// Keyboard-wide settings and queries (Global class) and the case colour (class 10).
-// Enumeration values are passed by member name ("Config2", "MAC", "R1KHz"); an access `mode` is
-// "Read" or "Write", and the value is needed only for "Write". Unknown names fail the operation.
+// Keyboard-wide settings and queries (Global class) and the case colour (class 10). The reads and
+// writes of one setting send the same message (GFSSystemSetting, GFSRateOfReturn,
+// GFSConfigSwitch, GFSCalibration) with the access mode or switch their name says.
 class GlobalSettingController {
 public:
     explicit GlobalSettingController(DeviceBase& base) : m_base(base) {}
 
-    // `RestoreScope` / `SaveScope` name ("All", "Macro" …).
-    QCoro::Task<GlobalSettingValue> GFSRestore(std::string scope);
-    QCoro::Task<GlobalSettingValue> GFSParamSave(std::string scope);
+    QCoro::Task<GlobalSettingValue<enums::RestoreScope>> GFSRestore(enums::RestoreScope scope);
+    QCoro::Task<GlobalSettingValue<enums::SaveScope>> GFSParamSave(enums::SaveScope scope);
 
-    QCoro::Task<GlobalNameList> getSystemTypeList();
-    QCoro::Task<GlobalSettingValue> GFSSystemSetting(std::string mode,
-                                                     std::optional<std::string> type = {});
-    QCoro::Task<GlobalNameList> GFSRateOfReturnList();
-    QCoro::Task<GlobalSettingValue> GFSRateOfReturn(std::string mode,
-                                                    std::optional<std::string> rate = {});
+    QCoro::Task<GlobalMemberList<enums::SystemType>> getSystemTypeList();
+    QCoro::Task<GlobalSettingValue<enums::SystemType>> getSystemType();
+    QCoro::Task<GlobalSettingValue<enums::SystemType>> setSystemType(enums::SystemType type);
+    QCoro::Task<GlobalMemberList<enums::ReportRateCode>> GFSRateOfReturnList();
+    QCoro::Task<GlobalSettingValue<enums::ReportRateCode>> getRateOfReturn();
+    QCoro::Task<GlobalSettingValue<enums::ReportRateCode>>
+    setRateOfReturn(enums::ReportRateCode rate);
 
-    QCoro::Task<GlobalNameList> getConfigList();
-    QCoro::Task<GlobalSettingValue> GFSConfigSwitch(std::string mode,
-                                                    std::optional<std::string> slot = {});
-    QCoro::Task<std::string> getConfigName(std::string slot);
+    QCoro::Task<GlobalMemberList<enums::ConfigSlot>> getConfigList();
+    QCoro::Task<GlobalSettingValue<enums::ConfigSlot>> getConfig();
+    QCoro::Task<GlobalSettingValue<enums::ConfigSlot>> setConfig(enums::ConfigSlot slot);
+    QCoro::Task<std::string> getConfigName(enums::ConfigSlot slot);
     // The answer is not examined; it is handed back as received.
-    QCoro::Task<Bytes> setConfigName(std::string slot, std::string name);
+    QCoro::Task<Bytes> setConfigName(enums::ConfigSlot slot, std::string name);
 
-    // `CalibrationSwitch` name: "Open" starts calibration, "Close" ends it.
-    QCoro::Task<GlobalSettingValue> GFSCalibration(std::string calibrationSwitch);
+    QCoro::Task<GlobalSettingValue<enums::CalibrationSwitch>> calibrationStart();
+    QCoro::Task<GlobalSettingValue<enums::CalibrationSwitch>> calibrationEnd();
 
-    QCoro::Task<AxisLibrary> getAxisList(std::string scope = "All");
+    QCoro::Task<AxisLibrary>
+    getAxisList(enums::AxisLibraryScope scope = enums::AxisLibraryScope::All);
     // Answers handed back as received (the default axis is byte 3 of the get's answer).
     QCoro::Task<Bytes> setDefaultAxis(int axis);
     QCoro::Task<Bytes> getDefaultAxis();

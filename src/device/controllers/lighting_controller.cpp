@@ -10,46 +10,45 @@ namespace vantrel {
 
 namespace lp = lightingProtocol;
 
+using enums::LightingArea;
+using enums::LightingCommand;
+
 // Reads go straight through sendData and are decoded here, with the link's default time-out.
 
-QCoro::Task<LightingBase> LightingController::getLightingBase(std::string area, std::string lamp) {
+QCoro::Task<LightingBase> LightingController::getLightingBase(LightingArea area, LampKind lamp) {
     const Bytes answer = co_await m_base.sendData(lp::getLightingBaseProtocol(area));
     co_return lp::lightingBaseData(answer, lamp);
 }
 
-QCoro::Task<LightingBase> LightingController::setLightingBase(LightingBase data, std::string lamp) {
-    // The decoder keeps a view of a constant, not a copy of `lamp`: GCC 12 destroys a decoder
-    // that owns a string twice when it is a coroutine argument.
-    const std::string_view decodeLamp =
-        lamp == lampKind::kDoubleLighting ? lampKind::kDoubleLighting : lampKind::kSingleLighting;
+QCoro::Task<LightingBase> LightingController::setLightingBase(LightingBase data, LampKind lamp) {
     co_return co_await m_base.sendProtocol(
         lp::setLightingBaseProtocol(data, lamp),
-        [decodeLamp](const Bytes& answer) { return lp::lightingBaseData(answer, decodeLamp); });
+        [lamp](const Bytes& answer) { return lp::lightingBaseData(answer, lamp); });
 }
 
-QCoro::Task<LightingPalette> LightingController::getLightingPalette(std::string area) {
+QCoro::Task<LightingPalette> LightingController::getLightingPalette(LightingArea area) {
     const Bytes answer = co_await m_base.sendData(lp::getLightingPaletteProtocol(area));
     co_return lp::lightingPaletteData(answer);
 }
 
-QCoro::Task<LightingPalette> LightingController::setLightingPalette(std::string area,
+QCoro::Task<LightingPalette> LightingController::setLightingPalette(LightingArea area,
                                                                     LightingPalette data) {
     co_return co_await m_base.sendProtocol(lp::setLightingPaletteProtocol(area, data),
                                            lp::lightingPaletteData);
 }
 
-QCoro::Task<ColorCorrection> LightingController::getLightingColorCorrection(std::string area) {
+QCoro::Task<ColorCorrection> LightingController::getLightingColorCorrection(LightingArea area) {
     const Bytes answer = co_await m_base.sendData(lp::getLightingColorCorrectionProtocol(area));
     co_return lp::lightingColorCorrectionData(answer);
 }
 
-QCoro::Task<ColorCorrection> LightingController::setLightingColorCorrection(std::string area,
+QCoro::Task<ColorCorrection> LightingController::setLightingColorCorrection(LightingArea area,
                                                                             ColorCorrection data) {
     co_return co_await m_base.sendProtocol(lp::setLightingColorCorrectionProtocol(area, data),
                                            lp::lightingColorCorrectionData);
 }
 
-QCoro::Task<LedGrid> LightingController::readPages(std::string area, int rows, int cols,
+QCoro::Task<LedGrid> LightingController::readPages(LightingArea area, int rows, int cols,
                                                    int pages) {
     std::vector<std::vector<LedColor>> read;
     // One page after the other: the next read is queued only once the previous one answered.
@@ -61,15 +60,16 @@ QCoro::Task<LedGrid> LightingController::readPages(std::string area, int rows, i
 }
 
 QCoro::Task<LedGrid> LightingController::getLightingCustom() {
-    return readPages("Keyboard", kMainLightingRows, kMainLightingCols, kMainLightingPages);
+    return readPages(LightingArea::Keyboard, kMainLightingRows, kMainLightingCols,
+                     kMainLightingPages);
 }
 
-QCoro::Task<LedGrid> LightingController::getDecorate1Custom(int rows, int cols, std::string area) {
-    return readPages(std::move(area), rows, cols, lp::pageCount(rows * cols));
+QCoro::Task<LedGrid> LightingController::getDecorate1Custom(int rows, int cols, LightingArea area) {
+    return readPages(area, rows, cols, lp::pageCount(rows * cols));
 }
 
-LightingController::PageWrites LightingController::queuePages(std::string_view area,
-                                                              std::string_view protocol,
+LightingController::PageWrites LightingController::queuePages(LightingArea area,
+                                                              LightingCommand protocol,
                                                               const LedGrid& data, int pages) {
     // Building every frame first means a bad value queues nothing.
     const std::vector<Frame> frames = lp::customPages(area, protocol, data, pages);
@@ -79,19 +79,20 @@ LightingController::PageWrites LightingController::queuePages(std::string_view a
     return writes;
 }
 
-LightingController::PageWrites
-LightingController::setLightingCustom(std::string area, const LedGrid& data, std::string protocol) {
+LightingController::PageWrites LightingController::setLightingCustom(LightingArea area,
+                                                                     const LedGrid& data,
+                                                                     LightingCommand protocol) {
     return queuePages(area, protocol, data, kMainLightingPages);
 }
 
-LightingController::PageWrites LightingController::setDecorate1Custom(std::string area,
+LightingController::PageWrites LightingController::setDecorate1Custom(LightingArea area,
                                                                       const LedGrid& data,
-                                                                      std::string protocol) {
+                                                                      LightingCommand protocol) {
     return queuePages(area, protocol, data,
                       lp::pageCount(static_cast<int>(lp::flatten(data).size())));
 }
 
-QCoro::Task<GridShape> LightingController::setLightingDirectDrive(std::string area, LedGrid data,
+QCoro::Task<GridShape> LightingController::setLightingDirectDrive(LightingArea area, LedGrid data,
                                                                   GridShape grid) {
     const std::vector<LedColor> leds = lp::flatten(data);
     std::vector<Frame> frames;
@@ -109,14 +110,16 @@ QCoro::Task<GridShape> LightingController::setLightingDirectDrive(std::string ar
 }
 
 void installLightingEventDecoders(DeviceBase& base) {
-    base.setEventDecoder(SdkEvent::LIGHTINGBASE, [](const Bytes& report, const QString& lamp) {
-        return EventPayload(lp::lightingBaseData(report, lamp.toStdString()));
+    DeviceEvents& events = base.events();
+    base.setEventDecoder(events.lightingBase, [](const Bytes& report, const QString& lamp) {
+        const auto kind = fromName<LampKind>(lamp.toStdString());
+        return lp::lightingBaseData(report, kind.value_or(LampKind::SingleLighting));
     });
-    base.setEventDecoder(SdkEvent::LIGHTINGPALETTE, [](const Bytes& report, const QString&) {
-        return EventPayload(lp::lightingPaletteData(report));
+    base.setEventDecoder(events.lightingPalette, [](const Bytes& report, const QString&) {
+        return lp::lightingPaletteData(report);
     });
-    base.setEventDecoder(SdkEvent::LIGHTINGCUSTOM, [](const Bytes& report, const QString&) {
-        return EventPayload(lp::lightingCustomData(report));
+    base.setEventDecoder(events.lightingCustom, [](const Bytes& report, const QString&) {
+        return lp::lightingCustomData(report);
     });
 }
 

@@ -24,9 +24,9 @@ StreamProgress streamProgress(const char* status, std::int64_t current, std::int
 
 QCoro::Task<RealTimeAnswer> streamRealTime(RealTimeSender send, StreamData stream,
                                            ProgressCallback<StreamProgress> progress) {
-    const int start = enums::RealTimeControl.at("Start");
-    const int transmit = enums::RealTimeControl.at("TransmitDirect");
-    const int stop = enums::RealTimeControl.at("Stop");
+    const auto start = enums::RealTimeControl::Start;
+    const auto transmit = enums::RealTimeControl::TransmitDirect;
+    const auto stop = enums::RealTimeControl::Stop;
     const auto total = static_cast<std::int64_t>(stream.data.size());
 
     // Every argument is a named object: GCC 12 mishandles temporaries inside co_await.

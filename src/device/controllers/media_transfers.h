@@ -90,8 +90,9 @@ struct StreamData {
     Bytes data;
 };
 
-// One real-time message: control (0 stop, 1 start, 2 data), stream index, up to 60 bytes.
-using RealTimeSender = std::function<QCoro::Task<RealTimeAnswer>(int control, int index, Bytes)>;
+// One real-time message: control (Stop, Start, TransmitDirect), stream index, up to 60 bytes.
+using RealTimeSender =
+    std::function<QCoro::Task<RealTimeAnswer>(enums::RealTimeControl control, int index, Bytes)>;
 
 // Start, every 60-byte piece with its answer awaited (buffer warnings go on at once, a status
 // above 5 stops the stream), then stop. Yields the answer that ended the stream.

@@ -90,7 +90,7 @@ SystemController::upgrade(Bytes image, UpgradeProgressCallback progress, Upgrade
     }
     const DeviceIdentity inBoot = co_await readIdentity();
     if (inBoot.runModeVersion == 0)
-        throw Error(upgradeFailure::kNotInBootMode);
+        throw Error(ErrorKind::Refused, upgradeFailure::kNotInBootMode);
 
     for (const FlashChunk& chunk : up::flashChunks(image)) {
         co_await getFlash(chunk);
@@ -99,7 +99,7 @@ SystemController::upgrade(Bytes image, UpgradeProgressCallback progress, Upgrade
     }
     const bool valid = co_await getValiDate();
     if (!valid)
-        throw Error(upgradeFailure::kValiFailed);
+        throw Error(ErrorKind::Refused, upgradeFailure::kValiFailed);
 
     const UpgradeProgress written{kWrittenCurrent, total, kWrittenPercentage};
     report(written, upgradeStatus::kAfterWrite);

@@ -27,7 +27,8 @@ QCoro::Task<HapticSizeAnswer> TouchController::stopHapticUpdate(int size) {
     co_return co_await m_base.sendProtocol(tp::stopHapticUpdate(size), tp::hapticSizeData);
 }
 
-QCoro::Task<RealTimeAnswer> TouchController::hapticRealTime(int control, int index, Bytes data) {
+QCoro::Task<RealTimeAnswer> TouchController::hapticRealTime(enums::RealTimeControl control,
+                                                            int index, Bytes data) {
     co_return co_await m_base.sendProtocol(tp::hapticRealTime(control, index, data),
                                            tp::hapticRealTimeData);
 }
@@ -53,7 +54,7 @@ TouchController::updateHapticFile(Bytes data, ProgressCallback<UploadProgress> p
 
 QCoro::Task<RealTimeAnswer>
 TouchController::hapticRealTimeFlow(StreamData stream, ProgressCallback<StreamProgress> progress) {
-    RealTimeSender send = [this](int control, int index, Bytes data) {
+    RealTimeSender send = [this](enums::RealTimeControl control, int index, Bytes data) {
         return hapticRealTime(control, index, std::move(data));
     };
     co_return co_await streamRealTime(std::move(send), std::move(stream), std::move(progress));

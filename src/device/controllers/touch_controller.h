@@ -21,8 +21,9 @@ public:
     QCoro::Task<HapticSizeAnswer> startHapticUpdate(int size);
     QCoro::Task<HapticDataAnswer> sendHapticData(int offset, Bytes data);
     QCoro::Task<HapticSizeAnswer> stopHapticUpdate(int size);
-    // `control`: 0 stop, 1 start, 2 data.
-    QCoro::Task<RealTimeAnswer> hapticRealTime(int control, int index, Bytes data = {});
+    // `control`: Stop, Start or TransmitDirect (data).
+    QCoro::Task<RealTimeAnswer> hapticRealTime(enums::RealTimeControl control, int index,
+                                               Bytes data = {});
     QCoro::Task<StatusAnswer> hapticFunction(HapticFunction function);
 
     // Stores a waveform (at most 65535 bytes) 56 bytes at a time, as a clip upload does; yields

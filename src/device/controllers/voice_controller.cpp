@@ -67,16 +67,18 @@ QCoro::Task<StatusAnswer> VoiceController::stopReadVoiceFile() {
     co_return co_await m_base.sendProtocol(vp::stopReadVoiceFile(), vp::voiceStatusData);
 }
 
-QCoro::Task<RealTimeAnswer> VoiceController::playVoiceRealTime(int control, int index, Bytes data) {
+QCoro::Task<RealTimeAnswer> VoiceController::playVoiceRealTime(enums::RealTimeControl control,
+                                                               int index, Bytes data) {
     co_return co_await m_base.sendProtocol(vp::playVoiceRealTime(control, index, data),
                                            vp::voiceRealTimeData);
 }
 
-QCoro::Task<StatusAnswer> VoiceController::playVoice(int control, int value) {
+QCoro::Task<StatusAnswer> VoiceController::playVoice(enums::VoicePlayControl control, int value) {
     co_return co_await m_base.sendProtocol(vp::playVoice(control, value), vp::voiceStatusData);
 }
 
-QCoro::Task<StatusAnswer> VoiceController::voiceSpaceManagement(int action, int target) {
+QCoro::Task<StatusAnswer> VoiceController::voiceSpaceManagement(enums::VoiceSpaceAction action,
+                                                                int target) {
     co_return co_await m_base.sendProtocol(vp::voiceSpaceManagement(action, target),
                                            vp::voiceStatusData);
 }
@@ -169,7 +171,7 @@ VoiceController::readVoiceFileAll(int number, ProgressCallback<ReadProgress> pro
 QCoro::Task<RealTimeAnswer>
 VoiceController::playVoiceRealTimeFlow(StreamData stream,
                                        ProgressCallback<StreamProgress> progress) {
-    RealTimeSender send = [this](int control, int index, Bytes data) {
+    RealTimeSender send = [this](enums::RealTimeControl control, int index, Bytes data) {
         return playVoiceRealTime(control, index, std::move(data));
     };
     co_return co_await streamRealTime(std::move(send), std::move(stream), std::move(progress));

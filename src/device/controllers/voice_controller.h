@@ -69,12 +69,12 @@ public:
     QCoro::Task<VoiceClipAnswer> startReadVoiceFile(int number);
     QCoro::Task<VoiceReadAnswer> readVoiceFile(std::uint32_t offset);
     QCoro::Task<StatusAnswer> stopReadVoiceFile();
-    // `control` is a `RealTimeControl` value.
-    QCoro::Task<RealTimeAnswer> playVoiceRealTime(int control, int index, Bytes data = {});
-    // `control` is a `VoicePlayControl` value; `value` the volume for `Volume`, else the clip.
-    QCoro::Task<StatusAnswer> playVoice(int control, int value);
-    // `action` is a `VoiceSpaceAction` value; `target` the clip or key code it names.
-    QCoro::Task<StatusAnswer> voiceSpaceManagement(int action, int target = 0);
+    QCoro::Task<RealTimeAnswer> playVoiceRealTime(enums::RealTimeControl control, int index,
+                                                  Bytes data = {});
+    // `value` is the volume for `Volume`, else the clip.
+    QCoro::Task<StatusAnswer> playVoice(enums::VoicePlayControl control, int value);
+    // `target` is the clip or key code the action names.
+    QCoro::Task<StatusAnswer> voiceSpaceManagement(enums::VoiceSpaceAction action, int target = 0);
     QCoro::Task<StatusAnswer> writeKeyVoice(int keyCode, int volume, int number);
     QCoro::Task<KeyVoiceAnswer> readKeyVoice(int keyCode);
     QCoro::Task<KeyVoiceMapping> readKeyVoiceByPosition(int index);

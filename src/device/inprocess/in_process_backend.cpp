@@ -138,12 +138,12 @@ QString InProcessHidDevice::openError() const {
 
 QCoro::Task<void> InProcessHidDevice::sendReport(quint8 reportId, QByteArray data) {
     if (!isPresent())
-        throw Error(m_info.path.toStdString() + ": device was unplugged");
+        throw Error(ErrorKind::KeyboardGone, m_info.path.toStdString() + ": device was unplugged");
     if (!isOpen())
-        throw Error(m_info.path.toStdString() + ": device is not open");
+        throw Error(ErrorKind::KeyboardGone, m_info.path.toStdString() + ": device is not open");
     auto keyboard = m_keyboard.lock();
     if (!keyboard)
-        throw Error(m_info.path.toStdString() + ": device was unplugged");
+        throw Error(ErrorKind::KeyboardGone, m_info.path.toStdString() + ": device was unplugged");
     keyboard->receiveOutputReport(reportId, Bytes(data.begin(), data.end()));
     co_return;
 }

@@ -29,14 +29,14 @@ QString hidText(const wchar_t* text) {
 
 // Settles a write on the main thread. Posted to the application object rather than the device,
 // so that a write still completes (with its result) if the device object is gone by then.
-void postSettle(Completion<Done> done, QString failure) {
+void postSettle(Completion<Done> done, QString failure, ErrorKind kind = ErrorKind::Failed) {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
-        [done = std::move(done), failure = std::move(failure)]() mutable {
+        [done = std::move(done), failure = std::move(failure), kind]() mutable {
             if (failure.isEmpty())
                 done.resolve(Done{});
             else
-                done.reject(std::make_exception_ptr(Error(failure.toStdString())));
+                done.reject(std::make_exception_ptr(Error(kind, failure.toStdString())));
         },
         Qt::QueuedConnection);
 }
@@ -120,7 +120,7 @@ QCoro::Task<void> HidapiDevice::sendReport(quint8 reportId, QByteArray data) {
     Completion<Done> done;
     QString failure;
     if (!queueWrite(QByteArray(1, char(reportId)) + data, done, failure))
-        throw Error(failure.toStdString());
+        throw Error(ErrorKind::KeyboardGone, failure.toStdString());
     // Nothing after this line may touch the device: it can be gone when the write completes.
     co_await done;
 }
@@ -220,7 +220,7 @@ void HidapiDevice::runIo(HidapiDevice* self, std::shared_ptr<Session> session, Q
     }
     const QString failure = goneReason.isEmpty() ? QStringLiteral("device closed") : goneReason;
     for (auto& write : untaken)
-        postSettle(std::move(write.done), failure);
+        postSettle(std::move(write.done), failure, ErrorKind::KeyboardGone);
 }
 
 } // namespace vantrel

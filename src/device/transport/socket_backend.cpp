@@ -388,14 +388,14 @@ QString SocketHidDevice::openError() const {
 QCoro::Task<void> SocketHidDevice::sendReport(quint8 reportId, QByteArray data) {
     const std::string name = "socket device " + m_info.path.toStdString();
     if (!isPresent() || !m_socket || m_socket->state() != QLocalSocket::ConnectedState)
-        throw Error(name + " is not connected");
+        throw Error(ErrorKind::KeyboardGone, name + " is not connected");
     if (!isOpen())
-        throw Error(name + " is not open");
+        throw Error(ErrorKind::KeyboardGone, name + " is not open");
     QByteArray payload;
     payload.append(static_cast<char>(reportId));
     payload.append(data);
     if (payload.size() > kMaxWireMessageBytes)
-        throw Error(name + ": report too large");
+        throw Error(ErrorKind::BadInput, name + ": report too large");
     if (m_socket->write(wireMessage(payload)) < 0)
         throw Error(name + ": " + m_socket->errorString().toStdString());
     m_socket->flush();

@@ -10,7 +10,6 @@ namespace vantrel {
 
 namespace {
 
-constexpr const char* kMainArea = "Keyboard";
 constexpr const char* kUpdateMenu = "update";
 constexpr int kMainAreaIndex = 0;
 
@@ -41,8 +40,13 @@ DeviceSession::DeviceSession(DeviceSdk& sdk, Clock& clock, QObject* parent)
 }
 
 DeviceSession::~DeviceSession() {
+    cancelFlows();
     detachPage();
+}
+
+void DeviceSession::cancelFlows() {
     cancelTimers();
+    m_sdk.deviceBase().cancelExchanges();
 }
 
 MenuGates DeviceSession::menuGates() const {
@@ -62,6 +66,8 @@ QCoro::Task<void> DeviceSession::optionalRead(QString what, QCoro::Task<void> re
     } catch (...) {
         error = std::current_exception();
     }
+    if (isCancelled(error))
+        std::rethrow_exception(error);
     if (error)
         emit readFailed(what, failureText(error));
 }
@@ -77,7 +83,8 @@ QCoro::Task<std::optional<QStringList>> DeviceSession::loadDeviceData(LoadOption
     }
     m_loading = false;
     if (error) {
-        emit loadFailed(failureText(error));
+        if (!isCancelled(error))
+            emit loadFailed(failureText(error), errorKindOf(error));
         emit loadingFinished(false);
         co_return std::nullopt;
     }
@@ -156,10 +163,9 @@ QCoro::Task<void> DeviceSession::loadKeysAndLighting() {
 }
 
 QCoro::Task<void> DeviceSession::loadLightingWorkingCopy() {
-    m_lighting.setArea(QString::fromLatin1(kMainArea), kMainAreaIndex);
-    const QString lamp = m_global.state().isDoubleLighting
-                             ? QString::fromLatin1(Lamp::DoubleLighting)
-                             : QString::fromLatin1(Lamp::SingleLighting);
+    m_lighting.setArea(enums::LightingArea::Keyboard, kMainAreaIndex);
+    const LampKind lamp =
+        m_global.state().isDoubleLighting ? LampKind::DoubleLighting : LampKind::SingleLighting;
     co_await m_lighting.getLightingBase(lamp);
     co_await m_lighting.getLightingPalette();
     co_await m_lighting.getLightingColorCorrection();
@@ -185,10 +191,11 @@ void DeviceSession::attachPage() {
         return;
     m_attached = true;
     m_firstSwitchSeen = false;
-    m_switchSub = m_sdk.on(SdkEvent::SWITCHCONFIG,
-                           [this](const std::any& payload) { onSwitchConfig(payload); });
-    m_customSub = m_sdk.on(SdkEvent::CUSTOMCOMMAND,
-                           [this](const std::any& payload) { onCustomCommand(payload); });
+    DeviceEvents& events = m_sdk.deviceBase().events();
+    m_switchSub = events.switchConfig.subscribe(
+        [this](const SwitchConfigEvent& event) { onSwitchConfig(event); });
+    m_customSub = events.customCommand.subscribe(
+        [this](const CustomCommandEvent& event) { onCustomCommand(event); });
 }
 
 void DeviceSession::detachPage() {
@@ -196,9 +203,9 @@ void DeviceSession::detachPage() {
         return;
     m_attached = false;
     if (m_switchSub)
-        m_sdk.off(SdkEvent::SWITCHCONFIG, *m_switchSub);
+        m_sdk.deviceBase().events().switchConfig.unsubscribe(*m_switchSub);
     if (m_customSub)
-        m_sdk.off(SdkEvent::CUSTOMCOMMAND, *m_customSub);
+        m_sdk.deviceBase().events().customCommand.unsubscribe(*m_customSub);
     m_switchSub.reset();
     m_customSub.reset();
     cancelTimers();
@@ -213,11 +220,8 @@ void DeviceSession::cancelTimers() {
     }
 }
 
-void DeviceSession::onSwitchConfig(const std::any& payload) {
-    const auto* event = std::any_cast<SwitchConfigEvent>(&payload);
-    if (!event)
-        return;
-    m_pendingSlot = event->key;
+void DeviceSession::onSwitchConfig(const SwitchConfigEvent& event) {
+    m_pendingSlot = event.key;
     if (m_switchTimer)
         m_clock.cancel(*m_switchTimer);
     m_switchTimer = m_clock.schedule(kSwitchDebounceMs, [this] {
@@ -242,11 +246,8 @@ void DeviceSession::handleSwitchConfig(QString slot) {
     refreshAfterSwitch();
 }
 
-void DeviceSession::onCustomCommand(const std::any& payload) {
-    const auto* event = std::any_cast<CustomCommandEvent>(&payload);
-    if (!event)
-        return;
-    m_pendingMode = event->mode;
+void DeviceSession::onCustomCommand(const CustomCommandEvent& event) {
+    m_pendingMode = event.mode;
     if (m_customTimer)
         m_clock.cancel(*m_customTimer);
     m_customTimer = m_clock.schedule(kSwitchDebounceMs, [this] {
@@ -257,7 +258,7 @@ void DeviceSession::onCustomCommand(const std::any& payload) {
 
 void DeviceSession::handleCustomCommand(int mode) {
     const auto& info = m_device.info();
-    if (!info || info->boardId != kModeToastBoardId)
+    if (!info || info->boardId != kModeReportingBoardId)
         return;
     if (mode < 0 || mode >= int(kModeToasts.size()))
         return;
@@ -276,8 +277,8 @@ QCoro::Task<void> DeviceSession::refreshAfterSwitch() {
         error = std::current_exception();
     }
     m_refreshing = false;
-    if (error)
-        emit loadFailed(failureText(error));
+    if (error && !isCancelled(error))
+        emit loadFailed(failureText(error), errorKindOf(error));
     emit refreshFinished();
 }
 
@@ -296,6 +297,8 @@ QCoro::Task<void> DeviceSession::runRefresh() {
 }
 
 QCoro::Task<bool> DeviceSession::switchDevice(QString id) {
+    // What still runs for the keyboard being left ends here.
+    cancelFlows();
     m_device.setChangeDeviceOver(false);
     const bool opened = co_await m_device.selectDevice(id);
     m_performance.clearAxisList();
@@ -342,7 +345,7 @@ void DeviceSession::onDisconnected(bool isUpdate) {
 
 void DeviceSession::resetAll() {
     detachPage();
-    cancelTimers();
+    cancelFlows();
     m_device.reset();
     m_config.reset();
     m_global.reset();

@@ -5,6 +5,7 @@
 
 #include "device/clock.h"
 #include "device/device_sdk.h"
+#include "device/flow_owner.h"
 #include "features/advanced_keys/high_level_key_store.h"
 #include "features/device/config_store.h"
 #include "features/device/device_store.h"
@@ -17,6 +18,7 @@
 #include "features/settings/handle_store.h"
 #include "features/settings/three_mode_store.h"
 #include "features/voice/voice_store.h"
+#include "protocol/error.h"
 
 #include <QObject>
 #include <QString>
@@ -32,16 +34,18 @@ struct LoadOptions {
     bool noConfig = false;
 };
 
-// One per program run: reads it starts may still be waiting for the keyboard when a page closes,
-// so it must outlive the facade's traffic (create it after the DeviceSdk, destroy it first, with
-// no reads in flight).
+// One per program run, created after the DeviceSdk and destroyed before it. It owns every flow its
+// stores run: cancelFlows() (also on destruction and when the keyboard leaves) ends them all at
+// once with Error(ErrorKind::Cancelled), so none resumes into a store that is gone.
 class DeviceSession : public QObject {
     Q_OBJECT
 public:
     // Quiet time after the last profile/mode report before reacting.
     static constexpr qint64 kSwitchDebounceMs = 500;
-    // Board whose mode-switch reports are shown.
-    static constexpr std::uint32_t kModeToastBoardId = 3670017;
+    // The board id (0x380001, shown as 3670017 in decimal) of the one keyboard model that reports
+    // its own mode switches ("customCommand"). Only its reports are shown, each as the fixed
+    // mode-switch toast of that mode ("切换为：办公模式" …); other boards' reports are ignored.
+    static constexpr std::uint32_t kModeReportingBoardId = 0x380001;
 
     DeviceSession(DeviceSdk& sdk, Clock& clock, QObject* parent = nullptr);
     ~DeviceSession() override;
@@ -76,9 +80,11 @@ public:
     std::vector<MenuEntry> visibleMenu() const { return ConfigStore::visibleMenu(menuGates()); }
 
     // Reads everything after a connect; yields the profile display names, none when a read
-    // failed (`loadFailed` carries the failure text; earlier stores keep what they read).
+    // failed (`loadFailed` carries the failure text and kind; earlier stores keep what they read).
     QCoro::Task<std::optional<QStringList>> loadDeviceData(LoadOptions options = {});
     bool isLoading() const { return m_loading; }
+    // Whether a store is writing to the keyboard right now.
+    bool isWriting() const { return m_keyboard.isWriting() || m_global.isWriting(); }
     QStringList configNames() const { return m_configNames; }
     // Translated texts the stores put together: the profile name prefix ("Profil") and the
     // profile switch toast prefix ("Switched to: ").
@@ -100,13 +106,17 @@ public:
     QCoro::Task<bool> switchDevice(QString id);
     // Everything back to a fresh start (after the keyboard left).
     void resetAll();
+    // Ends every running flow of the stores (loads, writes, restores) and the pending reactions:
+    // each waiting caller resumes at once with Cancelled. The window calls it before it closes.
+    void cancelFlows();
 
 signals:
     void loadingStarted();
     // Step name ("identity", "keys", …) as each group of reads begins.
     void loadingProgress(const QString& step);
     void loadingFinished(bool ok);
-    void loadFailed(const QString& failure);
+    // The failure's text and kind (a cancelled load shows no toast).
+    void loadFailed(const QString& failure, ErrorKind kind);
     // A toast the page should show: kind "success", "error", …; the text is ready to show (a
     // profile switch gives the configured prefix followed by the profile's name).
     void toastRequested(const QString& kind, const QString& text);
@@ -125,8 +135,8 @@ private:
     QCoro::Task<void> runLoad(LoadOptions options);
     QCoro::Task<void> loadKeysAndLighting();
     QCoro::Task<void> loadLightingWorkingCopy();
-    void onSwitchConfig(const std::any& payload);
-    void onCustomCommand(const std::any& payload);
+    void onSwitchConfig(const SwitchConfigEvent& event);
+    void onCustomCommand(const CustomCommandEvent& event);
     void handleSwitchConfig(QString slot);
     void handleCustomCommand(int mode);
     QCoro::Task<void> runRefresh();

@@ -110,7 +110,7 @@ void DeviceStore::select(const DeviceRecord& record) {
 QCoro::Task<void> DeviceStore::openRecord(DeviceRecord record) {
     // A device that does not open still counts as chosen: its reads fail and say so.
     try {
-        co_await m_sdk.init(record.id);
+        co_await m_sdk.deviceBase().init(record.id);
     } catch (...) {
     }
     m_connectDeviceStatus = true;
@@ -122,7 +122,8 @@ QCoro::Task<bool> DeviceStore::connectDevice(bool firstConnect, QString currentP
     if (!m_usbSubscribed) {
         // Subscribed once: repeated connect attempts would otherwise run the handler repeatedly.
         m_usbSubscribed = true;
-        m_sdk.on(SdkEvent::USBCHANGE, [this](const std::any& payload) { onUsbChange(payload); });
+        m_sdk.deviceBase().events().usbChange.subscribe(
+            [this](const UsbChangeEvent& event) { onUsbChange(event); });
     }
     const bool listed = co_await refreshDevices();
     if (!listed || m_devices.empty())
@@ -159,7 +160,7 @@ QCoro::Task<std::optional<ProtocolVersion>> DeviceStore::getProtocolVersion() {
 }
 
 QCoro::Task<ProtocolVersion> DeviceStore::readProtocolVersion() {
-    const ProtocolVersion read = co_await m_sdk.getProtocolVersion();
+    const ProtocolVersion read = co_await m_sdk.deviceController().getDeviceProtocol();
     m_version = read;
     emit versionChanged();
     emit changed();
@@ -167,7 +168,7 @@ QCoro::Task<ProtocolVersion> DeviceStore::readProtocolVersion() {
 }
 
 QCoro::Task<DeviceIdentity> DeviceStore::getDeviceInfo() {
-    DeviceIdentity identity = co_await m_sdk.getDevicesInfo();
+    DeviceIdentity identity = co_await m_sdk.deviceController().getDevicesInfo();
     m_info = identity;
     m_isthreeDevice = isThreeModeDevice(identity);
     emit changed();
@@ -175,14 +176,14 @@ QCoro::Task<DeviceIdentity> DeviceStore::getDeviceInfo() {
 }
 
 QCoro::Task<DeviceFeatureSet> DeviceStore::getDeviceFunction() {
-    co_return co_await m_sdk.getDeviceFeature();
+    co_return co_await m_sdk.deviceController().getDeviceFeature();
 }
 
 QCoro::Task<bool> DeviceStore::refreshDevices() {
     std::vector<DeviceRecord> records;
     bool failed = false;
     try {
-        records = co_await m_sdk.getDevices();
+        records = co_await m_sdk.deviceBase().getDevices();
     } catch (...) {
         failed = true;
     }
@@ -202,10 +203,10 @@ void DeviceStore::setDeviceChooser(DeviceChooser chooser) {
 }
 
 QCoro::Task<bool> DeviceStore::selectDevice(QString id) {
-    m_sdk.closeDevice();
+    m_sdk.deviceBase().closeDevice();
     std::optional<DeviceRecord> opened;
     try {
-        opened = co_await m_sdk.init(id);
+        opened = co_await m_sdk.deviceBase().init(id);
     } catch (...) {
         opened.reset();
     }
@@ -231,23 +232,20 @@ void DeviceStore::reset() {
     emit changed();
 }
 
-void DeviceStore::onUsbChange(const std::any& payload) {
-    const auto* event = std::any_cast<UsbChangeEvent>(&payload);
-    if (!event)
-        return;
-    if (event->type == QLatin1String(kConnect) && event->reconnect.value_or(false)) {
+void DeviceStore::onUsbChange(const UsbChangeEvent& event) {
+    if (event.type == QLatin1String(kConnect) && event.reconnect.value_or(false)) {
         setChangeDeviceOver(true);
         QTimer::singleShot(0, this, [this] { setChangeDeviceOver(std::nullopt); });
     }
-    const bool leaving = event->type == QLatin1String(kDisconnect) ||
-                         event->type == QLatin1String(kUpgradingDisconnect);
-    if (leaving && event->device && !m_isUpdate) {
-        const HidDeviceInfo info = event->device->info();
+    const bool leaving = event.type == QLatin1String(kDisconnect) ||
+                         event.type == QLatin1String(kUpgradingDisconnect);
+    if (leaving && event.device && !m_isUpdate) {
+        const HidDeviceInfo info = event.device->info();
         if (info.vendorId == m_currentDevice.vendorId &&
             info.productId == m_currentDevice.productId)
             emit disconnected(m_isUpdate);
     }
-    if ((event->type == QLatin1String(kConnect) || event->type == QLatin1String(kDisconnect)) &&
+    if ((event.type == QLatin1String(kConnect) || event.type == QLatin1String(kDisconnect)) &&
         !m_isUpdate)
         refreshDevices();
 }

@@ -114,7 +114,7 @@ signals:
     void disconnected(bool isUpdate);
 
 private:
-    void onUsbChange(const std::any& payload);
+    void onUsbChange(const UsbChangeEvent& event);
     void select(const DeviceRecord& record);
     QCoro::Task<void> openRecord(DeviceRecord record);
 

@@ -1,5 +1,7 @@
 #include "features/device/global_store.h"
 
+#include "protocol/error.h"
+
 #include <exception>
 
 namespace vantrel {
@@ -12,14 +14,14 @@ void GlobalStore::commit(GlobalState next) {
 }
 
 QCoro::Task<void> GlobalStore::getSystem() {
-    const GlobalSettingValue value = co_await m_sdk.getSystemType();
+    const auto value = co_await m_sdk.globalSettingController().getSystemType();
     GlobalState next = m_state;
-    next.system = QString::fromStdString(value.key.value_or("WIN"));
+    next.system = QString::fromUtf8(nameOf(value.key.value_or(enums::SystemType::WIN)));
     commit(std::move(next));
 }
 
 QCoro::Task<double> GlobalStore::getRtPrecision() {
-    const RtPrecision precision = co_await m_sdk.getRtPrecision();
+    const RtPrecision precision = co_await m_sdk.globalSettingController().getRtPrecision();
     GlobalState next = m_state;
     next.rtPrecision = precision.min;
     commit(std::move(next));
@@ -27,7 +29,7 @@ QCoro::Task<double> GlobalStore::getRtPrecision() {
 }
 
 QCoro::Task<void> GlobalStore::getMacroSpaceInfo() {
-    const MacroSpaceInfo info = co_await m_sdk.getMacroSpaceInfo();
+    const MacroSpaceInfo info = co_await m_sdk.globalSettingController().getMacroSpaceInfo();
     GlobalState next = m_state;
     next.macroCount = info.macroCount;
     next.macroNumber = info.macroNumber;
@@ -35,7 +37,7 @@ QCoro::Task<void> GlobalStore::getMacroSpaceInfo() {
 }
 
 QCoro::Task<void> GlobalStore::getLightingArea() {
-    const LightingAreas areas = co_await m_sdk.getLightingArea();
+    const LightingAreas areas = co_await m_sdk.globalSettingController().getLightingArea();
     GlobalState next = m_state;
     next.islightingArea = true;
     next.lightingAreaTotal = areas.total;
@@ -44,53 +46,57 @@ QCoro::Task<void> GlobalStore::getLightingArea() {
 }
 
 QCoro::Task<void> GlobalStore::getDoubleLighting() {
-    const int doubleLighting = co_await m_sdk.getDoubleLighting();
+    const int doubleLighting = co_await m_sdk.globalSettingController().getDoubleLighting();
     GlobalState next = m_state;
     next.isDoubleLighting = doubleLighting != 0;
     commit(std::move(next));
 }
 
 QCoro::Task<void> GlobalStore::getSpecialLighting() {
-    const int special = co_await m_sdk.getSpecialLighting();
+    const int special = co_await m_sdk.globalSettingController().getSpecialLighting();
     GlobalState next = m_state;
     next.specialLighting = special;
     commit(std::move(next));
 }
 
 QCoro::Task<void> GlobalStore::getLightingSleepTime() {
-    const int minutes = co_await m_sdk.getLightingSleepTime();
+    const int minutes = co_await m_sdk.globalSettingController().getLightingSleepTime();
     GlobalState next = m_state;
     next.lightingSleepTime = minutes;
     commit(std::move(next));
 }
 
 QCoro::Task<void> GlobalStore::getConfigList() {
-    const GlobalNameList names = co_await m_sdk.getConfigList();
+    const auto configSlots = co_await m_sdk.globalSettingController().getConfigList();
     GlobalState next = m_state;
     next.configList.clear();
-    for (const auto& name : names)
-        next.configList << QString::fromStdString(name.value_or(std::string()));
+    for (const auto& slot : configSlots)
+        next.configList << (slot ? QString::fromUtf8(nameOf(*slot)) : QString());
     commit(std::move(next));
 }
 
 QCoro::Task<void> GlobalStore::getCurrentConfig() {
-    const GlobalSettingValue value = co_await m_sdk.getConfig();
+    const auto value = co_await m_sdk.globalSettingController().getConfig();
     GlobalState next = m_state;
-    next.currentConfig = QString::fromStdString(value.key.value_or(std::string()));
+    next.currentConfig = value.key ? QString::fromUtf8(nameOf(*value.key)) : QString();
     commit(std::move(next));
 }
 
 QCoro::Task<void> GlobalStore::setSystem(KeyboardStore& keyboard, std::optional<QString> type) {
+    const auto writing = m_writes.mark();
     const std::string name = type.value_or(m_state.system).toStdString();
     const int other = m_state.system == QStringLiteral("MAC") ? 0 : 1;
     std::vector<KeyCodeRecord> codes;
     std::exception_ptr failure;
     try {
-        co_await m_sdk.setSystemType(name);
+        const auto system = fromName<enums::SystemType>(name);
+        if (!system)
+            throw Error("SystemType: no member " + name);
+        co_await m_sdk.globalSettingController().setSystemType(*system);
         for (int row = 0; row < kKeyRows; ++row)
             for (int col = 0; col < kKeyCols; ++col)
                 for (int layer = 0; layer < kKeyLayers; ++layer)
-                    codes.push_back(co_await m_sdk.getKeyCode(layer, row, col));
+                    codes.push_back(co_await m_sdk.keyController().getKeyCode(layer, row, col));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -103,7 +109,8 @@ QCoro::Task<void> GlobalStore::setSystem(KeyboardStore& keyboard, std::optional<
         } catch (...) {
             // Not a std::exception: the generic text stays.
         }
-        emit failed(text);
+        if (!isCancelled(failure))
+            emit failed(text);
         std::rethrow_exception(failure);
     }
     keyboard.setBindKeyValues(other, codes);

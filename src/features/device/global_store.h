@@ -58,6 +58,8 @@ public:
     void updateCurrentConfig(const QString& name);
     void setConfigNames(const QStringList& names);
     void reset();
+    // Whether a write to the keyboard is running.
+    bool isWriting() const { return m_writes.any(); }
 
 signals:
     void changed();
@@ -68,6 +70,7 @@ private:
 
     DeviceSdk& m_sdk;
     GlobalState m_state;
+    ActivityCount m_writes;
 };
 
 } // namespace vantrel

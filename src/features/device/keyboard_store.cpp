@@ -22,7 +22,7 @@ void KeyboardStore::checkFnLayer(int layer) {
 QCoro::Task<void> KeyboardStore::getKeyLayoutStyle() {
     KeyLayoutStyle style;
     for (int row = 0; row < kKeyRows; ++row)
-        style.push_back(co_await m_sdk.getKeyLayoutStyle(row));
+        style.push_back(co_await m_sdk.keyController().getKeyLayoutStyle(row));
     m_keyLayoutStyle = std::move(style);
     emit changed();
 }
@@ -49,7 +49,7 @@ QCoro::Task<KeyboardLayout> KeyboardStore::getKeyLayout(int layer,
                                                         HighLevelKeyStore* advancedKeys) {
     std::vector<std::vector<int>> codes;
     for (int row = 0; row < kKeyRows; ++row)
-        codes.push_back((co_await m_sdk.getKeyLayout(layer, row)).keyboardLayout);
+        codes.push_back((co_await m_sdk.keyController().getKeyLayout(layer, row)).keyboardLayout);
 
     PerformanceStore travel(m_sdk);
     KeyboardLayout layout;
@@ -65,7 +65,7 @@ QCoro::Task<KeyboardLayout> KeyboardStore::getKeyLayout(int layer,
                 // A code that cannot be read keeps the layer's code; the load goes on.
                 std::optional<KeyCodeRecord> answer;
                 try {
-                    answer = co_await m_sdk.getKeyCode(n, row, col);
+                    answer = co_await m_sdk.keyController().getKeyCode(n, row, col);
                 } catch (...) {
                     answer.reset();
                 }
@@ -95,7 +95,8 @@ QCoro::Task<void> KeyboardStore::getDefaultKeyLayout() {
     for (int system = 0; system < kKeySystemCount; ++system)
         for (int layer = 0; layer < kKeyLayers; ++layer)
             for (int row = 0; row < kKeyRows; ++row)
-                rows.push_back(co_await m_sdk.getDefaultKeyLayout(system, layer, row));
+                rows.push_back(
+                    co_await m_sdk.keyController().getDefaultKeyLayout(system, layer, row));
     KeyboardLayout layout = m_keyboardLayout;
     for (const KeyLayoutDefaultRow& answer : rows) {
         if (answer.row < 0 || answer.row >= int(layout.size()) || answer.system < 0 ||

@@ -3,6 +3,7 @@
 // The `keyboard` store: layout style and key map of the current layer, and the key selection.
 
 #include "device/device_sdk.h"
+#include "device/flow_owner.h"
 #include "features/device/key_map.h"
 
 #include <QObject>
@@ -72,6 +73,9 @@ public:
     QCoro::Task<void> restoreDefaultLayout(int system);
     // Stores codes read from the keyboard as `bindKeyValue` of `system` (no traffic).
     void setBindKeyValues(int system, const std::vector<KeyCodeRecord>& codes);
+    // Whether a write to the keyboard is running (closing the window then asks first).
+    bool isWriting() const { return m_writes.any(); }
+
     // Layer buttons and leaving a page: selects the layer and reloads its map.
     QCoro::Task<void> changeLayer(int layer, HighLevelKeyStore* advancedKeys = nullptr);
     // After a system switch: layer 0, the style and the map of layer 0 again.
@@ -90,9 +94,12 @@ private:
     KeyboardLayout m_keyboardLayout;
     QStringList m_activeKeys;
     SelectKey m_selectKey;
+    ActivityCount m_writes;
 
     QCoro::Task<KeyCodeRecord> writeCode(int layer, int row, int col, int code, int system);
     void storeBinding(const KeyCodeRecord& written, int system);
+    // Tells the pages about a failed write; a cancelled one is not a failure to show.
+    void reportWriteFailure(const std::exception_ptr& failure);
 };
 
 } // namespace vantrel

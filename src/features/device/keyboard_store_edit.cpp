@@ -33,8 +33,8 @@ QString failureText(const std::exception_ptr& failure) {
     }
 }
 
-std::string systemName(int system) {
-    return std::string(enumKeyOf(enums::SystemType, system).value_or("WIN"));
+enums::SystemType systemOf(int system) {
+    return fromValue<enums::SystemType>(system).value_or(enums::SystemType::WIN);
 }
 
 } // namespace
@@ -66,18 +66,24 @@ void KeyboardStore::storeBinding(const KeyCodeRecord& written, int system) {
     emit changed();
 }
 
+void KeyboardStore::reportWriteFailure(const std::exception_ptr& failure) {
+    if (!isCancelled(failure))
+        emit writeFailed(failureText(failure));
+}
+
 // One SetKeyCode; the model changes only once the keyboard answered.
 QCoro::Task<KeyCodeRecord> KeyboardStore::writeCode(int layer, int row, int col, int code,
                                                     int system) {
+    const auto writing = m_writes.mark();
     std::exception_ptr failure;
     KeyCodeRecord written;
     try {
-        written = co_await m_sdk.setKeyCode(layer, row, col, code);
+        written = co_await m_sdk.keyController().setKeyCode(layer, row, col, code);
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure) {
-        emit writeFailed(failureText(failure));
+        reportWriteFailure(failure);
         std::rethrow_exception(failure);
     }
     // The model records what was asked for at the position asked for.
@@ -124,10 +130,10 @@ QCoro::Task<KeyCodeRecord> KeyboardStore::updateKeyCode(int row, int col, int co
 
 QCoro::Task<KeyCodeRecord> KeyboardStore::setCombineKeyCode(int code, int system) {
     if (m_activeKeys.isEmpty())
-        throw Error("no key selected");
+        throw Error(ErrorKind::BadInput, "no key selected");
     const QStringList parts = m_activeKeys.first().split(QLatin1Char('-'));
     if (parts.size() != 2)
-        throw Error("no key selected");
+        throw Error(ErrorKind::BadInput, "no key selected");
     const int row = parts[0].toInt();
     const int col = parts[1].toInt();
     const int layer = m_fnLayer;
@@ -136,17 +142,18 @@ QCoro::Task<KeyCodeRecord> KeyboardStore::setCombineKeyCode(int code, int system
 
 QCoro::Task<std::vector<KeyCodeRecord>>
 KeyboardStore::setCustomKeys(int row, int col, CustomKeys customKeys, int systemKey) {
+    const auto writing = m_writes.mark();
     std::vector<KeyCodeRecord> outcomes;
     for (int layer = 0; layer < kKeyLayers; ++layer) {
         const int code = customKeys[systemKey][layer].defaultKeycode;
         std::exception_ptr failure;
         try {
-            outcomes.push_back(co_await m_sdk.setKeyCode(layer, row, col, code));
+            outcomes.push_back(co_await m_sdk.keyController().setKeyCode(layer, row, col, code));
         } catch (...) {
             failure = std::current_exception();
         }
         if (failure) {
-            emit writeFailed(failureText(failure));
+            reportWriteFailure(failure);
             std::rethrow_exception(failure);
         }
         if (KeyRecord* record = keyAt(m_keyboardLayout, row, col)) {
@@ -174,20 +181,21 @@ QCoro::Task<void> KeyboardStore::restoreDefaultLayout(int system) {
         throw Error(text.toStdString());
     }
 
+    const auto writing = m_writes.mark();
     const int other = 1 - system;
     const std::vector<KeyRecord> keys = allKeys();
     int done = 0;
     emit restoreProgress(done, kRestoreWrites);
     for (const int target : {other, system}) {
-        const std::string name = systemName(target);
+        const enums::SystemType type = systemOf(target);
         std::exception_ptr failure;
         try {
-            co_await m_sdk.setSystemType(name);
+            co_await m_sdk.globalSettingController().setSystemType(type);
         } catch (...) {
             failure = std::current_exception();
         }
         if (failure) {
-            emit writeFailed(failureText(failure));
+            reportWriteFailure(failure);
             std::rethrow_exception(failure);
         }
         for (const KeyRecord& key : keys) {

@@ -6,16 +6,15 @@
 #include "protocol/lighting_records.h"
 
 #include <optional>
-#include <string>
 
 namespace vantrel {
 
 struct LightingBaseChange {
-    std::optional<std::string> open; // a `LightingSwitch` name
+    std::optional<enums::LightingSwitch> open;
     std::optional<int> mode;
     std::optional<int> luminance;
     std::optional<int> speed;
-    std::optional<std::string> direction; // a `LightingDirection` name
+    std::optional<enums::LightingDirection> direction;
     std::optional<int> selectStaticColor;
 
     bool any() const {

@@ -11,7 +11,7 @@ namespace vantrel {
 
 namespace {
 
-constexpr const char* kMainArea = "Keyboard";
+constexpr auto kMainArea = enums::LightingArea::Keyboard;
 
 [[noreturn]] void refuse(const QString& text) {
     throw Error(ErrorKind::BadInput, text.toStdString());
@@ -24,24 +24,25 @@ QString paletteText(const PaletteColor& c) {
         .arg(c.B, 2, 16, QLatin1Char('0'));
 }
 
+QString nameText(NamedEnum auto member) {
+    const std::string_view name = nameOf(member);
+    return QString::fromLatin1(name.data(), int(name.size()));
+}
+
 QString areaNameOf(int index) {
-    const auto name = enums::LightingArea.keyOf(index);
-    return name ? QString::fromLatin1(name->data(), int(name->size())) : QString::number(index);
+    const auto area = fromValue<enums::LightingArea>(index);
+    return area ? nameText(*area) : QString::number(index);
 }
 
 QString positionText(int row, int col) {
     return QStringLiteral("%1-%2").arg(row).arg(col);
 }
 
-QString lampText(std::string_view lamp) {
-    return QString::fromLatin1(lamp.data(), int(lamp.size()));
-}
-
 } // namespace
 
 LightingStore::LightingStore(DeviceSdk& sdk, QObject* parent) : QObject(parent), m_sdk(sdk) {}
 
-void LightingStore::setArea(const QString& area, int index) {
+void LightingStore::setArea(enums::LightingArea area, int index) {
     m_state.area = area;
     m_state.areaIndex = index;
     emit changed();
@@ -57,27 +58,25 @@ QCoro::Task<LightingHardware> LightingStore::readHardware() {
     co_return hardware;
 }
 
-void LightingStore::selectArea(const QString& area) {
-    const std::optional<int> index = enums::LightingArea.valueOf(area.toStdString());
-    if (!index)
-        refuse(QStringLiteral("unknown lighting area \"%1\"").arg(area));
+void LightingStore::selectArea(enums::LightingArea area) {
+    const int index = valueOf(area);
     QStringList present;
     for (const LightingAreaInfo& info : m_hardware.areas.areas) {
-        if (info.index != *index) {
+        if (info.index != index) {
             present << areaNameOf(info.index);
             continue;
         }
         m_state.area = area;
-        m_state.areaIndex = *index;
-        m_state.lamp = lampText(onMainArea() && m_hardware.doubleLit ? lampKind::kDoubleLighting
-                                                                     : lampKind::kSingleLighting);
+        m_state.areaIndex = index;
+        m_state.lamp = onMainArea() && m_hardware.doubleLit ? LampKind::DoubleLighting
+                                                            : LampKind::SingleLighting;
         emit changed();
         return;
     }
     if (present.isEmpty())
         refuse(QStringLiteral("this keyboard reports no lighting areas"));
     refuse(QStringLiteral("this keyboard has no lighting area %1 (it has %2)")
-               .arg(area, present.join(QStringLiteral(", "))));
+               .arg(nameText(area), present.join(QStringLiteral(", "))));
 }
 
 GridShape LightingStore::gridShape() const {
@@ -88,8 +87,8 @@ GridShape LightingStore::gridShape() const {
 }
 
 QCoro::Task<LightingBase> LightingStore::readBase() {
-    const std::string area = m_state.area.toStdString();
-    const std::string lamp = m_state.lamp.toStdString();
+    const enums::LightingArea area = m_state.area;
+    const LampKind lamp = m_state.lamp;
     const LightingBase base = co_await m_sdk.lightingController().getLightingBase(area, lamp);
     m_state.base = base;
     emit changed();
@@ -97,14 +96,14 @@ QCoro::Task<LightingBase> LightingStore::readBase() {
 }
 
 QCoro::Task<LightingPalette> LightingStore::readPalette() {
-    const std::string area = m_state.area.toStdString();
+    const enums::LightingArea area = m_state.area;
     const LightingPalette palette = co_await m_sdk.lightingController().getLightingPalette(area);
     keepPalette(palette);
     co_return palette;
 }
 
 QCoro::Task<ColorCorrection> LightingStore::readCorrection() {
-    const std::string area = m_state.area.toStdString();
+    const enums::LightingArea area = m_state.area;
     const ColorCorrection correction =
         co_await m_sdk.lightingController().getLightingColorCorrection(area);
     m_state.colorCorrection = correction;
@@ -114,7 +113,7 @@ QCoro::Task<ColorCorrection> LightingStore::readCorrection() {
 
 QCoro::Task<LedGrid> LightingStore::readCustomColors() {
     LightingController& lighting = m_sdk.lightingController();
-    const std::string area = m_state.area.toStdString();
+    const enums::LightingArea area = m_state.area;
     const GridShape shape = gridShape();
     LedGrid grid;
     if (onMainArea())
@@ -129,8 +128,8 @@ QCoro::Task<LedGrid> LightingStore::readCustomColors() {
 QCoro::Task<LightingBase> LightingStore::changeBase(LightingBaseChange change) {
     checkBaseChange(change);
     LightingController& lighting = m_sdk.lightingController();
-    const std::string area = m_state.area.toStdString();
-    const std::string lamp = m_state.lamp.toStdString();
+    const enums::LightingArea area = m_state.area;
+    const LampKind lamp = m_state.lamp;
     LightingBase base = co_await lighting.getLightingBase(area, lamp);
     change.applyTo(base);
     const LightingBase stored = co_await lighting.setLightingBase(base, lamp);
@@ -140,7 +139,7 @@ QCoro::Task<LightingBase> LightingStore::changeBase(LightingBaseChange change) {
 }
 
 QCoro::Task<LightingPalette> LightingStore::writePalette(LightingPalette palette) {
-    const std::string area = m_state.area.toStdString();
+    const enums::LightingArea area = m_state.area;
     const LightingPalette stored =
         co_await m_sdk.lightingController().setLightingPalette(area, palette);
     keepPalette(stored);
@@ -148,7 +147,7 @@ QCoro::Task<LightingPalette> LightingStore::writePalette(LightingPalette palette
 }
 
 QCoro::Task<ColorCorrection> LightingStore::writeCorrection(ColorCorrection correction) {
-    const std::string area = m_state.area.toStdString();
+    const enums::LightingArea area = m_state.area;
     const ColorCorrection stored =
         co_await m_sdk.lightingController().setLightingColorCorrection(area, correction);
     m_state.colorCorrection = stored;
@@ -159,7 +158,7 @@ QCoro::Task<ColorCorrection> LightingStore::writeCorrection(ColorCorrection corr
 QCoro::Task<LedGrid> LightingStore::changeCustomColors(LedColorChange change) {
     checkPositions(change);
     LightingController& lighting = m_sdk.lightingController();
-    const std::string area = m_state.area.toStdString();
+    const enums::LightingArea area = m_state.area;
     const GridShape shape = gridShape();
     LedGrid grid = co_await readCustomColors();
     change.applyTo(grid);
@@ -186,13 +185,12 @@ QCoro::Task<LedGrid> LightingStore::changeCustomColors(LedColorChange change) {
     co_return stored;
 }
 
-QCoro::Task<void> LightingStore::getLightingBase(QString lamp) {
-    m_state.lamp = onMainArea() ? lamp : lampText(lampKind::kSingleLighting);
-    const std::string area = m_state.area.toStdString();
+QCoro::Task<void> LightingStore::getLightingBase(LampKind lamp) {
+    m_state.lamp = onMainArea() ? lamp : LampKind::SingleLighting;
+    const enums::LightingArea area = m_state.area;
     std::optional<LightingBase> base;
     try {
-        base =
-            co_await m_sdk.lightingController().getLightingBase(area, m_state.lamp.toStdString());
+        base = co_await m_sdk.lightingController().getLightingBase(area, m_state.lamp);
     } catch (...) {
         base.reset(); // the working copy stays; the load goes on with the palette
     }
@@ -216,7 +214,7 @@ void LightingStore::reset() {
 }
 
 bool LightingStore::onMainArea() const {
-    return m_state.area == QLatin1String(kMainArea);
+    return m_state.area == kMainArea;
 }
 
 const LightingAreaInfo* LightingStore::selectedAreaInfo() const {
@@ -227,16 +225,17 @@ const LightingAreaInfo* LightingStore::selectedAreaInfo() const {
 }
 
 void LightingStore::checkBaseChange(const LightingBaseChange& change) const {
-    const bool singleLit = m_state.lamp == lampText(lampKind::kSingleLighting);
-    if (change.open && singleLit && *change.open != "Open" && *change.open != "Close")
+    const bool singleLit = m_state.lamp == LampKind::SingleLighting;
+    if (change.open && singleLit && *change.open != enums::LightingSwitch::Open &&
+        *change.open != enums::LightingSwitch::Close)
         refuse(QStringLiteral("the state %1 needs separate upper and lower lights; %2 has one "
                               "light (use Open or Close)")
-                   .arg(QString::fromStdString(*change.open), m_state.area));
+                   .arg(nameText(*change.open), nameText(m_state.area)));
     const LightingAreaInfo* info = selectedAreaInfo();
     if (change.mode && info && info->count > 0 && *change.mode >= info->count)
         refuse(QStringLiteral("effect %1: %2 has %3 effects, numbered 0 to %4")
                    .arg(*change.mode)
-                   .arg(m_state.area)
+                   .arg(nameText(m_state.area))
                    .arg(info->count)
                    .arg(info->count - 1));
 }
@@ -246,7 +245,7 @@ void LightingStore::checkPositions(const LedColorChange& change) const {
     for (const LedAssignment& a : change.assignments)
         if (a.row < 0 || a.col < 0 || a.row >= shape.rows || a.col >= shape.cols)
             refuse(QStringLiteral("LED %1 is outside %2, whose LEDs run from 0-0 to %3")
-                       .arg(positionText(a.row, a.col), m_state.area,
+                       .arg(positionText(a.row, a.col), nameText(m_state.area),
                             positionText(shape.rows - 1, shape.cols - 1)));
 }
 

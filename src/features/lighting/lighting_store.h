@@ -7,6 +7,7 @@
 #include "device/device_sdk.h"
 #include "features/lighting/led_color_change.h"
 #include "features/lighting/lighting_base_change.h"
+#include "protocol/enums.h"
 
 #include <QObject>
 #include <QString>
@@ -24,9 +25,9 @@ struct LightingHardware {
 };
 
 struct LightingState {
-    QString area = QStringLiteral("Keyboard"); // a `LightingArea` name
+    enums::LightingArea area = enums::LightingArea::Keyboard;
     int areaIndex = 0;
-    QString lamp = QStringLiteral("SingleLighting"); // a `lampKind`
+    LampKind lamp = LampKind::SingleLighting;
     LightingBase base;
     QStringList staticColors; // "#rrggbb"
     ColorCorrection colorCorrection;
@@ -41,13 +42,12 @@ public:
     const LightingHardware& hardware() const { return m_hardware; }
 
     // The area the operations act on, without checking the hardware (the device page's load).
-    void setArea(const QString& area, int index);
+    void setArea(enums::LightingArea area, int index);
     // Reads the keyboard's lighting areas and lamp kind.
     QCoro::Task<LightingHardware> readHardware();
-    // Makes `area` (a `LightingArea` name) the one the operations act on, with the lamp kind the
-    // hardware gives it. An area the keyboard does not have (see readHardware) is refused with
-    // ErrorKind::BadInput.
-    void selectArea(const QString& area);
+    // Makes `area` the one the operations act on, with the lamp kind the hardware gives it. An
+    // area the keyboard does not have (see readHardware) is refused with ErrorKind::BadInput.
+    void selectArea(enums::LightingArea area);
     // The selected area's per-LED grid: the main area is always 6 x 21.
     GridShape gridShape() const;
 
@@ -71,7 +71,7 @@ public:
 
     // The device page's load: the base record with `lamp` on the main area (a decorative area is
     // single-lit); a failed read keeps the working copy and does not raise.
-    QCoro::Task<void> getLightingBase(QString lamp = QStringLiteral("SingleLighting"));
+    QCoro::Task<void> getLightingBase(LampKind lamp = LampKind::SingleLighting);
     QCoro::Task<void> getLightingPalette();
     QCoro::Task<void> getLightingColorCorrection();
     void reset();

@@ -16,7 +16,7 @@ QByteArray convertAudio(const QString& path, int rateHz, int bitDepth) {
     checkAudioFile(path);
     try {
         if (rateHz <= 0)
-            throw Error("invalid sample rate " + std::to_string(rateHz));
+            throw Error(ErrorKind::BadInput, "invalid sample rate " + std::to_string(rateHz));
         const DecodedAudio decoded = decodeAudioFile(path);
         const std::vector<float> mono = mixToMono(decoded);
         const std::vector<float> resampled = resample(mono, decoded.sampleRate, rateHz);

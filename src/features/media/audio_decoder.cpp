@@ -38,15 +38,15 @@ public:
         if (frame.nb_samples <= 0)
             return;
         if (frame.ch_layout.nb_channels <= 0 || frame.sample_rate <= 0)
-            throw Error("the stream has no channels or no sample rate");
+            throw Error(ErrorKind::BadInput, "the stream has no channels or no sample rate");
         if (!m_converter || frame.format != m_format ||
             av_channel_layout_compare(&frame.ch_layout, &m_sourceLayout) != 0) {
             if (m_out.channels != 0 && m_out.channels != frame.ch_layout.nb_channels)
-                throw Error("the number of channels changes within the file");
+                throw Error(ErrorKind::BadInput, "the number of channels changes within the file");
             restart(frame);
         }
         if (frame.sample_rate != m_out.sampleRate)
-            throw Error("the sample rate changes within the file");
+            throw Error(ErrorKind::BadInput, "the sample rate changes within the file");
 
         const std::size_t offset = m_out.samples.size();
         m_out.samples.resize(offset + std::size_t(frame.nb_samples) * std::size_t(m_out.channels));
@@ -107,7 +107,7 @@ DecodedAudio decodeAudioFile(const QString& path) {
     const AVCodec* codec = nullptr;
     const int stream = av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
     if (stream < 0 || !codec)
-        throw Error("the file has no audio stream that can be decoded");
+        throw Error(ErrorKind::BadInput, "the file has no audio stream that can be decoded");
 
     CodecPtr decoder(avcodec_alloc_context3(codec));
     if (!decoder)
@@ -139,7 +139,7 @@ DecodedAudio decodeAudioFile(const QString& path) {
     drain(*decoder, *frame, collector);
 
     if (audio.frameCount() == 0)
-        throw Error("the file holds no audio samples");
+        throw Error(ErrorKind::BadInput, "the file holds no audio samples");
     return audio;
 }
 

@@ -45,9 +45,10 @@ QString audioTypeOf(const QString& path) {
 
 void checkAudioFile(const QString& fileName, qint64 sizeBytes, const QString& mimeType) {
     if (sizeBytes > kMaxAudioFileBytes)
-        throw Error(std::string(text::kFileTooLarge) + std::to_string(kMaxAudioFileMiB) + "MB");
+        throw Error(ErrorKind::BadInput,
+                    std::string(text::kFileTooLarge) + std::to_string(kMaxAudioFileMiB) + "MB");
     if (!isAudioType(mimeType) && !hasAudioExtension(fileName))
-        throw Error(text::kUnsupportedFormat);
+        throw Error(ErrorKind::BadInput, text::kUnsupportedFormat);
 }
 
 void checkAudioFile(const QString& path) {

@@ -29,12 +29,12 @@ std::size_t resampledLength(std::size_t inputLength, int fromRate, int toRate) {
 
 std::vector<float> resample(std::span<const float> mono, int fromRate, int toRate) {
     if (fromRate <= 0 || toRate <= 0)
-        throw Error("invalid sample rate");
+        throw Error(ErrorKind::BadInput, "invalid sample rate");
     const std::size_t length = resampledLength(mono.size(), fromRate, toRate);
     if (fromRate == toRate || mono.empty())
         return std::vector<float>(mono.begin(), mono.end());
     if (mono.size() > std::size_t(INT_MAX) || length > std::size_t(INT_MAX) / 2)
-        throw Error("the sound is too long");
+        throw Error(ErrorKind::BadInput, "the sound is too long");
 
     AVChannelLayout layout = AV_CHANNEL_LAYOUT_MONO;
     auto converter = ffmpeg::makeConverter(layout, AV_SAMPLE_FMT_FLT, fromRate, layout, toRate);

@@ -47,7 +47,8 @@ struct GifCloser {
 
 [[noreturn]] void fail(int giflibError) {
     const char* cause = GifErrorString(giflibError);
-    throw Error(std::string("cannot read the GIF: ") + (cause ? cause : "unknown error"));
+    throw Error(ErrorKind::BadInput,
+                std::string("cannot read the GIF: ") + (cause ? cause : "unknown error"));
 }
 
 int transparentIndexOf(GifFileType* gif, int frame) {
@@ -64,7 +65,7 @@ void drawFrame(GifFileType* gif, int index, QImage& canvas) {
     const GifImageDesc& desc = image.ImageDesc;
     const ColorMapObject* colours = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
     if (!colours)
-        throw Error("cannot read the GIF: a frame has no colour table");
+        throw Error(ErrorKind::BadInput, "cannot read the GIF: a frame has no colour table");
     const int transparent = transparentIndexOf(gif, index);
 
     const int left = std::max(desc.Left, 0);
@@ -115,7 +116,7 @@ GifAnimation decodeGif(const QByteArray& data, const GifSizeCheck& checkSize) {
 
     QImage canvas(animation.width, animation.height, QImage::Format_ARGB32);
     if (canvas.isNull())
-        throw Error("cannot read the GIF: the canvas is too large");
+        throw Error(ErrorKind::BadInput, "cannot read the GIF: the canvas is too large");
     canvas.fill(0u); // transparent black
     for (int index = 0; index < gif->ImageCount; ++index) {
         drawFrame(gif.get(), index, canvas);

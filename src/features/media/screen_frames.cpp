@@ -26,6 +26,7 @@ QString gifResolutionErrorText(int gifWidth, int gifHeight, int screenWidth, int
 void checkGifSize(int gifWidth, int gifHeight, int screenWidth, int screenHeight) {
     if (!gifSizeFits(gifWidth, gifHeight, screenWidth, screenHeight))
         throw Error(
+            ErrorKind::BadInput,
             gifResolutionErrorText(gifWidth, gifHeight, screenWidth, screenHeight).toStdString());
 }
 
@@ -37,7 +38,7 @@ std::uint16_t toRgb565(QRgb colour) {
 
 QByteArray frameToKeyboardBytes(const QImage& frame, int screenWidth, int screenHeight) {
     if (screenWidth <= 0 || screenHeight <= 0)
-        throw Error("invalid screen size");
+        throw Error(ErrorKind::BadInput, "invalid screen size");
     // RGBA8888 lays the channels out byte by byte, as the protocol's encoder reads them; its
     // 4-byte pixels leave no padding at the end of a line.
     const QImage scaled =

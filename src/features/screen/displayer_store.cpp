@@ -19,7 +19,8 @@ QCoro::Task<ScreenSpec> DisplayerStore::readScreen() {
         throw Error("This keyboard has no screen.");
     const auto size = displayerProtocol::screenSize(m_info.displayerType);
     if (!size)
-        throw Error("Unknown screen (display type " + std::to_string(m_info.displayerType) + ").");
+        throw Error(ErrorKind::BadAnswer,
+                    "Unknown screen (display type " + std::to_string(m_info.displayerType) + ").");
     co_return ScreenSpec{*size, displayerProtocol::frameLimit(m_info.displayerType, m_info.gifNum)};
 }
 

@@ -19,14 +19,6 @@ void requireSuccess(const StatusAnswer& answer, const std::string& what) {
                                             std::to_string(answer.status) + ")");
 }
 
-int playControl(const char* name) {
-    return enums::VoicePlayControl.at(name);
-}
-
-int spaceAction(const char* name) {
-    return enums::VoiceSpaceAction.at(name);
-}
-
 } // namespace
 
 VoiceStore::VoiceStore(DeviceSdk& sdk, QObject* parent) : QObject(parent), m_sdk(sdk) {}
@@ -85,16 +77,16 @@ QCoro::Task<void> VoiceStore::playClip(int number, std::optional<int> volume) {
     // Answers are awaited into named objects before they are checked: GCC 12 mishandles
     // temporaries in an expression that holds a co_await.
     if (volume) {
-        const StatusAnswer set = co_await voice.playVoice(playControl("Volume"), *volume);
+        const StatusAnswer set = co_await voice.playVoice(enums::VoicePlayControl::Volume, *volume);
         requireSuccess(set, "The keyboard refused the volume");
     }
-    const StatusAnswer played = co_await voice.playVoice(playControl("Start"), number);
+    const StatusAnswer played = co_await voice.playVoice(enums::VoicePlayControl::Start, number);
     requireSuccess(played, "The keyboard did not play clip " + std::to_string(number));
 }
 
 QCoro::Task<void> VoiceStore::deleteClip(int number) {
     const StatusAnswer answer = co_await m_sdk.voiceController().voiceSpaceManagement(
-        spaceAction("DeleteVoiceByNumber"), number);
+        enums::VoiceSpaceAction::DeleteVoiceByNumber, number);
     requireSuccess(answer, "Clip " + std::to_string(number) + " was not deleted");
 }
 
@@ -106,7 +98,7 @@ QCoro::Task<void> VoiceStore::mapKey(int keyCode, int number, int volume) {
 
 QCoro::Task<void> VoiceStore::unmapKey(int keyCode) {
     const StatusAnswer answer = co_await m_sdk.voiceController().voiceSpaceManagement(
-        spaceAction("DeleteKeyMapping"), keyCode);
+        enums::VoiceSpaceAction::DeleteKeyMapping, keyCode);
     requireSuccess(answer, "The key's clip was not removed");
 }
 

@@ -5,10 +5,10 @@
 // every connection and the socket; plugging in listens again (on the same path, or in directory
 // mode on a new name, as a real keyboard comes back as a new device).
 
+#include "device/transport/socket_wire.h"
 #include "sim/keyboard_host.h"
 #include "sim/model.h"
 #include "sim/virtual_keyboard.h"
-#include "tools/sim/socket_wire.h"
 
 #include <QElapsedTimer>
 #include <QObject>

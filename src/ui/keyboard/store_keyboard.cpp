@@ -74,20 +74,17 @@ DeviceKeyboard* createStoreKeyboard(UiContext& context, const QString& page, QWi
 
     AppEvents& events = context.appEvents;
     QObject::connect(view, &DeviceKeyboard::keyClicked, view, [&events](int row, int col) {
-        events.publish(appevent::kKeyClick, std::pair<int, int>(row, col));
+        events.keyClick.publish(KeyPosition{row, col});
     });
-    const auto menuClick = events.subscribe(appevent::kMenuClick, [view](const EventPayload&) {
+    const auto menuClick = events.menuClick.subscribe([view](const QString&) {
         if (!view->selection().isEmpty())
             view->cancelSelection();
     });
-    const auto kindChange =
-        events.subscribe(appevent::kHighLevelKeyChange, [view](const EventPayload& payload) {
-            if (const auto* kind = std::any_cast<QString>(&payload))
-                view->setHighLevelKind(*kind);
-        });
+    const auto kindChange = events.highLevelKeyChange.subscribe(
+        [view](const QString& kind) { view->setHighLevelKind(kind); });
     QObject::connect(view, &QObject::destroyed, [&events, menuClick, kindChange] {
-        events.unsubscribe(appevent::kMenuClick, menuClick);
-        events.unsubscribe(appevent::kHighLevelKeyChange, kindChange);
+        events.menuClick.unsubscribe(menuClick);
+        events.highLevelKeyChange.unsubscribe(kindChange);
     });
     return view;
 }

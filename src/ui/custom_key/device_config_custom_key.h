@@ -3,6 +3,8 @@
 // The key remapping page: the keyboard drawing with the layer, system and restore buttons, and
 // below it the palette of key codes in tabs.
 
+#include "device/flow_owner.h"
+
 #include <QCoro/QCoroTask>
 #include <QWidget>
 #include <array>
@@ -67,7 +69,8 @@ private:
     DeviceConfigCustomKeyCombine* m_combine = nullptr;
     KeyboardFrame* m_frame;
     KeyboardHint* m_hint;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // Last member: cancelled first, while the rest of the widget stands.
+    FlowOwner m_flows;
 };
 
 } // namespace vantrel::ui

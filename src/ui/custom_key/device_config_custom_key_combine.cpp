@@ -1,4 +1,4 @@
-#include "ui/custom_key/combination_editor.h"
+#include "ui/custom_key/device_config_custom_key_combine.h"
 
 #include "features/keys/key_catalogue.h"
 #include "features/keys/key_code.h"
@@ -110,7 +110,7 @@ DeviceConfigCustomKeyCombine::DeviceConfigCustomKeyCombine(UiContext& context, Q
 }
 
 DeviceConfigCustomKeyCombine::~DeviceConfigCustomKeyCombine() {
-    *m_alive = false;
+    m_flows.cancel();
 }
 
 void DeviceConfigCustomKeyCombine::fitWidth(int width) {
@@ -178,7 +178,6 @@ void DeviceConfigCustomKeyCombine::refreshTrigger() {
 }
 
 QCoro::Task<void> DeviceConfigCustomKeyCombine::apply() {
-    auto alive = m_alive;
     UiContext& context = m_context;
     KeyboardStore& store = context.session.keyboard();
     const auto position = firstSelectedPosition(store.activeKeys());
@@ -199,14 +198,9 @@ QCoro::Task<void> DeviceConfigCustomKeyCombine::apply() {
     }
     const int code = std::get<keys::KeyCode>(outcome);
     const int system = systemIndex(context.session);
-    bool written = false;
-    try {
-        co_await store.setCombineKeyCode(code, system);
-        written = true;
-    } catch (...) {
-    }
-    // A failed write keeps the editor as it was and says nothing more.
-    if (!*alive || !written)
+    // A failed write keeps the editor as it was and says nothing more (the store reports it).
+    const auto write = co_await m_flows.attempt(store.setCombineKeyCode(code, system));
+    if (!write.ok())
         co_return;
     if (context.toasts)
         context.toasts->show(ToastKind::Success, combinationAppliedText());

@@ -3,6 +3,8 @@
 // The combination tab of the key remapping page: modifiers and one associated key make a
 // combination code that is written to the first selected key of the drawing.
 
+#include "device/flow_owner.h"
+
 #include <QCoro/QCoroTask>
 #include <QWidget>
 #include <array>
@@ -55,7 +57,8 @@ private:
     QString m_triggerText;
     QPushButton* m_apply;
     std::optional<int> m_associated;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // Last member: cancelled first, while the rest of the widget stands.
+    FlowOwner m_flows;
 };
 
 // The first selected position of the drawing, when any.

@@ -1,9 +1,9 @@
-#include "ui/custom_key/custom_key_page.h"
+#include "ui/custom_key/device_config_custom_key.h"
 
 #include "features/device/system_switch.h"
 #include "features/keys/key_catalogue.h"
 #include "protocol/version.h"
-#include "ui/custom_key/combination_editor.h"
+#include "ui/custom_key/device_config_custom_key_combine.h"
 #include "ui/custom_key/palette_key.h"
 #include "ui/custom_key/palette_keyboard.h"
 #include "ui/dialogs.h"
@@ -112,7 +112,7 @@ DeviceConfigCustomKey::DeviceConfigCustomKey(UiContext& context, QWidget* parent
 }
 
 DeviceConfigCustomKey::~DeviceConfigCustomKey() {
-    *m_alive = false;
+    m_flows.cancel();
 }
 
 void DeviceConfigCustomKey::buildTabs() {
@@ -275,11 +275,8 @@ QCoro::Task<void> DeviceConfigCustomKey::dropCode(int row, int col, int code) {
 QCoro::Task<void> DeviceConfigCustomKey::writePicked() {
     DeviceSession& session = m_context.session;
     const int system = systemIndex(session);
-    try {
-        co_await session.keyboard().setKeyCode(system);
-    } catch (...) {
-        // The store reports the failure itself.
-    }
+    // The store reports a failure itself.
+    co_await m_flows.attempt(session.keyboard().setKeyCode(system));
 }
 
 void DeviceConfigCustomKey::askSystemSwitch(const QString& type) {
@@ -295,14 +292,10 @@ void DeviceConfigCustomKey::askSystemSwitch(const QString& type) {
 }
 
 QCoro::Task<void> DeviceConfigCustomKey::switchTo(QString type) {
-    auto alive = m_alive;
     UiContext& context = m_context;
-    try {
-        co_await switchSystem(context.session, type);
-    } catch (...) {
-        // A failed switch leaves both stores as they were (GlobalStore::failed has the text).
-    }
-    if (!*alive || context.session.global().state().system != type)
+    // A failed switch is reported by the store; the page then shows the system still in force.
+    const auto switched = co_await m_flows.attempt(switchSystem(context.session, type));
+    if (switched.cancelled() || context.session.global().state().system != type)
         co_return;
     if (context.toasts)
         context.toasts->show(ToastKind::Success,
@@ -310,11 +303,10 @@ QCoro::Task<void> DeviceConfigCustomKey::switchTo(QString type) {
 }
 
 QCoro::Task<void> DeviceConfigCustomKey::restore() {
-    auto alive = m_alive;
     UiContext& context = m_context;
     KeyboardStore& store = context.session.keyboard();
     const QString text = context.tr(QStringLiteral("messages.restoreing"));
-    LoadingIndicator* loading = context.loading;
+    const QPointer<LoadingIndicator> loading = context.loading;
     if (loading)
         loading->start(text);
     const auto progress = connect(
@@ -324,19 +316,16 @@ QCoro::Task<void> DeviceConfigCustomKey::restore() {
         });
     QPointer<QPushButton> button = restoreButton();
     button->setEnabled(false);
-    try {
-        co_await store.restoreDefaultLayout(systemIndex(context.session));
-    } catch (...) {
-        // KeyboardStore::writeFailed has the text; the map is read again below either way.
-    }
-    try {
-        co_await store.changeLayer(store.fnLayer(), &context.session.highLevelKey());
-    } catch (...) {
-        // A failed reload keeps the map shown; the next layer change reads it again.
-    }
+    // Failed writes are reported by the store; the map is read back either way, so the page
+    // shows what the keyboard holds.
+    const auto restored =
+        co_await m_flows.attempt(store.restoreDefaultLayout(systemIndex(context.session)));
+    if (!restored.cancelled())
+        co_await m_flows.attempt(
+            store.changeLayer(store.fnLayer(), &context.session.highLevelKey()));
     if (loading)
         loading->stop();
-    if (!*alive)
+    if (m_flows.isCancelled())
         co_return;
     disconnect(progress);
     if (button)

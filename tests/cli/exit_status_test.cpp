@@ -1,0 +1,27 @@
+// vantrelctl's exit status follows the kind of the failure, whatever its text.
+
+#include "cli/cli_errors.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace vantrel::cli {
+namespace {
+
+TEST(ExitStatus, FollowsTheErrorKind) {
+    struct Row {
+        ErrorKind kind;
+        int status;
+    };
+    const std::vector<Row> rows = {
+        {ErrorKind::BadInput, 64}, {ErrorKind::KeyboardGone, 2}, {ErrorKind::Failed, 1},
+        {ErrorKind::Timeout, 1},   {ErrorKind::Cancelled, 1},    {ErrorKind::Refused, 1},
+        {ErrorKind::BadAnswer, 1},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(exitStatusFor(row.kind), row.status) << errorKindName(row.kind);
+}
+
+} // namespace
+} // namespace vantrel::cli
