@@ -210,10 +210,7 @@ QCoro::Task<void> askAgainWhenFailed(DeviceBase& base, Frame first, Frame second
         *again = watch(base.sendData(second));
 }
 
-class ExchangeCancelTest : public LinkTest {
-protected:
-    DeviceBase& base() { return sdk.deviceBase(); }
-};
+using ExchangeCancelTest = DeviceBaseTest;
 
 TEST_F(ExchangeCancelTest, CancelEndsEveryCallerAtOnceAndTheNextExchangeWaitsForTheWire) {
     connect();

@@ -46,6 +46,11 @@ protected:
     DeviceConfigCustomKey* open(const sim::Model& model) {
         backend.startWatching();
         keyboard = backend.addKeyboard(model);
+        return openPage();
+    }
+
+    // A new program over the keyboard already plugged in, on the key remapping page.
+    DeviceConfigCustomKey* openPage() {
         program =
             std::make_unique<DesktopProgram>(backend, clock, preferences, QStringLiteral("en-US"));
         program->show();

@@ -35,18 +35,9 @@ protected:
     // A new program over the keyboard already plugged in, on the key remapping page with the
     // factory defaults read.
     DeviceConfigCustomKey* reopen() {
-        program =
-            std::make_unique<DesktopProgram>(backend, clock, preferences, QStringLiteral("en-US"));
-        program->show();
-        program->window().connectPage()->connectButton()->click();
-        if (!runUntil([this] {
-                auto* page = program->window().devicePage();
-                return page && page->isLoaded();
-            }))
-            return nullptr;
-        program->window().devicePage()->menu()->entry(QStringLiteral("customKey"))->click();
+        DeviceConfigCustomKey* page = openPage();
         runUntil([] { return false; }, 5000);
-        return program->window().devicePage()->findChild<DeviceConfigCustomKey*>();
+        return page;
     }
 };
 
