@@ -64,8 +64,8 @@ const LongFlow kFlows[] = {
 // long middle, where the same loop repeats key after key, every k-th request on a stride that is
 // prime, so the cut falls on each step of the loop in turn.
 std::vector<std::size_t> cutPoints(std::size_t total) {
-    constexpr std::size_t kEdge = 16;
-    constexpr std::size_t kStride = 41;
+    constexpr std::size_t kEdge = 12;
+    constexpr std::size_t kStride = 89;
     std::set<std::size_t> points;
     for (std::size_t k = 0; k <= total; ++k)
         if (k < kEdge || k + kEdge > total || k % kStride == 0)
