@@ -10,9 +10,6 @@ namespace vantrel {
 
 namespace {
 
-// Answers read through an interface on another usage page carry this many leading bytes.
-constexpr std::size_t kForeignUsagePageOffset = 4;
-
 SwitchConfigEvent decodeSwitchConfig(const Bytes& report, const QString&) {
     const int slot = report.size() > 3 ? report[3] : 0;
     const std::string_view name = nameOf(static_cast<enums::ConfigSlot>(slot)); // empty: no slot
@@ -220,11 +217,10 @@ QCoro::Task<void> DeviceBase::sendDataNoResponse(Frame frame) {
 }
 
 Bytes DeviceBase::answerBytes(const Bytes& answer) const {
-    const int page = m_hidService.deviceUsagePage();
-    if (page == kUsagePageWired || page == kUsagePageReceiver ||
-        answer.size() < kForeignUsagePageOffset)
+    const std::size_t leading = m_hidService.answerLeadingBytes();
+    if (answer.size() < leading)
         return answer;
-    return Bytes(answer.begin() + kForeignUsagePageOffset, answer.end());
+    return Bytes(answer.begin() + static_cast<std::ptrdiff_t>(leading), answer.end());
 }
 
 QCoro::Task<void> DeviceBase::waitForIdleLink() {

@@ -2,6 +2,7 @@
 
 #include "device/delay.h"
 #include "protocol/error.h"
+#include "protocol/supported_devices.h"
 
 #include <QUuid>
 #include <algorithm>
@@ -154,6 +155,7 @@ bool HidService::openSelected() {
         std::exchange(m_manager, std::make_shared<InputReportManager>(m_device, m_clock, m_tracer));
     if (previous)
         previous->detach();
+    m_manager->setAnswerLeadingBytes(answerLeadingBytes());
     m_manager->events().inputReport.subscribe(
         [this](const InputReportEvent& report) { m_events.inputReport.publish(report); });
     m_isInputReportListenerSetup = true;
@@ -212,6 +214,12 @@ int HidService::deviceUsagePage() const {
         return -1;
     const auto collections = m_device->info().collections;
     return collections.isEmpty() ? -1 : collections.front().usagePage;
+}
+
+std::size_t HidService::answerLeadingBytes() const {
+    constexpr std::size_t kForeignUsagePageBytes = 4;
+    const int page = deviceUsagePage();
+    return page == kUsagePageWired || page == kUsagePageReceiver ? 0 : kForeignUsagePageBytes;
 }
 
 std::optional<DeviceRecord> HidService::selectedRecord() const {

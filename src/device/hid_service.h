@@ -89,6 +89,9 @@ public:
     QCoro::Task<std::optional<bool>> reconnection(HidDevicePtr device, QString id,
                                                   bool isUpgrading);
     int deviceUsagePage() const;
+    // Bytes the open interface puts before every answer: 4 when its first collection is on a
+    // usage page other than the keyboard's and the receiver's, else none.
+    std::size_t answerLeadingBytes() const;
 
     // The sending surface (all throw Error("InputReportManager未初始化") with no open device).
     QCoro::Task<std::optional<Bytes>>

@@ -7,8 +7,15 @@
 namespace vantrel {
 
 namespace {
+// Every report of the vendor interface carries report id 0.
+constexpr quint8 kVendorReportId = 0;
+
 QByteArray toQByteArray(const Frame& frame) {
     return QByteArray(reinterpret_cast<const char*>(frame.data()), static_cast<int>(frame.size()));
+}
+
+ExpectedAnswer expectedFor(const Frame& request) {
+    return ExpectedAnswer{request, answerMatchFor(request)};
 }
 } // namespace
 
@@ -38,15 +45,28 @@ void InputReportManager::onInputReport(quint8 reportId, const QByteArray& data, 
         m_tracer(TraceDirection::In, reportId, data, timeMs);
     Bytes bytes(data.begin(), data.end());
     m_events.inputReport.publish(InputReportEvent{bytes, reportId, timeMs});
+    // Only a whole frame of the vendor interface can answer anything.
+    if (reportId != kVendorReportId || bytes.size() != kFrameSize)
+        return;
 
-    if (!m_waitingResolvers.empty()) {
-        auto waiter = m_waitingResolvers.front();
-        m_waitingResolvers.pop_front();
+    // The oldest wait this report answers takes it; a report no wait takes is kept for a wait
+    // that has not begun yet (the next exchange empties the queue).
+    for (auto it = m_waitingResolvers.begin(); it != m_waitingResolvers.end(); ++it) {
+        if (!answers((*it)->expected, bytes))
+            continue;
+        auto waiter = *it;
+        m_waitingResolvers.erase(it);
         m_clock.cancel(waiter->timer);
         waiter->completion.resolve(std::move(bytes));
-    } else {
-        m_responseQueue.push_back(QueuedReport{std::move(bytes), timeMs});
+        return;
     }
+    if (m_responseQueue.size() >= kMaxQueuedReports)
+        m_responseQueue.pop_front();
+    m_responseQueue.push_back(QueuedReport{std::move(bytes), timeMs});
+}
+
+bool InputReportManager::answers(const ExpectedAnswer& expected, const Bytes& report) const {
+    return expected.match.accepts(expected.request, report, m_leadingBytes);
 }
 
 QCoro::Task<void> InputReportManager::sendReport(Frame report) {
@@ -80,16 +100,21 @@ void InputReportManager::discardStale(std::optional<qint64> notBefore) {
 }
 
 QCoro::Task<std::optional<Bytes>>
-InputReportManager::waitForResponse(qint64 timeout, std::optional<qint64> notBefore) {
+InputReportManager::waitForResponse(qint64 timeout, std::optional<qint64> notBefore,
+                                    ExpectedAnswer expected) {
     auto self = shared_from_this();
     discardStale(notBefore);
-    if (!m_responseQueue.empty()) {
-        Bytes data = std::move(m_responseQueue.front().data);
-        m_responseQueue.pop_front();
+    const auto queued =
+        std::find_if(m_responseQueue.begin(), m_responseQueue.end(),
+                     [&](const QueuedReport& report) { return answers(expected, report.data); });
+    if (queued != m_responseQueue.end()) {
+        Bytes data = std::move(queued->data);
+        m_responseQueue.erase(queued);
         co_return data;
     }
 
     auto waiter = std::make_shared<Waiter>();
+    waiter->expected = expected;
     m_waitingResolvers.push_back(waiter);
     std::weak_ptr<InputReportManager> weakSelf = self;
     waiter->timer = m_clock.schedule(qMax<qint64>(0, timeout), [weakSelf, waiter] {
@@ -103,7 +128,8 @@ InputReportManager::waitForResponse(qint64 timeout, std::optional<qint64> notBef
 }
 
 QCoro::Task<std::vector<Bytes>>
-InputReportManager::waitForResponses(std::optional<qint64> notBefore, int count, qint64 timeout) {
+InputReportManager::waitForResponses(std::optional<qint64> notBefore, int count, qint64 timeout,
+                                     ExpectedAnswer expected) {
     auto self = shared_from_this();
     const qint64 start = m_clock.nowMs();
     // All waits are created at once and share one deadline.
@@ -111,7 +137,7 @@ InputReportManager::waitForResponses(std::optional<qint64> notBefore, int count,
     waits.reserve(static_cast<std::size_t>(qMax(0, count)));
     for (int i = 0; i < count; ++i) {
         const qint64 remaining = qMax<qint64>(0, timeout - (m_clock.nowMs() - start));
-        waits.push_back(waitForResponse(remaining, notBefore));
+        waits.push_back(waitForResponse(remaining, notBefore, expected));
     }
     std::vector<Bytes> answers;
     for (auto& wait : waits) {
@@ -127,7 +153,7 @@ QCoro::Task<std::optional<Bytes>> InputReportManager::writeThenWaitOne(Frame rep
     m_responseQueue.clear();
     co_await sendReport(report);
     co_return co_await waitForResponse(qMax<qint64>(0, timeout - (m_clock.nowMs() - t0)),
-                                       std::nullopt);
+                                       std::nullopt, expectedFor(report));
 }
 
 QCoro::Task<std::vector<Bytes>> InputReportManager::tryOnce(std::vector<Frame> reports, int count,
@@ -136,7 +162,8 @@ QCoro::Task<std::vector<Bytes>> InputReportManager::tryOnce(std::vector<Frame> r
     auto self = shared_from_this();
     if (reports.size() == 1) {
         co_await sendData(reports);
-        co_return co_await waitForResponses(notBefore, count, timeout);
+        co_return co_await waitForResponses(notBefore, count, timeout,
+                                            expectedFor(reports.front()));
     }
 
     // A list: one answer per report, all writes pipelined, one time budget counted from t0.
@@ -206,11 +233,14 @@ QCoro::Task<std::vector<Bytes>> InputReportManager::sendAndWait(std::vector<Fram
                                                                 SendOptions options) {
     auto self = shared_from_this();
     if (m_detached)
-        co_return std::vector<Bytes>{};
+        throw Error(ErrorKind::KeyboardGone, failure::kKeyboardLeft);
     m_responseQueue.clear();
     releaseWaiters();
     auto answers = co_await attemptSend(std::move(reports), options.expectedResponses,
                                         options.sendTime, options.timeout);
+    // The device was closed or left meanwhile: that, not silence, is why nothing came.
+    if (answers.empty() && m_detached)
+        throw Error(ErrorKind::KeyboardGone, failure::kKeyboardLeft);
     if (options.expectedResponses == 1 && answers.size() > 1)
         answers.resize(1);
     co_return answers;

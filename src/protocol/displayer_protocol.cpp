@@ -196,4 +196,14 @@ std::vector<DisplayerFlashChunk> frameChunks(const Bytes& frame, std::uint32_t a
     return chunks;
 }
 
+AnswerRules answerRules() {
+    static constexpr AnswerRule rules[] = {
+        {lowByte(valueOf(DisplayerCommand::Info)), {}, AnswerMatch::echoing({kClassOffset})},
+        {lowByte(valueOf(DisplayerCommand::ImageResources)), {}, AnswerMatch::byArrival()},
+        {lowByte(valueOf(DisplayerCommand::UpgradeFlash)), {}, AnswerMatch::byArrival()},
+        {lowByte(valueOf(DisplayerCommand::bootAnimation)), {}, AnswerMatch::byArrival()},
+    };
+    return rules;
+}
+
 } // namespace vantrel::displayerProtocol

@@ -3,6 +3,7 @@
 // Messages of the Displayer command class (12): display information, the animation upload and
 // the boot image, and the keyboard's pixel format.
 
+#include "protocol/answer_match.h"
 #include "protocol/displayer_records.h"
 #include "protocol/frame.h"
 
@@ -55,5 +56,9 @@ Bytes encodeFrame(std::span<const std::uint8_t> rgba, int width, int height);
 // a multiple of 4096, cut into blocks of 56 (each filled up with 0xFF); every chunk's size is 56
 // except the frame's last, which carries its real length.
 std::vector<DisplayerFlashChunk> frameChunks(const Bytes& frame, std::uint32_t address);
+
+// The information answer repeats only the class (a keyboard without a screen puts 255 in place
+// of the sub-command); the answers that are not decoded are taken by arrival.
+AnswerRules answerRules();
 
 } // namespace vantrel::displayerProtocol

@@ -75,6 +75,8 @@ inline constexpr const char* kRetryMiddle = " 次: ";
 inline constexpr const char* kUnsupportedOperation = "不支持的运算类型";
 inline constexpr const char* kHandlerNotCallable = "Handler must be a function";
 inline constexpr const char* kShortAnswer = "answer too short";
+inline constexpr const char* kKeyboardLeft =
+    "the keyboard went away during the exchange; plug it in again and retry";
 } // namespace failure
 
 } // namespace vantrel

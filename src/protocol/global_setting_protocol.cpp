@@ -95,12 +95,13 @@ int requireInRange(int value, int max, std::string_view what) {
 template <NamedEnum E>
 Frame accessFrame(GlobalCommand command, ListReadWrite mode, std::optional<E> value) {
     if (mode == ListReadWrite::ReadList)
-        throw Error(ErrorKind::BadInput, std::string(nameOf(command)) + ": the list has its own message");
+        throw Error(ErrorKind::BadInput,
+                    std::string(nameOf(command)) + ": the list has its own message");
     Frame frame = globalFrame(command, valueOf(mode));
     if (mode == ListReadWrite::Write) {
         if (!value)
             throw Error(ErrorKind::BadInput, std::string(nameOf(command)) + ": a write needs a " +
-                        std::string(enumName<E>()));
+                                                 std::string(enumName<E>()));
         frame[kValueOffset] = lowByte(valueOf(*value));
     }
     return frame;
@@ -444,6 +445,16 @@ GlobalSettingValue<ConfigSlot> switchConfigData(const Bytes& report) {
 CustomCommandNotice customCommandData(const Bytes& report) {
     requireLength(report, kNoticeModeOffset + 1);
     return {report[kNoticeModeOffset]};
+}
+
+AnswerRules answerRules() {
+    static constexpr AnswerRule rules[] = {
+        {lowByte(valueOf(GlobalCommand::ConfigSwitch)), lowByte(kConfigNameSetMode),
+         AnswerMatch::byArrival()},
+        {lowByte(valueOf(GlobalCommand::ModifyDefaultAxis)), lowByte(kDefaultAxisSetMode),
+         AnswerMatch::byArrival()},
+    };
+    return rules;
 }
 
 } // namespace vantrel::globalSettingProtocol

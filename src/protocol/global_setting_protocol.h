@@ -1,5 +1,6 @@
 #pragma once
 
+#include "protocol/answer_match.h"
 #include "protocol/frame.h"
 #include "protocol/global_setting_records.h"
 
@@ -92,5 +93,9 @@ ShellColor getDeviceShellColorData(const Bytes& answer);
 // also the answer to a current-profile read) and a mode switch notice (10, 1, 1, mode).
 GlobalSettingValue<enums::ConfigSlot> switchConfigData(const Bytes& report);
 CustomCommandNotice customCommandData(const Bytes& report);
+
+// The answers to a profile name write and a default switch write are not examined: the first
+// report after the write is taken. Every other answer repeats class and sub-command.
+AnswerRules answerRules();
 
 } // namespace vantrel::globalSettingProtocol

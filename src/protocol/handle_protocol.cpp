@@ -68,4 +68,11 @@ Frame closeHandleMode() {
     return frame;
 }
 
+AnswerRules answerRules() {
+    static constexpr AnswerRule rules[] = {
+        {lowByte(valueOf(HandleCommand::Setting)), {}, AnswerMatch::byArrival()},
+    };
+    return rules;
+}
+
 } // namespace vantrel::handleProtocol

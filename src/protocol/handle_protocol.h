@@ -4,6 +4,7 @@
 // gamepad mode on (with a style) or off. Builders are named after the operations of
 // `handleController`.
 
+#include "protocol/answer_match.h"
 #include "protocol/frame.h"
 #include "protocol/handle_records.h"
 
@@ -16,5 +17,8 @@ HandleState getKeyboardModeData(const Bytes& answer);
 // Style 1 ("Xbox") or 2 (classic); any other style writes 0, which switches the mode off.
 Frame openHandleMode(int style);
 Frame closeHandleMode();
+
+// The answer to a mode setting is not decoded: the first report after the write is taken.
+AnswerRules answerRules();
 
 } // namespace vantrel::handleProtocol

@@ -171,8 +171,8 @@ void putPairBody(Frame& frame, const HigherKeyRecord& owner, const Pair& pair) {
 void putBody(Frame& frame, const HigherKeyRecord& owner, const HigherKeySocd& socd) {
     putPairBody(frame, owner, socd);
     if (!fromValue<enums::SocdMode>(socd.socdMode))
-        throw Error(ErrorKind::BadInput, "advanced key: SOCD resolution " + std::to_string(socd.socdMode) +
-                    " is not a SocdMode");
+        throw Error(ErrorKind::BadInput, "advanced key: SOCD resolution " +
+                                             std::to_string(socd.socdMode) + " is not a SocdMode");
     frame[kSocdResolutionOffset] = lowByte(socd.socdMode);
 }
 
@@ -347,6 +347,15 @@ HigherKeyRecord higherKeyRSData(const Bytes& answer) {
     HigherKeyRecord record = positionOf(answer, kRsEnd);
     record.data = pairAt<HigherKeyRs>(answer);
     return record;
+}
+
+AnswerRules answerRules() {
+    constexpr AnswerMatch position = AnswerMatch::echoing({kClassOffset, kRowOffset, kColOffset});
+    static constexpr AnswerRule rules[] = {
+        {lowByte(valueOf(enums::ReadWrite::Read)), {}, position},
+        {lowByte(valueOf(enums::ReadWrite::Write)), {}, position},
+    };
+    return rules;
 }
 
 } // namespace vantrel::higherKeyProtocol

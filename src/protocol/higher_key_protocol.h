@@ -2,6 +2,7 @@
 
 // Messages of the HigherKey command class (6): one advanced function per key position.
 
+#include "protocol/answer_match.h"
 #include "protocol/frame.h"
 #include "protocol/higher_key_records.h"
 
@@ -55,5 +56,9 @@ HigherKeyRecord higherKeyTGLData(const Bytes& answer);
 HigherKeyRecord higherKeyENDData(const Bytes& answer);
 HigherKeyRecord higherKeySOCDData(const Bytes& answer);
 HigherKeyRecord higherKeyRSData(const Bytes& answer);
+
+// What the answers repeat: the class and the key position. Their sub-command byte is not
+// examined (a write is answered with the record as stored).
+AnswerRules answerRules();
 
 } // namespace vantrel::higherKeyProtocol

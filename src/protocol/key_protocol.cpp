@@ -109,8 +109,9 @@ Frame getKeyLayout(int layer, int row) {
 
 Frame setKeyLayout(int layer, int row, const std::vector<int>& keycodes) {
     if (keycodes.size() != static_cast<std::size_t>(kKeyGridColumns))
-        throw Error(ErrorKind::BadInput, "a key layout row needs " + std::to_string(kKeyGridColumns) +
-                    " key codes, got " + std::to_string(keycodes.size()));
+        throw Error(ErrorKind::BadInput, "a key layout row needs " +
+                                             std::to_string(kKeyGridColumns) + " key codes, got " +
+                                             std::to_string(keycodes.size()));
     Frame frame = layerRowRequest(KeyCommand::SetKeyLayout, layer, row);
     for (std::size_t col = 0; col < keycodes.size(); ++col) {
         requireKeyCode(keycodes[col]);
@@ -199,6 +200,23 @@ KeyLayoutStyleEntry decodeStyleWord(std::uint16_t word) {
     else if (entry.ratio >= kFirstScreenRatio)
         entry.type = "screen";
     return entry;
+}
+
+AnswerRules answerRules() {
+    constexpr AnswerMatch row =
+        AnswerMatch::classAndCommand().andEchoing({kLayerOffset, kRowOffset});
+    constexpr AnswerMatch key = row.andEchoing({kColumnOffset});
+    // Byte 2 of the default's answer is system x 16 + layer, as asked.
+    constexpr AnswerMatch defaultRow =
+        AnswerMatch::classAndCommand().andEchoing({kSystemLayerOffset, kRowOffset});
+    static constexpr AnswerRule rules[] = {
+        {lowByte(valueOf(KeyCommand::GetKeyLayout)), {}, row},
+        {lowByte(valueOf(KeyCommand::SetKeyLayout)), {}, row},
+        {lowByte(valueOf(KeyCommand::GetKeyCode)), {}, key},
+        {lowByte(valueOf(KeyCommand::SetKeyCode)), {}, key},
+        {lowByte(valueOf(KeyCommand::GetKeyLayoutDefault)), {}, defaultRow},
+    };
+    return rules;
 }
 
 } // namespace vantrel::keyProtocol

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "protocol/answer_match.h"
 #include "protocol/frame.h"
 #include "protocol/key_records.h"
 
@@ -42,5 +43,9 @@ std::vector<std::uint16_t> firstKeyLayoutWords(const Bytes& answer, std::size_t 
 // One style word: bits 15-11 the top edge and bits 10-4 the left edge, both in quarter key
 // units, bits 3-0 the size code.
 KeyLayoutStyleEntry decodeStyleWord(std::uint16_t word);
+
+// What the answers repeat besides class and sub-command: the layer, row and column they are
+// about. The layout-style answer carries only its words, so it is matched by its command.
+AnswerRules answerRules();
 
 } // namespace vantrel::keyProtocol

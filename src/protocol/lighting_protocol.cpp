@@ -99,7 +99,8 @@ LightingSwitch decodeState(LightingArea area, int state, LampKind lamp) {
 LightingArea areaOf(const Bytes& answer) {
     const auto area = fromValue<LightingArea>(answer[kAreaOffset]);
     if (!area)
-        throw Error(ErrorKind::BadAnswer, "unknown lighting area " + std::to_string(answer[kAreaOffset]));
+        throw Error(ErrorKind::BadAnswer,
+                    "unknown lighting area " + std::to_string(answer[kAreaOffset]));
     return *area;
 }
 
@@ -278,6 +279,16 @@ LedGrid copySpaceBarNeighbours(LedGrid grid, int specialLighting, int spaceRow, 
     copy(spaceCol - 1, spaceCol - 2);
     copy(spaceCol + 1, spaceCol + 2);
     return grid;
+}
+
+AnswerRules answerRules() {
+    constexpr AnswerMatch record =
+        AnswerMatch::classAndCommand().andEchoing({kAreaOffset, kKindOffset});
+    static constexpr AnswerRule rules[] = {
+        {lowByte(valueOf(ReadWrite::Read)), {}, record},
+        {lowByte(valueOf(ReadWrite::Write)), {}, record},
+    };
+    return rules;
 }
 
 } // namespace vantrel::lightingProtocol

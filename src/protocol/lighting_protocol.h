@@ -1,5 +1,6 @@
 #pragma once
 
+#include "protocol/answer_match.h"
 #include "protocol/frame.h"
 #include "protocol/lighting_records.h"
 
@@ -57,5 +58,9 @@ std::vector<LedColor> flatten(const LedGrid& grid);
 // and (row, col + 1) to (row, col + 2). Other counts leave the grid as it is; copies that
 // would fall outside the grid are skipped.
 LedGrid copySpaceBarNeighbours(LedGrid grid, int specialLighting, int spaceRow, int spaceCol);
+
+// What the answers repeat besides class and sub-command: the area and record kind of a base,
+// palette or colour-correction read or write.
+AnswerRules answerRules();
 
 } // namespace vantrel::lightingProtocol

@@ -164,4 +164,16 @@ MacroPage macroRecData(const Bytes& answer) {
     return page;
 }
 
+AnswerRules answerRules() {
+    constexpr AnswerMatch header = AnswerMatch::classAndCommand().andEchoing({kMacroIdOffset});
+    constexpr AnswerMatch page = header.andEchoing({kPageOffset});
+    static constexpr AnswerRule rules[] = {
+        {lowByte(valueOf(MacroCommand::GetMacroMode)), {}, header},
+        {lowByte(valueOf(MacroCommand::SetMacroMode)), {}, header},
+        {lowByte(valueOf(MacroCommand::GetMacro)), {}, page},
+        {lowByte(valueOf(MacroCommand::SetMacro)), {}, page},
+    };
+    return rules;
+}
+
 } // namespace vantrel::macroProtocol

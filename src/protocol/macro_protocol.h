@@ -2,6 +2,7 @@
 
 // Messages of the Macro command class (7): slot headers and pages of 32-bit action words.
 
+#include "protocol/answer_match.h"
 #include "protocol/frame.h"
 #include "protocol/macro_records.h"
 
@@ -42,5 +43,9 @@ Frame setMacroData(int macroId, int offset, const std::vector<MacroAction>& acti
 // before any frame is returned, so a refused action leaves nothing half built.
 std::vector<Frame> setMacroPages(int macroId, const std::vector<MacroAction>& actions);
 MacroPage macroRecData(const Bytes& answer);
+
+// What the answers repeat besides class and sub-command: the macro slot, and the page number of
+// a page.
+AnswerRules answerRules();
 
 } // namespace vantrel::macroProtocol

@@ -182,4 +182,13 @@ AxisDataRecord axisDataResult(const Bytes& answer) {
     return {answer[kAxisKindOffset], answer[kAxisRowOffset], le16Words(Bytes(first, last))};
 }
 
+AnswerRules answerRules() {
+    static constexpr AnswerRule rules[] = {
+        {lowByte(valueOf(PerformanceCommand::AxisData)),
+         {},
+         AnswerMatch::classAndCommand().andEchoing({kAxisKindOffset, kAxisRowOffset})},
+    };
+    return rules;
+}
+
 } // namespace vantrel::performanceProtocol

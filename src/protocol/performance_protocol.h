@@ -1,5 +1,6 @@
 #pragma once
 
+#include "protocol/answer_match.h"
 #include "protocol/frame.h"
 #include "protocol/performance_records.h"
 
@@ -37,5 +38,9 @@ TravelRecord getPerformanceData(const Bytes& answer);
 TravelRecord setPerformanceData(const Bytes& answer);
 // The answer of any of the four AxisData reads.
 AxisDataRecord axisDataResult(const Bytes& answer);
+
+// What the answers repeat besides class and sub-command: the kind and row of sensor data. Travel
+// answers carry the record alone.
+AnswerRules answerRules();
 
 } // namespace vantrel::performanceProtocol

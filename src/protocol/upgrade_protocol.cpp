@@ -46,8 +46,9 @@ Frame bootToApp() {
 
 Frame getFlash(const FlashChunk& chunk) {
     if (chunk.data.empty() || chunk.data.size() > kChunkSize)
-        throw Error(ErrorKind::BadInput, "a firmware chunk holds 1 to " + std::to_string(kChunkSize) + " bytes, not " +
-                    std::to_string(chunk.data.size()));
+        throw Error(ErrorKind::BadInput, "a firmware chunk holds 1 to " +
+                                             std::to_string(kChunkSize) + " bytes, not " +
+                                             std::to_string(chunk.data.size()));
     Frame frame = header(UpgradeCommand::Flash);
     const auto address = toLe32(chunk.address);
     std::copy(address.begin(), address.end(), frame.begin() + kAddressOffset);
@@ -81,6 +82,15 @@ std::vector<FlashChunk> flashChunks(const Bytes& image) {
 UpgradeProgress writingProgress(std::size_t current, std::size_t total) {
     const int percentage = total == 0 ? 0 : static_cast<int>(current * kPercent / total);
     return UpgradeProgress{current, total, percentage};
+}
+
+AnswerRules answerRules() {
+    static constexpr AnswerRule rules[] = {
+        {lowByte(valueOf(UpgradeCommand::AppToBoot)), {}, AnswerMatch::byArrival()},
+        {lowByte(valueOf(UpgradeCommand::Flash)), {}, AnswerMatch::byArrival()},
+        {lowByte(valueOf(UpgradeCommand::BootToApp)), {}, AnswerMatch::byArrival()},
+    };
+    return rules;
 }
 
 } // namespace vantrel::upgradeProtocol

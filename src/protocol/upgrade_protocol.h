@@ -4,6 +4,7 @@
 // the boot loader, writing the image chunk by chunk and asking the boot loader to validate it.
 // Builders are named after the operations of `systemController`.
 
+#include "protocol/answer_match.h"
 #include "protocol/frame.h"
 #include "protocol/upgrade_records.h"
 
@@ -27,5 +28,9 @@ bool getValiDateData(const Bytes& answer);
 std::vector<FlashChunk> flashChunks(const Bytes& image);
 // Progress once `current` of `total` bytes are written: percentage ⌊current × 100 / total⌋.
 UpgradeProgress writingProgress(std::size_t current, std::size_t total);
+
+// The answers to the mode switches and the chunk writes are not examined (the boot loader's
+// answers need not echo anything): the first report after the write is taken.
+AnswerRules answerRules();
 
 } // namespace vantrel::upgradeProtocol

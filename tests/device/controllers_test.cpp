@@ -155,12 +155,13 @@ TEST_F(ControllersTest, FailuresFailTheOperation) {
         std::size_t writes;
     };
     const std::vector<FailureCase> cases = {
-        {"short answer",
+        // A report shorter than a frame is no answer: the link waits on, as for silence.
+        {"short report",
          {{Bytes{3, 1, 0, 2}, kAnswerDelay}},
          [&] { return sdk.keyController().getKeyLayout(0, 2); },
-         failure::kShortAnswer,
-         ErrorKind::BadAnswer,
-         1},
+         failure::kTimeout,
+         ErrorKind::Timeout,
+         3},
         // Unanswered: the link tries three times, then gives up.
         {"no answer",
          {},

@@ -15,10 +15,10 @@ protected:
 
 TEST_F(DeviceBaseTest, BackToBackCommandsAreSentInOrderOneAtATime) {
     connect();
-    keyboard->expect({3, 1}, {{reportOf({3, 1, 0xA}), 300}});
-    keyboard->expect({3, 2}, {{reportOf({3, 2, 0xB}), 10}});
-    auto first = watch(base().sendData(frameOf({3, 1})));
-    auto second = watch(base().sendData(frameOf({3, 2})));
+    keyboard->expect({1, 1}, {{reportOf({1, 1, 0xA}), 300}});
+    keyboard->expect({1, 2}, {{reportOf({1, 2, 0xB}), 10}});
+    auto first = watch(base().sendData(frameOf({1, 1})));
+    auto second = watch(base().sendData(frameOf({1, 2})));
     clock.advance(299);
     EXPECT_EQ(keyboard->writes().size(), 1u); // the second waits for the first answer
     clock.advance(1);
@@ -105,6 +105,23 @@ TEST_F(DeviceBaseTest, AnswersFromOtherUsagePagesLoseTheirFirstFourBytes) {
     connect(keyboard);
     keyboard->expect({1, 1}, {{reportOf({1, 1, 7}), 1}});
     EXPECT_EQ(finish(clock, base().sendData(frameOf({1, 1}))).size(), 64u);
+}
+
+// The keyboard answers a row read twice (a late copy comes after the next read was written):
+// the copy repeats row 0 and is not taken as the answer to the read of row 1.
+TEST_F(DeviceBaseTest, LateCopyOfAnEarlierAnswerIsNotTheNextRequestsAnswer) {
+    connect();
+    keyboard->expect({3, 1, 0, 0},
+                     {{reportOf({3, 1, 0, 0, 0x04}), 10}, {reportOf({3, 1, 0, 0, 0x04}), 30}});
+    keyboard->expect({3, 1, 0, 1}, {{reportOf({3, 1, 0, 1, 0x1E}), 40}});
+    auto row0 = watch(base().sendData(frameOf({3, 1, 0, 0})));
+    auto row1 = watch(base().sendData(frameOf({3, 1, 0, 1}))); // queued behind row 0
+    clock.advance(100);
+    ASSERT_TRUE(row0->done && row0->value);
+    ASSERT_TRUE(row1->done && row1->value);
+    EXPECT_EQ((*row0->value)[4], 0x04);
+    EXPECT_EQ((*row1->value)[3], 1);
+    EXPECT_EQ((*row1->value)[4], 0x1E);
 }
 
 struct RouteCase {
@@ -214,9 +231,9 @@ using ExchangeCancelTest = DeviceBaseTest;
 
 TEST_F(ExchangeCancelTest, CancelEndsEveryCallerAtOnceAndTheNextExchangeWaitsForTheWire) {
     connect();
-    keyboard->expect({3, 1}, {{reportOf({3, 1, 0xA}), 300}});
-    keyboard->expect({3, 3}, {{reportOf({3, 3, 0xC}), 10}});
-    auto onTheWire = watch(base().sendData(frameOf({3, 1})));
+    keyboard->expect({1, 1}, {{reportOf({1, 1, 0xA}), 300}});
+    keyboard->expect({1, 3}, {{reportOf({1, 3, 0xC}), 10}});
+    auto onTheWire = watch(base().sendData(frameOf({1, 1})));
     auto queued = watch(base().sendData(frameOf({3, 2})));
     auto multiple = watch(base().sendDataAndWaitMultiple(frameOf({14, 6}), 2));
     clock.advance(100);
@@ -239,7 +256,7 @@ TEST_F(ExchangeCancelTest, CancelEndsEveryCallerAtOnceAndTheNextExchangeWaitsFor
 
     // The next exchange is written only once the one on the wire has run out, so it never takes
     // that one's late answer for its own.
-    auto next = watch(base().sendData(frameOf({3, 3})));
+    auto next = watch(base().sendData(frameOf({1, 3})));
     EXPECT_EQ(keyboard->writes().size(), 1u);
     clock.advance(200);
     EXPECT_EQ(keyboard->writes().size(), 2u);

@@ -54,25 +54,90 @@ TEST_F(InputReportManagerTest, StaleReportsAreDiscardedByTheirArrivalTime) {
 
 TEST_F(InputReportManagerTest, ReportArrivingDuringTheWriteIsTheAnswer) {
     device->setWriteDelay(50);
-    device->inject(unsolicited, 20); // after the exchange began, before the write completed
+    device->inject(unsolicited, 10); // after the exchange began, before the write completed
+    device->inject(answer, 20);
     auto answers = finish(clock, exchange({request}, 1, 0));
     ASSERT_EQ(answers.size(), 1u);
-    EXPECT_EQ(answers[0], unsolicited);
+    EXPECT_EQ(answers[0], answer);
 }
 
-TEST_F(InputReportManagerTest, UnsolicitedReportTakesTheAnswersPlaceAndTheRealAnswerIsDropped) {
+TEST_F(InputReportManagerTest, UnsolicitedReportIsNotTakenForTheAnswer) {
+    std::vector<Bytes> published;
+    manager->events().inputReport.subscribe(
+        [&](const InputReportEvent& report) { published.push_back(report.data); });
     device->expect({1, 1}, {{unsolicited, 5}, {answer, 10}});
     auto first = finish(clock, exchange({request}, 1, clock.nowMs()));
     ASSERT_EQ(first.size(), 1u);
-    EXPECT_EQ(first[0], unsolicited);
-    clock.advance(20);
-    EXPECT_EQ(manager->queuedResponses(), 1u); // the real answer waits in the queue…
+    EXPECT_EQ(first[0], answer);
+    EXPECT_EQ(published, (std::vector<Bytes>{unsolicited, answer})); // still an event
 
     const Bytes next = reportOf({1, 2});
     device->expect({1, 2}, {{next, 5}});
     auto second = finish(clock, exchange({buildFrame({1, 2})}, 1, clock.nowMs()));
     ASSERT_EQ(second.size(), 1u);
-    EXPECT_EQ(second[0], next); // …and is thrown away when the next exchange starts
+    EXPECT_EQ(second[0], next);
+}
+
+struct NotAnAnswer {
+    const char* what;
+    Bytes report;
+    quint8 reportId = 0;
+};
+
+// A key-layout read of layer 2, row 3, and reports that arrive before its answer without being
+// it: each is published, none is taken, and the real answer that follows is.
+TEST_F(InputReportManagerTest, OnlyAReportThatRepeatsTheRequestIsItsAnswer) {
+    const Frame layoutRead = frameOf({3, 1, 2, 3});
+    const Bytes layoutAnswer = reportOf({3, 1, 2, 3, 0x29, 0});
+    const std::vector<NotAnAnswer> cases = {
+        {"mode notice", reportOf({10, 1, 1, 2})},
+        {"profile switch", reportOf({2, 3, 1, 1})},
+        {"other sub-command", reportOf({3, 3, 2, 3, 0x29, 0})},
+        {"other layer", reportOf({3, 1, 1, 3, 0x29, 0})},
+        {"other row (an earlier read's late answer)", reportOf({3, 1, 2, 2, 0x29, 0})},
+        {"shorter than a frame", Bytes{3, 1, 2, 3}},
+        {"longer than a frame",
+         [] {
+             Bytes longer = reportOf({3, 1, 2, 3});
+             longer.push_back(0);
+             return longer;
+         }()},
+        {"another report id", reportOf({3, 1, 2, 3, 0x29, 0}), 5},
+    };
+    for (const NotAnAnswer& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Bytes> published;
+        const int id = manager->events().inputReport.subscribe(
+            [&](const InputReportEvent& report) { published.push_back(report.data); });
+        device->answerWith([&](const Bytes&) -> std::vector<ScriptedAnswer> { return {}; });
+        const qint64 start = clock.nowMs();
+        device->inject(c.report, 5, c.reportId);
+        device->inject(layoutAnswer, 10);
+        auto answers = finish(clock, exchange({layoutRead}, 1, start));
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_EQ(answers[0], layoutAnswer);
+        EXPECT_EQ(published, (std::vector<Bytes>{c.report, layoutAnswer}));
+        manager->events().inputReport.unsubscribe(id);
+    }
+}
+
+// Answers that are not examined (here a firmware chunk write) are still taken by arrival.
+TEST_F(InputReportManagerTest, AnswersThatAreNotExaminedAreTakenByArrival) {
+    device->expect({8, 2}, {{reportOf({0x55}), 5}});
+    auto answers = finish(clock, exchange({frameOf({8, 2})}, 1, 0));
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0], reportOf({0x55}));
+}
+
+// An interface on another usage page puts 4 bytes before each answer; the echo is compared
+// after them.
+TEST_F(InputReportManagerTest, LeadingInterfaceBytesAreSkippedWhenMatching) {
+    manager->setAnswerLeadingBytes(4);
+    const Bytes answerWithLead = reportOf({0xAA, 0xBB, 0xCC, 0xDD, 3, 1, 2, 3});
+    device->expect({3, 1}, {{reportOf({3, 1, 2, 3}), 5}, {answerWithLead, 10}});
+    auto answers = finish(clock, exchange({frameOf({3, 1, 2, 3})}, 1, 0));
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0], answerWithLead);
 }
 
 TEST_F(InputReportManagerTest, LateAnswerIsPickedUpByTheNextAttempt) {
@@ -88,6 +153,15 @@ TEST_F(InputReportManagerTest, LateAnswerIsPickedUpByTheNextAttempt) {
     EXPECT_EQ(manager->queuedResponses(), 1u); // the answer to the repeated write stays queued
 }
 
+// The time-out of an attempt is never shorter than asked: an answer 999 ms after the write is
+// taken without a second write.
+TEST_F(InputReportManagerTest, AnswerJustBeforeTheTimeOutIsTakenWithoutARetry) {
+    device->expect({1, 1}, {{answer, 999}});
+    auto answers = finish(clock, exchange({request}, 1, 0));
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(device->writes().size(), 1u);
+}
+
 TEST_F(InputReportManagerTest, SilenceCostsThreeWritesAndThreeTimeouts) {
     auto answers = finish(clock, exchange({request}, 1, 0));
     EXPECT_TRUE(answers.empty());
@@ -96,7 +170,7 @@ TEST_F(InputReportManagerTest, SilenceCostsThreeWritesAndThreeTimeouts) {
 }
 
 TEST_F(InputReportManagerTest, PartialMultiAnswersAreNotRetried) {
-    device->expect({1, 1}, {{reportOf({1}), 100}, {reportOf({2}), 200}});
+    device->expect({1, 1}, {{reportOf({1, 1, 1}), 100}, {reportOf({1, 1, 2}), 200}});
     auto answers = finish(clock, exchange({request}, 3, 0));
     EXPECT_EQ(answers.size(), 2u);
     EXPECT_EQ(device->writes().size(), 1u);
@@ -135,6 +209,17 @@ TEST_F(InputReportManagerTest, RefusedWritesAreRetriedThenReportedWithTheRetryTe
     device->expect({1, 1}, {{answer, 5}});
     auto answers = finish(clock, exchange({request}, 1, clock.nowMs()));
     EXPECT_EQ(answers.size(), 1u);
+}
+
+// The device was closed while the exchange waited: it fails as a keyboard that went away, not as
+// a keyboard that did not answer.
+TEST_F(InputReportManagerTest, DeviceClosedMidExchangeFailsAsGoneNotAsTimeout) {
+    clock.schedule(300, [this] { manager->detach(); });
+    const std::optional<Error> failure = errorOf(clock, exchange({request}, 1, 0));
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->kind(), ErrorKind::KeyboardGone);
+    EXPECT_EQ(failure->text(), failure::kKeyboardLeft);
+    EXPECT_EQ(device->writes().size(), 1u); // and it did not write again
 }
 
 TEST_F(InputReportManagerTest, EveryReportIsPublishedEvenWhenMatched) {

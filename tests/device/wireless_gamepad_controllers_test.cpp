@@ -55,11 +55,15 @@ TEST_F(WirelessGamepadTest, OperationsWriteTheirFrameAndDecodeTheAnswer) {
     runExchangeCases(cases, 3);
 }
 
-TEST_F(WirelessGamepadTest, ShortWirelessAnswersFailWithTheirText) {
-    keyboard->expect(reportOf({13, 1}), {{Bytes{13, 1, 2, 1}, 3}});
-    EXPECT_EQ(failureOf(clock, sdk.threeModeController().getBasicInfo()), "数据长度不足");
-    keyboard->expect(reportOf({13, 3}), {{Bytes{13, 3, 5, 0, 0, 0, 30, 0, 0}, 3}});
-    EXPECT_EQ(failureOf(clock, sdk.threeModeController().getSleepTime()), "数据长度不足");
+// Reports shorter than a frame are not answers: the exchange waits on as for silence.
+TEST_F(WirelessGamepadTest, ShortWirelessReportsAreNoAnswers) {
+    keyboard->answerWith([](const Bytes& written) -> std::vector<ScriptedAnswer> {
+        if (written[1] == 1)
+            return {{Bytes{13, 1, 2, 1}, 3}};
+        return {{Bytes{13, 3, 5, 0, 0, 0, 30, 0, 0}, 3}};
+    });
+    EXPECT_EQ(failureOf(clock, sdk.threeModeController().getBasicInfo()), "timeout");
+    EXPECT_EQ(failureOf(clock, sdk.threeModeController().getSleepTime()), "timeout");
 }
 
 TEST_F(WirelessGamepadTest, ModeNamesNeedNoKeyboard) {

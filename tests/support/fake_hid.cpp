@@ -25,10 +25,10 @@ bool FakeHidDevice::open() {
     return true;
 }
 
-void FakeHidDevice::inject(const Bytes& data, qint64 delayMs) {
-    m_timers.push_back(m_clock.schedule(delayMs, [this, data] {
+void FakeHidDevice::inject(const Bytes& data, qint64 delayMs, quint8 reportId) {
+    m_timers.push_back(m_clock.schedule(delayMs, [this, data, reportId] {
         if (m_open)
-            emit inputReport(0,
+            emit inputReport(reportId,
                              QByteArray(reinterpret_cast<const char*>(data.data()),
                                         static_cast<int>(data.size())),
                              m_clock.nowMs());

@@ -38,7 +38,7 @@ public:
     QCoro::Task<void> sendReport(quint8 reportId, QByteArray data) override;
 
     // Input report from the keyboard after `delayMs` of virtual time.
-    void inject(const Bytes& data, qint64 delayMs = 0);
+    void inject(const Bytes& data, qint64 delayMs = 0, quint8 reportId = 0);
 
     // Strict script: each write must match the next expectation's first bytes (prefix), and is
     // answered with its answers. Unexpected writes fail the test.
