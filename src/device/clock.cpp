@@ -48,11 +48,18 @@ TimerId SystemClock::schedule(qint64 delayMs, std::function<void()> callback) {
     }
     auto* timer = new QTimer();
     timer->setSingleShot(true);
-    // Short waits (device answers, 1 ms simulated latency) need millisecond accuracy.
-    timer->setTimerType(delayMs < 50 ? Qt::PreciseTimer : Qt::CoarseTimer);
-    QObject::connect(timer, &QTimer::timeout, timer, [this, id, cb = std::move(callback)] {
+    // Precise whatever the wait: a coarse timer may fire up to 5 % early, and an answer
+    // time-out or a wait for the keyboard must never end before its time.
+    timer->setTimerType(Qt::PreciseTimer);
+    const qint64 due = nowMs() + qMax<qint64>(0, delayMs);
+    QObject::connect(timer, &QTimer::timeout, timer, [this, id, due, cb = std::move(callback)] {
         auto it = m_timers.find(id);
         if (it != m_timers.end()) {
+            // Should the event loop still wake early, the rest of the wait runs first.
+            if (const qint64 rest = due - nowMs(); rest > 0) {
+                it->second->start(static_cast<int>(rest));
+                return;
+            }
             it->second->deleteLater();
             m_timers.erase(it);
         }
