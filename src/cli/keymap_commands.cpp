@@ -7,6 +7,7 @@
 #include "cli/command_registry.h"
 #include "cli/enum_names.h"
 #include "cli/progress_bar.h"
+#include "features/device/keyboard_store.h"
 #include "protocol/enums.h"
 
 #include <QJsonArray>
@@ -134,26 +135,9 @@ QCoro::Task<int> keymapDefaults(CliContext& ctx) {
     co_return kExitOk;
 }
 
-enums::SystemType systemOf(int system) {
-    return fromValue<enums::SystemType>(system).value_or(enums::SystemType::WIN);
-}
-
-// The factory defaults of both systems, [system][layer][row] -> 21 codes.
-using DefaultMaps = std::vector<std::vector<std::vector<std::vector<int>>>>;
-
-QCoro::Task<DefaultMaps> readDefaults(DeviceSdk& sdk) {
-    DefaultMaps maps(kKeySystemCount, std::vector<std::vector<std::vector<int>>>(kKeyLayerCount));
-    for (int system = 0; system < kKeySystemCount; ++system)
-        for (int layer = 0; layer < kKeyLayerCount; ++layer)
-            for (int row = 0; row < kKeyGridRows; ++row)
-                maps[system][layer].push_back(
-                    (co_await sdk.keyController().getDefaultKeyLayout(system, layer, row))
-                        .keyCodes);
-    co_return maps;
-}
-
-// Same order as the key remapping page: the other system's defaults first (the keyboard switched
-// to it), then back to the current system and its defaults; one write at a time.
+// Through the key map store, as the key remapping page does: the factory defaults are read and
+// filed by the system, layer and row each answer carries, then written back one code at a time,
+// the other system first (the keyboard switched to it), then the current one.
 QCoro::Task<int> keymapRestore(CliContext& ctx) {
     const CommandArgs args(ctx.args, {});
     args.requireCount(0, 0);
@@ -161,32 +145,28 @@ QCoro::Task<int> keymapRestore(CliContext& ctx) {
     DeviceSdk& sdk = ctx.session.sdk();
 
     const auto current = co_await sdk.globalSettingController().getSystemType();
-    const int system = current.value == valueOf(enums::SystemType::MAC) ? 1 : 0;
-    const DefaultMaps defaults = co_await readDefaults(sdk);
-    constexpr int total = kKeySystemCount * kKeyGridRows * kKeyGridColumns * kKeyLayerCount;
+    const enums::SystemType system = current.key.value_or(enums::SystemType::WIN);
+    const enums::SystemType other =
+        system == enums::SystemType::MAC ? enums::SystemType::WIN : enums::SystemType::MAC;
+    KeyboardStore keyboard(sdk);
+    keyboard.useBlankKeyMap();
+    co_await keyboard.getDefaultKeyLayout();
 
     ProgressBar bar(ctx.err, ctx.out.json());
-    int done = 0;
-    for (const int target : {1 - system, system}) {
-        const enums::SystemType type = systemOf(target);
-        co_await sdk.globalSettingController().setSystemType(type);
-        const QString step = QStringLiteral("restoring %1").arg(memberName(type));
-        for (int row = 0; row < kKeyGridRows; ++row)
-            for (int col = 0; col < kKeyGridColumns; ++col)
-                for (int layer = 0; layer < kKeyLayerCount; ++layer) {
-                    const auto& codes = defaults[target][layer][row];
-                    const int code = col < int(codes.size()) ? codes[col] : 0;
-                    co_await sdk.keyController().setKeyCode(layer, row, col, code);
-                    bar.update(step, ++done * 100 / total);
-                }
-    }
+    int written = 0;
+    QObject::connect(&keyboard, &KeyboardStore::restoreProgress, [&](int done, int total) {
+        const enums::SystemType step = done * 2 <= total ? other : system;
+        bar.update(QStringLiteral("restoring %1").arg(memberName(step)), done * 100 / total);
+        written = done;
+    });
+    co_await keyboard.restoreDefaultLayout(valueOf(system));
     bar.finish();
 
-    const QString systemText = memberName(systemOf(system));
-    ctx.out.result(QJsonObject{{"writes", done}, {"system", systemText}},
+    const QString systemText = memberName(system);
+    ctx.out.result(QJsonObject{{"writes", written}, {"system", systemText}},
                    QStringLiteral("Restored the factory key maps of both systems (%1 key writes); "
                                   "the keyboard is on %2.")
-                       .arg(done)
+                       .arg(written)
                        .arg(systemText));
     co_return kExitOk;
 }

@@ -5,6 +5,7 @@
 #include "cli/cli_session.h"
 #include "cli/command_registry.h"
 #include "cli/progress_bar.h"
+#include "protocol/error.h"
 #include "protocol/upgrade_records.h"
 
 #include <QFile>
@@ -39,6 +40,23 @@ QString stepText(const std::string& status) {
     return QString::fromStdString(status);
 }
 
+// The failure of an update that stopped with the keyboard in its boot loader, with what brings
+// it back.
+std::exception_ptr withBootLoaderHint(const std::exception_ptr& failure, const QString& path) {
+    const std::string hint =
+        ". The keyboard is in its boot loader now; running `vantrelctl flash " +
+        path.toStdString() + "` again recovers it.";
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Error& e) {
+        return std::make_exception_ptr(Error(e.kind(), e.text() + hint));
+    } catch (const std::exception& e) {
+        return std::make_exception_ptr(Error(std::string(e.what()) + hint));
+    } catch (...) {
+        return std::make_exception_ptr(Error("the update failed" + hint));
+    }
+}
+
 Bytes readImage(const QString& path) {
     if (!path.endsWith(QLatin1String(".bin"), Qt::CaseInsensitive))
         throw UsageError("Please select a valid firmware file (.bin): " + path.toStdString());
@@ -68,16 +86,33 @@ QCoro::Task<int> flashCommand(CliContext& ctx) {
     DeviceSdk& sdk = ctx.session.sdk();
     QJsonArray statuses;
     std::string lastStatus;
+    // From the switch to the boot loader until the switch back, a failure leaves the keyboard in
+    // its boot loader, and only a new flash brings it back.
+    bool inBootLoader = false;
     ProgressBar bar(ctx.err, ctx.out.json());
-    const auto result = co_await sdk.systemController().upgrade(
-        image,
-        [&](const UpgradeProgress& progress, const std::string& status) {
-            if (status != lastStatus)
-                statuses.append(QString::fromStdString(status));
-            lastStatus = status;
-            bar.update(stepText(status), progress.percentage);
-        },
-        delays);
+    std::optional<bool> result;
+    std::exception_ptr failure;
+    try {
+        result = co_await sdk.systemController().upgrade(
+            image,
+            [&](const UpgradeProgress& progress, const std::string& status) {
+                if (status != lastStatus)
+                    statuses.append(QString::fromStdString(status));
+                lastStatus = status;
+                if (status == upgradeStatus::kBeforeToBoot)
+                    inBootLoader = true;
+                else if (status == upgradeStatus::kAfterToApp)
+                    inBootLoader = false;
+                bar.update(stepText(status), progress.percentage);
+            },
+            delays);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && inBootLoader)
+        failure = withBootLoaderHint(failure, path);
+    if (failure)
+        std::rethrow_exception(failure);
     bar.finish();
 
     if (!result) {

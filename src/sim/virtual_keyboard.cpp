@@ -96,6 +96,10 @@ void VirtualKeyboard::receiveOutputReport(std::uint8_t reportId, const Bytes& da
 }
 
 std::vector<Frame> VirtualKeyboard::answersTo(const Frame& request) {
+    for (const auto& [prefix, answer] : m_answersInstead)
+        if (prefix.size() <= request.size() &&
+            std::equal(prefix.begin(), prefix.end(), request.begin()))
+            return {answer};
     const auto it = m_parts.find(request[0]);
     if (it == m_parts.end())
         return {echoFrame(request)};
@@ -122,6 +126,10 @@ void VirtualKeyboard::setLatency(std::int64_t ms) {
 
 void VirtualKeyboard::stayQuietFor(int requests) {
     m_quietRequests = std::max(0, requests);
+}
+
+void VirtualKeyboard::answerInstead(const Bytes& requestPrefix, const Bytes& report) {
+    m_answersInstead.emplace_back(requestPrefix, toFrame(report));
 }
 
 void VirtualKeyboard::answerLate(std::int64_t extraMs, int requests) {

@@ -44,6 +44,9 @@ public:
     void stayQuietFor(int requests);
     // The answers to the next `requests` answered requests come `extraMs` after the latency.
     void answerLate(std::int64_t extraMs, int requests = 1);
+    // Requests that start with `requestPrefix` are not acted on and are answered with `report`
+    // (zero-filled to a frame) instead: a keyboard that refuses them, or answers wrongly.
+    void answerInstead(const Bytes& requestPrefix, const Bytes& report);
     // A report the keyboard sends of its own accord (id 0, zero-filled to a frame).
     void sendUnsolicited(const Bytes& report, std::int64_t delayMs = 0);
     // Keys, travel and global settings: the user switches the profile with the keyboard's own
@@ -93,6 +96,7 @@ private:
     int m_quietRequests = 0;
     std::int64_t m_lateExtraMs = 0;
     int m_lateRequests = 0;
+    std::vector<std::pair<Bytes, Frame>> m_answersInstead;
 };
 
 } // namespace vantrel::sim

@@ -1,8 +1,8 @@
 // flash end to end: vantrel-sim serving a directory of sockets, vantrelctl following the keyboard
 // as it leaves and comes back under new socket names.
 
-#include "support/cli_process.h"
 #include "sim/boot_loader_part.h"
+#include "support/cli_process.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,6 +71,9 @@ TEST_F(FlashEndToEnd, RejectedImageStopsBeforeBootToAppAndARetryNeedsNoAppToBoot
     const CliRun failed = ctl({"--trace", "flash", "--boot-delay", "2500", bad});
     EXPECT_EQ(failed.exitCode, 1);
     EXPECT_TRUE(failed.err.contains("vantrelctl: Vali Failed")) << failed.err.toStdString();
+    EXPECT_TRUE(failed.err.contains("The keyboard is in its boot loader now; running `vantrelctl "
+                                    "flash"))
+        << failed.err.toStdString();
     EXPECT_TRUE(failed.err.contains("-> [0] 08 01 00")) << failed.err.toStdString();
     EXPECT_TRUE(failed.err.contains("-> [0] 08 03 00")) << failed.err.toStdString();
     EXPECT_FALSE(failed.err.contains("-> [0] 08 04")) << failed.err.toStdString();

@@ -1,9 +1,12 @@
 // Key map writes over a virtual keyboard: the layer-switch rule, restoring the factory defaults,
-// the WIN/MAC switch with its reload, and failed writes leaving the model as it was.
+// the WIN/MAC switch with its reload, and failed writes leaving the model as it was; and a
+// hostile keyboard (reports of its own in the middle of reads and writes, a refused system
+// switch) leaving every key as the keyboard holds it.
 
 #include "store_bench.h"
 
 #include "features/device/system_switch.h"
+#include "sim/global_part.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +47,60 @@ std::vector<Bytes> writesIn(const std::vector<Bytes>& requests) {
     return writes;
 }
 
+// The keyboard answers every request this long after it (the reports in between are the
+// danger: a report that came first was once taken for the answer).
+constexpr qint64 kLatencyMs = 3;
+
+// Sends a mode notice (10, 1, 1, mode) every `everyMs` of virtual time while it lives.
+class NoticeFlood {
+public:
+    NoticeFlood(VirtualClock& clock, sim::VirtualKeyboard& keyboard, qint64 everyMs)
+        : m_clock(clock), m_keyboard(keyboard), m_everyMs(everyMs) {
+        next();
+    }
+    ~NoticeFlood() { *m_running = false; }
+    int sent() const { return m_sent; }
+
+private:
+    void next() {
+        m_clock.schedule(m_everyMs, [this, running = m_running] {
+            if (!*running)
+                return;
+            m_keyboard.sendModeNotice(1);
+            ++m_sent;
+            next();
+        });
+    }
+
+    VirtualClock& m_clock;
+    sim::VirtualKeyboard& m_keyboard;
+    qint64 m_everyMs;
+    int m_sent = 0;
+    std::shared_ptr<bool> m_running = std::make_shared<bool>(true);
+};
+
+// The keyboard's global settings, except that a system switch is refused: the answer names the
+// system still in force and nothing changes.
+class RefusingSystemSwitch : public sim::CommandPart {
+public:
+    explicit RefusingSystemSwitch(std::unique_ptr<sim::CommandPart> global)
+        : m_global(std::move(global)) {}
+    int commandClass() const override { return m_global->commandClass(); }
+    std::vector<Frame> handle(const Frame& request, sim::KeyboardContext& ctx) override {
+        constexpr std::uint8_t kSystemSetting = 4;
+        constexpr std::uint8_t kWrite = 2;
+        if (request[1] != kSystemSetting || request[2] != kWrite)
+            return m_global->handle(request, ctx);
+        Frame answer = sim::echoFrame(request);
+        answer[2] = kWrite;
+        answer[3] = std::uint8_t(ctx.state().systemType);
+        return {answer};
+    }
+
+private:
+    std::unique_ptr<sim::CommandPart> m_global;
+};
+
 class KeyboardEdit : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -61,6 +118,14 @@ protected:
     }
     void selectLayer(int layer) {
         bench.run(keyboard().changeLayer(layer, &bench.session->highLevelKey()));
+    }
+    // The codes the store shows for the current layer, as the keyboard's grid.
+    sim::KeyGrid shownCodes() {
+        sim::KeyGrid grid{};
+        for (const auto& row : keyboard().keyboardLayout())
+            for (const KeyRecord& key : row)
+                grid[std::size_t(key.row)][std::size_t(key.col)] = std::uint16_t(key.keyValue);
+        return grid;
     }
 
     StoreBench bench{"vantrel75"};
@@ -198,6 +263,54 @@ TEST_F(KeyboardEdit, FailedWritesKeepThePreviousState) {
               "timeout");
     EXPECT_EQ(bench.session->global().state().system, "WIN");
     EXPECT_EQ(keyboard().keyboardLayout(), before);
+}
+
+TEST_F(KeyboardEdit, ReportsOfItsOwnDuringALoadLeaveEveryKeyAsTheKeyboardHoldsIt) {
+    profile().keyMaps[kWin][0][2][5] = 0x1E; // not a factory code, so a shift would show
+    profile().keyMaps[kWin][1][0][3] = 0x55;
+    bench.keyboard()->setLatency(kLatencyMs);
+
+    NoticeFlood flood(bench.clock, *bench.keyboard(), 20);
+    ASSERT_TRUE(bench.run(bench.session->openPage()));
+    EXPECT_EQ(shownCodes(), profile().keyMaps[kWin][0]);
+    selectLayer(1);
+    EXPECT_EQ(shownCodes(), profile().keyMaps[kWin][1]);
+    EXPECT_GT(flood.sent(), 10);
+}
+
+TEST_F(KeyboardEdit, ReportsOfItsOwnDuringARestoreLeaveTheFactoryMaps) {
+    profile().keyMaps[kWin][1][2][5] = 0x1E;
+    profile().keyMaps[kMac][0][1][1] = 0x55;
+    bench.keyboard()->setLatency(kLatencyMs);
+
+    {
+        NoticeFlood flood(bench.clock, *bench.keyboard(), 20);
+        bench.run(keyboard().restoreDefaultLayout(kWin));
+        EXPECT_GT(flood.sent(), 100);
+    }
+    for (int system = 0; system < kKeySystemCount; ++system)
+        for (int layer = 0; layer < kKeyLayers; ++layer)
+            EXPECT_EQ(profile().keyMaps[system][layer], factory(system, layer))
+                << "system " << system << " layer " << layer;
+    EXPECT_EQ(bench.keyboard()->state().systemType, kWin);
+}
+
+TEST_F(KeyboardEdit, RefusedSystemSwitchFailsTheRestoreBeforeAnyKeyIsWritten) {
+    profile().keyMaps[kWin][0][1][1] = 0x55;
+    const auto keyMapsBefore = profile().keyMaps;
+    auto global = std::make_unique<sim::GlobalPart>(bench.keyboard()->state());
+    bench.keyboard()->addPart(std::make_unique<RefusingSystemSwitch>(std::move(global)));
+    bench.keyboard()->clearTraffic();
+    Spy failed(&keyboard(), &KeyboardStore::writeFailed);
+
+    const auto outcome = watch(keyboard().restoreDefaultLayout(kWin));
+    bench.settle();
+    ASSERT_TRUE(outcome->done);
+    ASSERT_TRUE(outcome->error);
+    EXPECT_EQ(errorKindOf(outcome->error), ErrorKind::Refused);
+    EXPECT_EQ(failed.count(), 1);
+    EXPECT_EQ(countOf(requestsTo(*bench.keyboard()), {kLayoutClass, kSetKeyCode}), 0);
+    EXPECT_EQ(profile().keyMaps, keyMapsBefore);
 }
 
 } // namespace

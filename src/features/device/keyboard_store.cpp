@@ -109,6 +109,16 @@ QCoro::Task<void> KeyboardStore::getDefaultKeyLayout() {
     setKeyboardLayout(std::move(layout));
 }
 
+void KeyboardStore::useBlankKeyMap() {
+    KeyboardLayout layout(kKeyRows, std::vector<KeyRecord>(kKeyCols));
+    for (int row = 0; row < kKeyRows; ++row)
+        for (int col = 0; col < kKeyCols; ++col) {
+            layout[row][col].row = row;
+            layout[row][col].col = col;
+        }
+    setKeyboardLayout(std::move(layout));
+}
+
 void KeyboardStore::mergePerformance(const std::vector<TravelRecord>& records,
                                      const std::vector<KeyRecord>& keys) {
     std::size_t next = 0;

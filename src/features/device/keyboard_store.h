@@ -43,8 +43,12 @@ public:
     // Loads the key map of `layer` (codes, four-layer codes, travel, then advanced keys through
     // `advancedKeys` when given) and installs it only once complete.
     QCoro::Task<KeyboardLayout> getKeyLayout(int layer, HighLevelKeyStore* advancedKeys = nullptr);
-    // Reads every factory default (48 reads) into the records' `defaultKeycode`.
+    // Reads every factory default (48 reads) into the records' `defaultKeycode`, filed by the
+    // system, layer and row each answer carries.
     QCoro::Task<void> getDefaultKeyLayout();
+    // Installs a map of every grid position with nothing read yet, so the factory defaults can be
+    // read and restored without loading the key map first (the command line does that).
+    void useBlankKeyMap();
     // Merges travel records into the keys at their positions.
     void mergePerformance(const std::vector<TravelRecord>& records,
                           const std::vector<KeyRecord>& keys);
@@ -69,7 +73,9 @@ public:
     // Writes the `defaultKeycode` of `customKeys[systemKey]` on layers 0-3, one after another.
     QCoro::Task<std::vector<KeyCodeRecord>> setCustomKeys(int row, int col, CustomKeys customKeys,
                                                           int systemKey);
-    // Writes every factory default back: the other system first, then the current one.
+    // Writes every factory default back: the other system first, then the current one. Fails,
+    // before writing that system's codes, when the keyboard's answer shows that it did not
+    // switch to the system asked for.
     QCoro::Task<void> restoreDefaultLayout(int system);
     // Stores codes read from the keyboard as `bindKeyValue` of `system` (no traffic).
     void setBindKeyValues(int system, const std::vector<KeyCodeRecord>& codes);

@@ -37,6 +37,17 @@ enums::SystemType systemOf(int system) {
     return fromValue<enums::SystemType>(system).value_or(enums::SystemType::WIN);
 }
 
+// The keyboard answers a system switch with the system now in force; writing the other system's
+// defaults after a refused switch would overwrite the wrong key map.
+void requireSwitchedTo(enums::SystemType asked, const GlobalSettingValue<enums::SystemType>& now) {
+    if (now.key == asked)
+        return;
+    const std::string_view inForce = now.key ? nameOf(*now.key) : std::string_view("unknown");
+    throw Error(ErrorKind::Refused, "the keyboard did not switch to " + std::string(nameOf(asked)) +
+                                        " (it is on " + std::string(inForce) +
+                                        "), so no factory code was written to that key map");
+}
+
 } // namespace
 
 void KeyboardStore::updateSelectKey(int row, int col) {
@@ -190,7 +201,7 @@ QCoro::Task<void> KeyboardStore::restoreDefaultLayout(int system) {
         const enums::SystemType type = systemOf(target);
         std::exception_ptr failure;
         try {
-            co_await m_sdk.globalSettingController().setSystemType(type);
+            requireSwitchedTo(type, co_await m_sdk.globalSettingController().setSystemType(type));
         } catch (...) {
             failure = std::current_exception();
         }

@@ -52,6 +52,15 @@ ControlCommands::ControlCommands(SimServer& server) {
         server.keyboard().sendUnsolicited(toBytes(bytes));
         return ControlReply{};
     });
+    add(QStringLiteral("answer"), QStringLiteral("answer PREFIX HEX"),
+        [&server](const QStringList& args) {
+            QByteArray prefix;
+            QByteArray report;
+            if (args.size() != 2 || !parseHex(args[0], &prefix) || !parseHex(args[1], &report))
+                return ControlReply::failure(QStringLiteral("usage: answer PREFIX HEX"));
+            server.keyboard().answerInstead(toBytes(prefix), toBytes(report));
+            return ControlReply{};
+        });
     add(QStringLiteral("quiet"), QStringLiteral("quiet N"), [&server](const QStringList& args) {
         qint64 n = 0;
         if (args.size() != 1 || !parseCount(args[0], &n) || n > INT_MAX)

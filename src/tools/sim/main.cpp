@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Serves a virtual keyboard on a Unix-domain socket. Control lines on "
-                       "standard input: unplug, replug MS, send HEX, quiet N, latency MS, quit."));
+                       "standard input: unplug, replug MS, send HEX, answer PREFIX HEX, quiet N, "
+                       "latency MS, quit."));
     parser.addHelpOption();
     const QCommandLineOption socketOption(QStringLiteral("socket"),
                                           QStringLiteral("Serve on this socket path."),
