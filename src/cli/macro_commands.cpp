@@ -13,10 +13,9 @@ namespace vantrel::cli {
 
 namespace {
 
-// Slot and page numbers are one byte each; the keyboard itself knows how many slots it has.
+// Slot numbers are one byte; the keyboard itself knows how many slots it has.
 constexpr int kLastMacroSlot = 0xFF;
-constexpr int kLastPage = 0xFF;
-constexpr int kMaxActions = (kLastPage + 1) * macroProtocol::kActionsPerPage;
+constexpr int kMaxActions = macroProtocol::kMaxMacroActions;
 constexpr int kFirstHoldMode = 4;
 
 int parseSlot(const QString& text) {

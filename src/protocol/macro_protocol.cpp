@@ -109,6 +109,14 @@ int macroPageCount(int actNum) {
     return actNum <= 0 ? 0 : (actNum + kActionsPerPage - 1) / kActionsPerPage;
 }
 
+void checkMacroLength(const MacroModeRecord& header, int room) {
+    if (header.actNum > room)
+        throw Error(ErrorKind::BadAnswer,
+                    "the keyboard says macro " + std::to_string(header.macroId) + " holds " +
+                        std::to_string(header.actNum) + " actions, more than the " +
+                        std::to_string(room) + " it has room for");
+}
+
 Frame macroMode(int macroId) {
     return head(MacroCommand::GetMacroMode, macroId);
 }

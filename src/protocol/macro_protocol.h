@@ -16,6 +16,11 @@ inline constexpr int kMaxDelay = 32767; // 15 bits of the action word
 inline constexpr int kMaxKeyCode = 0xFFFF;
 inline constexpr int kLastPlayMode = 5;   // `MacroPlayMode` runs 0-5
 inline constexpr int kHoldRepeat = 65535; // `repNum` of the hold modes 4 and 5
+// The page number is one byte, so a macro occupies at most 256 pages of 15 actions.
+inline constexpr int kMaxPages = 256;
+inline constexpr int kMaxMacroActions = kMaxPages * kActionsPerPage;
+// Action budget of all macros together when the keyboard cannot be asked for it.
+inline constexpr int kDefaultMacroActionBudget = 960;
 
 // Refusals of the action packing, shown to the user as they stand.
 inline constexpr const char* kDelayTooLarge = "Delay 超过最大值 32767";
@@ -28,6 +33,9 @@ MacroAction unpackMacroAction(std::uint32_t word);
 
 // Pages a macro of `actNum` actions occupies: ceil(actNum / 15).
 int macroPageCount(int actNum);
+// Refuses (Error, BadAnswer) a header that claims more actions than `room` (what one macro can
+// hold, or what is left of the keyboard's action budget), before any of its pages is read.
+void checkMacroLength(const MacroModeRecord& header, int room);
 
 // GetMacroMode request for one slot; SetMacroMode writes a whole header. Both are answered by
 // the header as stored.

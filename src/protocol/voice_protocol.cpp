@@ -1,10 +1,13 @@
 #include "protocol/voice_protocol.h"
 
 #include "protocol/enums.h"
+#include "protocol/error.h"
 #include "protocol/media_fields.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
+#include <string>
 
 namespace vantrel::voiceProtocol {
 
@@ -143,6 +146,20 @@ std::string unknownStatusText(int status) {
     char digits[8];
     std::snprintf(digits, sizeof digits, "%02x", static_cast<unsigned>(status & 0xFF));
     return std::string("未知状态 (0x") + digits + ")";
+}
+
+int keyVoiceMappingCount(const VoiceParams& params) {
+    const int count = params.currentKeyVoiceCount;
+    const auto refuse = [count](int limit, const std::string& why) {
+        throw Error(ErrorKind::BadAnswer, "the keyboard reports " + std::to_string(count) +
+                                              " key mappings, more than the " +
+                                              std::to_string(limit) + " " + why);
+    };
+    if (count > kMaxKeyVoiceMappings)
+        refuse(kMaxKeyVoiceMappings, "a keyboard can hold (one per code of its key maps)");
+    if (params.maxKeyCount > 0 && count > params.maxKeyCount)
+        refuse(params.maxKeyCount, "it says it can hold");
+    return std::max(count, 0);
 }
 
 std::string voiceStatusText(int status) {

@@ -5,6 +5,7 @@
 
 #include "protocol/enums.h"
 #include "protocol/frame.h"
+#include "protocol/key_records.h"
 #include "protocol/voice_records.h"
 
 #include <cstddef>
@@ -22,6 +23,15 @@ inline constexpr std::size_t kFileNameBytes = 36;
 inline constexpr int kNoClip = 255;       // clip byte of space actions that name no clip
 inline constexpr int kNoKeyCode = 0xFFFF; // key code of space actions that name no key
 inline constexpr int kMaxVolume = 100;
+// Most key mappings a keyboard can hold: a mapping belongs to a key code, and a keyboard sends
+// only the codes its key maps hold (6 rows × 21 columns × 4 layers × 2 systems).
+inline constexpr int kMaxKeyVoiceMappings =
+    kKeyGridRows * kKeyGridColumns * kKeyLayerCount * kKeySystemCount;
+
+// How many mappings to read for these voice parameters: `currentKeyVoiceCount`. A count above
+// kMaxKeyVoiceMappings, or above `maxKeyCount` when the keyboard states one, makes no sense and
+// throws Error (BadAnswer) naming both.
+int keyVoiceMappingCount(const VoiceParams& params);
 
 // The text of a voice answer's status; unknown values read "未知状态 (0x7f)".
 std::string voiceStatusText(int status);

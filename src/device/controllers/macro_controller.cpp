@@ -3,6 +3,7 @@
 #include "device/device_base.h"
 #include "protocol/macro_protocol.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace vantrel {
@@ -54,13 +55,19 @@ QCoro::Task<MacroPage> MacroController::setMacroData(int macroId, int offset,
 QCoro::Task<MacroContent> MacroController::readMacro(int macroId) {
     MacroContent content;
     content.header = co_await getMacroMode(macroId);
-    std::vector<QCoro::Task<MacroPage>> reads;
-    for (int page = 0; page < macroProtocol::macroPageCount(content.header.actNum); ++page)
-        reads.push_back(getMacroData(macroId, page));
-    const std::vector<MacroPage> pages = co_await awaitInOrder(std::move(reads));
-    for (const MacroPage& page : pages)
-        content.actions.insert(content.actions.end(), page.macros.begin(), page.macros.end());
+    content.actions = co_await readMacroActions(content.header);
     co_return content;
+}
+
+QCoro::Task<std::vector<MacroAction>> MacroController::readMacroActions(MacroModeRecord header,
+                                                                        int room) {
+    macroProtocol::checkMacroLength(header, std::min(room, macroProtocol::kMaxMacroActions));
+    std::vector<MacroAction> actions;
+    for (int page = 0; page < macroProtocol::macroPageCount(header.actNum); ++page) {
+        const MacroPage read = co_await getMacroData(header.macroId, page);
+        actions.insert(actions.end(), read.macros.begin(), read.macros.end());
+    }
+    co_return actions;
 }
 
 QCoro::Task<MacroWriteResult> MacroController::writeMacro(MacroModeRecord header,

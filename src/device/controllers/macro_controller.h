@@ -1,5 +1,6 @@
 #pragma once
 
+#include "protocol/macro_protocol.h"
 #include "protocol/macro_records.h"
 
 #include <QCoro/QCoroTask>
@@ -37,6 +38,11 @@ public:
 
     // Reads the header, then the pages its action count needs (none for 0 actions).
     QCoro::Task<MacroContent> readMacro(int macroId);
+    // The pages of a macro whose header was read, one after another, so the first failed read
+    // ends it. A header claiming more than `room` actions (at most what 256 pages hold) is
+    // refused (BadAnswer) before any page is read.
+    QCoro::Task<std::vector<MacroAction>>
+    readMacroActions(MacroModeRecord header, int room = macroProtocol::kMaxMacroActions);
     // Writes the header, then the actions 15 to a page, page 0 first; an empty list writes the
     // header only. Every exchange is queued at once so nothing else runs between them. Fails with
     // the first failure, once every exchange has ended.

@@ -201,23 +201,14 @@ QCoro::Task<std::vector<VoiceClip>> VoiceController::readVoiceList(VoiceParams p
 
 QCoro::Task<std::vector<VoiceKeyMapping>>
 VoiceController::readKeyVoiceMappings(VoiceParams params) {
-    std::vector<QCoro::Task<KeyVoiceMapping>> reads;
-    for (int index = 0; index < params.currentKeyVoiceCount; ++index)
-        reads.push_back(readKeyVoiceByPosition(index));
+    const int count = voiceProtocol::keyVoiceMappingCount(params);
     std::vector<VoiceKeyMapping> mappings;
-    std::exception_ptr failure;
-    for (auto& read : reads) {
-        try {
-            const KeyVoiceMapping mapping = co_await read;
-            if (mapping.status == kStatusSuccess && mapping.keyCode != 0)
-                mappings.push_back({mapping.keyCode, mapping.voiceNumber, mapping.volume});
-        } catch (...) {
-            if (!failure)
-                failure = std::current_exception();
-        }
+    // One read at a time: the first that fails ends the list, and nothing is left queued.
+    for (int index = 0; index < count; ++index) {
+        const KeyVoiceMapping mapping = co_await readKeyVoiceByPosition(index);
+        if (mapping.status == kStatusSuccess && mapping.keyCode != 0)
+            mappings.push_back({mapping.keyCode, mapping.voiceNumber, mapping.volume});
     }
-    if (failure)
-        std::rethrow_exception(failure);
     co_return mappings;
 }
 

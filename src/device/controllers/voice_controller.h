@@ -92,8 +92,9 @@ public:
     // The stored clips: every clip number up to `maxVoiceIndex` read at once; numbers answered
     // with status 0 and a name, in number order. A failed read counts as no clip.
     QCoro::Task<std::vector<VoiceClip>> readVoiceList(VoiceParams params);
-    // The key mappings: every index below `currentKeyVoiceCount` read at once; answers with
-    // status 0 and a key code other than 0. Any failure fails the whole list.
+    // The key mappings: every index below `currentKeyVoiceCount` (bounded, see
+    // voiceProtocol::keyVoiceMappingCount), read one after another; answers with status 0 and a
+    // key code other than 0. The first failed read fails the whole list and ends it.
     QCoro::Task<std::vector<VoiceKeyMapping>> readKeyVoiceMappings(VoiceParams params);
 
 private:

@@ -153,7 +153,7 @@ QCoro::Task<void> DeviceSession::loadKeysAndLighting() {
     emit loadingProgress(QStringLiteral("macros"));
     if (m_device.isCheckVersion(kGateMacroSpaceQuery))
         co_await m_global.getMacroSpaceInfo();
-    co_await m_macro.getMacroAllData(m_global.state().macroCount);
+    co_await m_macro.getMacroAllData(m_global.state().macroCount, m_global.state().macroNumber);
 
     emit loadingProgress(QStringLiteral("lighting"));
     co_await m_global.getLightingArea();

@@ -1,11 +1,13 @@
 #include "features/macros/macro_store.h"
 
+#include "protocol/macro_protocol.h"
+
+#include <algorithm>
+
 namespace vantrel {
 
 namespace {
 
-// Actions per macro page.
-constexpr int kMacroActionsPerPage = 15;
 // Slots read when the keyboard reported none.
 constexpr int kDefaultMacroSlots = 16;
 
@@ -13,18 +15,16 @@ constexpr int kDefaultMacroSlots = 16;
 
 MacroStore::MacroStore(DeviceSdk& sdk, QObject* parent) : QObject(parent), m_sdk(sdk) {}
 
-QCoro::Task<void> MacroStore::getMacroAllData(int macroCount) {
+QCoro::Task<void> MacroStore::getMacroAllData(int macroCount, int macroNumber) {
     MacroController& macros = m_sdk.macroController();
     const int slotCount = macroCount > 0 ? macroCount : kDefaultMacroSlots;
+    int room = macroNumber > 0 ? macroNumber : macroProtocol::kDefaultMacroActionBudget;
     std::vector<MacroSlot> data;
     for (int slot = 0; slot < slotCount; ++slot)
         data.push_back(MacroSlot{co_await macros.getMacroMode(slot), {}});
     for (MacroSlot& slot : data) {
-        const int pages = (slot.header.actNum + kMacroActionsPerPage - 1) / kMacroActionsPerPage;
-        for (int page = 0; page < pages; ++page) {
-            const MacroPage answer = co_await macros.getMacroData(slot.header.macroId, page);
-            slot.actions.insert(slot.actions.end(), answer.macros.begin(), answer.macros.end());
-        }
+        slot.actions = co_await macros.readMacroActions(slot.header, room);
+        room -= std::max(slot.header.actNum, 0);
     }
     m_macroData = std::move(data);
     m_currentMacroNum = 0;

@@ -24,8 +24,10 @@ public:
     MacroStore(DeviceSdk& sdk, QObject* parent = nullptr);
     const std::vector<MacroSlot>& macroData() const { return m_macroData; }
     int currentMacroNum() const { return m_currentMacroNum; }
-    // Reads every slot (`macroCount`, 16 when 0) and replaces the macros as a whole.
-    QCoro::Task<void> getMacroAllData(int macroCount);
+    // Reads every slot (`macroCount`, 16 when 0) and replaces the macros as a whole. The slots'
+    // action counts together may not exceed `macroNumber`, the keyboard's action budget (960
+    // when 0): a header claiming more is refused before its pages are read.
+    QCoro::Task<void> getMacroAllData(int macroCount, int macroNumber);
     void reset();
 signals:
     void changed();
