@@ -6,6 +6,7 @@
 #include "cli/command_registry.h"
 #include "cli/progress_bar.h"
 #include "protocol/error.h"
+#include "protocol/upgrade_protocol.h"
 #include "protocol/upgrade_records.h"
 
 #include <QFile>
@@ -57,16 +58,24 @@ std::exception_ptr withBootLoaderHint(const std::exception_ptr& failure, const Q
     }
 }
 
+// The image file's bytes, read straight into the image. A file larger than the boot loader
+// takes is refused from its size, before it is read and before the keyboard is touched.
 Bytes readImage(const QString& path) {
     if (!path.endsWith(QLatin1String(".bin"), Qt::CaseInsensitive))
         throw UsageError("Please select a valid firmware file (.bin): " + path.toStdString());
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         throw UsageError("cannot read " + path.toStdString());
-    const QByteArray data = file.readAll();
-    if (data.isEmpty())
-        throw UsageError(path.toStdString() + " is empty");
-    return Bytes(data.begin(), data.end());
+    try {
+        upgradeProtocol::checkImageSize(static_cast<std::uint64_t>(file.size()));
+    } catch (const Error& e) {
+        throw UsageError(path.toStdString() + ": " + e.text());
+    }
+    Bytes image(static_cast<std::size_t>(file.size()));
+    if (file.read(reinterpret_cast<char*>(image.data()), file.size()) != file.size())
+        throw UsageError("cannot read " + path.toStdString() + ": " +
+                         file.errorString().toStdString());
+    return image;
 }
 
 QCoro::Task<int> flashCommand(CliContext& ctx) {
@@ -80,7 +89,8 @@ QCoro::Task<int> flashCommand(CliContext& ctx) {
         delays.toAppDelay =
             parseMilliseconds(*value, QStringLiteral("--return-delay"), kMaxDelayOptionMs);
     const QString path = args.at(0);
-    const Bytes image = readImage(path);
+    Bytes image = readImage(path);
+    const std::size_t imageBytes = image.size();
 
     co_await ctx.session.connect();
     DeviceSdk& sdk = ctx.session.sdk();
@@ -94,7 +104,7 @@ QCoro::Task<int> flashCommand(CliContext& ctx) {
     std::exception_ptr failure;
     try {
         result = co_await sdk.systemController().upgrade(
-            image,
+            std::move(image),
             [&](const UpgradeProgress& progress, const std::string& status) {
                 if (status != lastStatus)
                     statuses.append(QString::fromStdString(status));
@@ -127,11 +137,11 @@ QCoro::Task<int> flashCommand(CliContext& ctx) {
     // The keyboard is back as the application: say which firmware it runs now.
     const DeviceIdentity identity = co_await sdk.deviceController().getDevicesInfo();
     ctx.out.result(QJsonObject{{"file", path},
-                               {"bytes", qint64(image.size())},
+                               {"bytes", qint64(imageBytes)},
                                {"statuses", statuses},
                                {"appVersion", QString::fromStdString(identity.appVersion)}},
                    QStringLiteral("Update successful: %1 bytes written, firmware %2.")
-                       .arg(image.size())
+                       .arg(imageBytes)
                        .arg(QString::fromStdString(identity.appVersion)));
     co_return kExitOk;
 }

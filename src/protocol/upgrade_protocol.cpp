@@ -67,16 +67,23 @@ bool getValiDateData(const Bytes& answer) {
     return answer[kValidOffset] == kValid;
 }
 
-std::vector<FlashChunk> flashChunks(const Bytes& image) {
-    std::vector<FlashChunk> chunks;
-    chunks.reserve((image.size() + kChunkSize - 1) / kChunkSize);
-    for (std::size_t offset = 0; offset < image.size(); offset += kChunkSize) {
-        const std::size_t length = std::min(kChunkSize, image.size() - offset);
-        const auto first = image.begin() + static_cast<std::ptrdiff_t>(offset);
-        chunks.push_back(FlashChunk{static_cast<std::uint32_t>(offset),
-                                    Bytes(first, first + static_cast<std::ptrdiff_t>(length))});
-    }
-    return chunks;
+void checkImageSize(std::uint64_t imageBytes) {
+    if (imageBytes == 0)
+        throw Error(ErrorKind::BadInput, "the firmware image is empty");
+    if (imageBytes > kMaxImageBytes)
+        throw Error(ErrorKind::BadInput, "the firmware image is " + std::to_string(imageBytes) +
+                                             " bytes; the boot loader takes at most " +
+                                             std::to_string(kMaxImageBytes) + " bytes (4 GiB)");
+}
+
+std::size_t flashChunkCount(std::size_t imageBytes) {
+    return (imageBytes + kChunkSize - 1) / kChunkSize;
+}
+
+FlashChunk flashChunkAt(std::span<const std::uint8_t> image, std::size_t offset) {
+    const std::size_t start = std::min(offset, image.size());
+    const auto piece = image.subspan(start, std::min(kChunkSize, image.size() - start));
+    return FlashChunk{static_cast<std::uint32_t>(offset), Bytes(piece.begin(), piece.end())};
 }
 
 UpgradeProgress writingProgress(std::size_t current, std::size_t total) {

@@ -117,4 +117,23 @@ TEST(FlashRefusals, BadFilesAreRefusedBeforeLookingForAKeyboard) {
     }
 }
 
+// A 5 GB image (a sparse file: no disk is used) is refused from its size alone, before the file
+// is read and before anything reaches the keyboard.
+TEST(FlashRefusals, ImageLargerThanTheBootLoaderTakesIsRefusedBeforeTheKeyboardIsTouched) {
+    SimServer sim;
+    ASSERT_TRUE(sim.started());
+    QTemporaryDir dir;
+    QFile huge(dir.filePath("huge.bin"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(qint64(5) * 1000 * 1000 * 1000));
+    huge.close();
+
+    const CliRun run = runVantrelctl(
+        {"--device", "socket:" + sim.socketPath(), "--trace", "flash", huge.fileName()});
+    EXPECT_EQ(run.exitCode, 64);
+    EXPECT_TRUE(run.err.contains("the boot loader takes at most 4294967296 bytes"))
+        << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains("-> [0]")) << run.err.toStdString();
+}
+
 } // namespace

@@ -158,6 +158,15 @@ protected:
     std::vector<UsbChangeEvent> usbChanges;
 };
 
+TEST_F(UpgradeTest, EmptyImageIsRefusedBeforeAnythingIsSent) {
+    makeKeyboard();
+    const auto error = errorOf(clock, upgrade(Bytes{}));
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->kind(), ErrorKind::BadInput);
+    EXPECT_TRUE(fake->writes().empty());
+    EXPECT_FALSE(sdk.deviceBase().monitor().isUpgrading());
+}
+
 TEST_F(UpgradeTest, RunsTheWholeProcedureThroughBothReEnumerations) {
     makeKeyboard();
     const Bytes image = imageOf(120);

@@ -27,6 +27,15 @@ Bytes countingImage(std::size_t size) {
     return image;
 }
 
+// Every chunk of an image, built one by one as the upgrade sends them.
+std::vector<FlashChunk> allChunks(const Bytes& image) {
+    std::vector<FlashChunk> chunks;
+    for (std::size_t offset = 0; offset < image.size(); offset += up::kChunkSize)
+        chunks.push_back(up::flashChunkAt(image, offset));
+    EXPECT_EQ(chunks.size(), up::flashChunkCount(image.size()));
+    return chunks;
+}
+
 struct BuilderRow {
     const char* name;
     std::function<Frame()> build;
@@ -80,7 +89,7 @@ TEST(UpgradeProtocol, ImageOf120BytesIsWrittenInThreeChunks) {
     };
     const std::vector<Row> expected = {{0, 56, 46}, {56, 56, 93}, {112, 8, 100}};
     const Bytes image = countingImage(120);
-    const auto chunks = up::flashChunks(image);
+    const auto chunks = allChunks(image);
     ASSERT_EQ(chunks.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);
@@ -103,14 +112,46 @@ TEST(UpgradeProtocol, ChunkingCoversEveryByteOnce) {
         SCOPED_TRACE(size);
         const Bytes image = countingImage(size);
         Bytes joined;
-        for (const auto& chunk : up::flashChunks(image)) {
+        for (const auto& chunk : allChunks(image)) {
             EXPECT_EQ(chunk.address, joined.size());
             joined.insert(joined.end(), chunk.data.begin(), chunk.data.end());
         }
         EXPECT_EQ(joined, image);
     }
     // A 64 KiB image takes 1171 exchanges.
-    EXPECT_EQ(up::flashChunks(countingImage(65536)).size(), 1171u);
+    EXPECT_EQ(up::flashChunkCount(65536), 1171u);
+}
+
+// The write chunk addresses image bytes with 32 bits: 4 GiB is the most the boot loader takes.
+TEST(UpgradeProtocol, ImageSizeIsBoundedByTheChunkAddress) {
+    struct Row {
+        std::uint64_t size;
+        const char* refusal; // nullptr: taken
+    };
+    const std::uint64_t fourGiB = std::uint64_t(1) << 32;
+    const Row rows[] = {
+        {1, nullptr},
+        {65536, nullptr},
+        {fourGiB, nullptr},
+        {0, "the firmware image is empty"},
+        {fourGiB + 1, "the boot loader takes at most 4294967296 bytes (4 GiB)"},
+        {5ULL * 1000 * 1000 * 1000, "the firmware image is 5000000000 bytes"},
+    };
+    EXPECT_EQ(up::kMaxImageBytes, fourGiB);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.size);
+        if (!row.refusal) {
+            EXPECT_NO_THROW(up::checkImageSize(row.size));
+            continue;
+        }
+        try {
+            up::checkImageSize(row.size);
+            ADD_FAILURE() << "taken";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.kind(), ErrorKind::BadInput);
+            EXPECT_NE(e.text().find(row.refusal), std::string::npos) << e.text();
+        }
+    }
 }
 
 TEST(UpgradeProtocol, ValidationAnswer) {

@@ -57,6 +57,8 @@ void SystemController::resetUpgradeStatus() {
 
 QCoro::Task<std::optional<bool>>
 SystemController::upgrade(Bytes image, UpgradeProgressCallback progress, UpgradeDelays delays) {
+    // Refused before anything is sent, so the keyboard stays in its application.
+    up::checkImageSize(image.size());
     DeviceMonitor& monitor = m_base.monitor();
     const UpgradingGuard upgrading(monitor);
     const auto report = [&progress](const UpgradeProgress& state, const char* status) {
@@ -92,10 +94,11 @@ SystemController::upgrade(Bytes image, UpgradeProgressCallback progress, Upgrade
     if (inBoot.runModeVersion == 0)
         throw Error(ErrorKind::Refused, upgradeFailure::kNotInBootMode);
 
-    for (const FlashChunk& chunk : up::flashChunks(image)) {
-        co_await getFlash(chunk);
-        report(up::writingProgress(chunk.address + chunk.data.size(), total),
-               upgradeStatus::kIsWriting);
+    for (std::size_t offset = 0; offset < total; offset += up::kChunkSize) {
+        FlashChunk chunk = up::flashChunkAt(image, offset);
+        const std::size_t written = offset + chunk.data.size();
+        co_await getFlash(std::move(chunk));
+        report(up::writingProgress(written, total), upgradeStatus::kIsWriting);
     }
     const bool valid = co_await getValiDate();
     if (!valid)

@@ -40,9 +40,11 @@ public:
     // True when the boot loader accepts the image written.
     QCoro::Task<bool> getValiDate();
 
-    // Replaces the application firmware with `image`. Yields true on success and nothing when the
-    // keyboard was not found after a mode switch (after reporting "noDevice" or "APPNoDevice");
-    // fails with "Device is not in boot mode", "Vali Failed" or the failure of an exchange.
+    // Replaces the application firmware with `image`; an empty image or one larger than the boot
+    // loader takes (upgradeProtocol::kMaxImageBytes) is refused (BadInput) before anything is
+    // sent. Yields true on success and nothing when the keyboard was not found after a mode
+    // switch (after reporting "noDevice" or "APPNoDevice"); fails with "Device is not in boot
+    // mode", "Vali Failed" or the failure of an exchange.
     QCoro::Task<std::optional<bool>> upgrade(Bytes image, UpgradeProgressCallback progress,
                                              UpgradeDelays delays = {});
     // Clears both upgrade flags of the monitor.
