@@ -6,7 +6,6 @@
 #include "cli/cli_session.h"
 #include "cli/command_registry.h"
 #include "cli/progress_bar.h"
-#include "features/media/gif_reader.h"
 #include "features/media/screen_frames.h"
 #include "features/screen/displayer_store.h"
 #include "protocol/displayer_protocol.h"
@@ -15,8 +14,6 @@
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QMimeDatabase>
-
-#include <algorithm>
 
 namespace vantrel::cli {
 
@@ -63,19 +60,6 @@ QCoro::Task<int> infoCommand(CliContext& ctx) {
     co_return kExitOk;
 }
 
-// The GIF's frames from `first` (counted from 0) on, at most `limit`, as keyboard bytes.
-std::vector<Bytes> framesToSend(const media::GifAnimation& gif, int first, int limit,
-                                const ScreenSize& screen) {
-    std::vector<Bytes> frames;
-    const int end = std::min<int>(static_cast<int>(gif.frames.size()), first + limit);
-    for (int k = first; k < end; ++k) {
-        const QByteArray bytes = media::frameToKeyboardBytes(
-            gif.frames[static_cast<std::size_t>(k)], screen.width, screen.height);
-        frames.emplace_back(bytes.begin(), bytes.end());
-    }
-    return frames;
-}
-
 QCoro::Task<int> uploadCommand(CliContext& ctx) {
     const CommandArgs args(ctx.args, {"--slot", "--start"});
     args.requireCount(1, 1);
@@ -92,22 +76,28 @@ QCoro::Task<int> uploadCommand(CliContext& ctx) {
     DisplayerStore screen(ctx.session.sdk());
     const ScreenSpec spec = co_await screen.readScreen();
     screen.requireSlot(slot);
-    media::GifAnimation gif;
+    // Only the frames that go to the keyboard are decoded (those before them are composed too,
+    // since each builds on the one before).
+    media::ScreenFrames gif;
     try {
-        gif = media::readGifFile(path, [&spec](QSize size) {
-            media::checkGifSize(size.width(), size.height(), spec.size.width, spec.size.height);
-        });
+        gif = media::readGifFrames(path, spec.size.width, spec.size.height,
+                                   media::GifFrameRange{start - 1, spec.frameLimit});
     } catch (const Error& e) {
         throw UsageError(e.text()); // a GIF this screen cannot take: nothing was sent
     }
-    const int frameCount = static_cast<int>(gif.frames.size());
+    const int frameCount = gif.totalFrames;
     if (frameCount == 0)
         throw UsageError(path.toStdString() + " has no frames");
     if (start > frameCount)
         throw UsageError("--start " + std::to_string(start) + " is past the last frame (" +
                          std::to_string(frameCount) + ")");
 
-    std::vector<Bytes> frames = framesToSend(gif, start - 1, spec.frameLimit, spec.size);
+    std::vector<Bytes> frames;
+    frames.reserve(gif.frames.size());
+    for (QByteArray& bytes : gif.frames) {
+        frames.emplace_back(bytes.begin(), bytes.end());
+        bytes.clear();
+    }
     const int count = static_cast<int>(frames.size());
     const auto frameBytes = static_cast<std::uint32_t>(frames.front().size());
     ProgressBar bar(ctx.err, ctx.out.json());

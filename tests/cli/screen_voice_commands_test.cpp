@@ -192,6 +192,11 @@ TEST_F(ScreenVoiceCommands, AnimationGoesToItsSlot) {
 TEST_F(ScreenVoiceCommands, ScreenRefusesBadInputBeforeWriting) {
     const QString gif = write("one.gif", gifOf(240, 135, {3}));
     const QString small = write("small.gif", gifOf(100, 100, {0}));
+    // Forty rows of 600 pixels on a canvas that claims to be 65535 rows tall: small on disk,
+    // gigabytes once composed.
+    ByteList tallCanvas = gifOf(600, 1, std::vector<int>(40, 0));
+    tallCanvas[8] = tallCanvas[9] = 0xFF;
+    const QString tall = write("tall.gif", tallCanvas);
     const QString wav = write("tone.wav", wavTone(8000, 800));
     struct Case {
         QStringList arguments;
@@ -201,6 +206,7 @@ TEST_F(ScreenVoiceCommands, ScreenRefusesBadInputBeforeWriting) {
         {{"screen", "upload", dir.filePath("missing.gif")}, "no such file"},
         {{"screen", "upload", wav}, "not a GIF"},
         {{"screen", "upload", small}, "GIF resolution does not meet requirements"},
+        {{"screen", "upload", tall}, "the GIF is too large to decode"},
         {{"screen", "upload", gif, "--start", "2"}, "past the last frame"},
         {{"screen", "upload", gif, "--slot", "3"}, "2 image slot(s)"},
         {{"screen", "upload", gif, "--slot", "0"}, "--slot"},

@@ -142,7 +142,7 @@ TEST(ScreenFramesTest, ReadsAGifFileIntoKeyboardFrames) {
     const QString path = dir.filePath(QStringLiteral("anim.gif"));
     ASSERT_TRUE(test::writeFile(path, twoFrameGif()));
 
-    const std::vector<QByteArray> frames = readGifFrames(path, 3, 2);
+    const std::vector<QByteArray> frames = readGifFrames(path, 3, 2).frames;
     ASSERT_EQ(frames.size(), 2u);
     // Column by column: (0,0) (0,1) (1,0) (1,1) (2,0) (2,1); untouched pixels are black.
     EXPECT_EQ(frames[0].toHex(), QByteArray("f800"

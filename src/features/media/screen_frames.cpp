@@ -1,6 +1,5 @@
 #include "features/media/screen_frames.h"
 
-#include "features/media/gif_reader.h"
 #include "features/media/media_texts.h"
 #include "protocol/displayer_protocol.h"
 #include "protocol/error.h"
@@ -52,15 +51,17 @@ QByteArray frameToKeyboardBytes(const QImage& frame, int screenWidth, int screen
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
 }
 
-std::vector<QByteArray> readGifFrames(const QString& path, int screenWidth, int screenHeight) {
-    const GifAnimation animation = readGifFile(path, [&](QSize size) {
-        checkGifSize(size.width(), size.height(), screenWidth, screenHeight);
-    });
-    std::vector<QByteArray> frames;
-    frames.reserve(animation.frames.size());
-    for (const QImage& frame : animation.frames)
-        frames.push_back(frameToKeyboardBytes(frame, screenWidth, screenHeight));
-    return frames;
+ScreenFrames readGifFrames(const QString& path, int screenWidth, int screenHeight,
+                           GifFrameRange range) {
+    ScreenFrames out;
+    out.totalFrames = composeGifFrames(
+        readGifBytes(path),
+        [&](QSize size) { checkGifSize(size.width(), size.height(), screenWidth, screenHeight); },
+        range,
+        [&](int, const QImage& canvas) {
+            out.frames.push_back(frameToKeyboardBytes(canvas, screenWidth, screenHeight));
+        });
+    return out;
 }
 
 } // namespace vantrel::media

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/media/gif_reader.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -24,8 +26,17 @@ std::uint16_t toRgb565(QRgb colour);
 // high byte first, column by column: pixel (x, y) at byte (x × height + y) × 2.
 QByteArray frameToKeyboardBytes(const QImage& frame, int screenWidth, int screenHeight);
 
-// Every frame of a GIF file as keyboard bytes for a screen of that size. Checks the size first;
-// a GIF without frames gives none. Failures are vantrel::Error.
-std::vector<QByteArray> readGifFrames(const QString& path, int screenWidth, int screenHeight);
+// The frames of a GIF file that go to the keyboard, as keyboard bytes for the screen, and how
+// many frames the file holds.
+struct ScreenFrames {
+    int totalFrames = 0;
+    std::vector<QByteArray> frames;
+};
+
+// The frames of `range` of a GIF file as keyboard bytes for a screen of that size, each
+// converted as soon as it is composed. Checks the resolution and the cost of decoding first (see
+// composeGifFrames); a GIF without frames gives none. Failures are vantrel::Error.
+ScreenFrames readGifFrames(const QString& path, int screenWidth, int screenHeight,
+                           GifFrameRange range = {});
 
 } // namespace vantrel::media
