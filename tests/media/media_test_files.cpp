@@ -1,6 +1,7 @@
 #include "media/media_test_files.h"
 
 #include <QFile>
+#include <cstring>
 
 namespace vantrel::test {
 
@@ -135,6 +136,28 @@ QByteArray buildPcmWav(int sampleRate, int channels, const std::vector<std::int1
     le32(wav, dataBytes);
     for (const std::int16_t sample : samples)
         le16(wav, sample);
+    return wav;
+}
+
+QByteArray buildFloatWav(int sampleRate, const std::vector<float>& samples) {
+    const auto dataBytes = std::uint32_t(samples.size() * sizeof(float));
+    QByteArray wav("RIFF");
+    le32(wav, 36 + dataBytes);
+    wav.append("WAVEfmt ");
+    le32(wav, 16);
+    le16(wav, 3); // IEEE float
+    le16(wav, 1);
+    le32(wav, std::uint32_t(sampleRate));
+    le32(wav, std::uint32_t(sampleRate) * 4);
+    le16(wav, 4);
+    le16(wav, 32);
+    wav.append("data");
+    le32(wav, dataBytes);
+    for (const float sample : samples) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &sample, sizeof bits);
+        le32(wav, bits);
+    }
     return wav;
 }
 

@@ -29,6 +29,9 @@ QByteArray buildGif(int width, int height, const std::vector<std::uint32_t>& pal
 // A 16-bit PCM WAV with interleaved samples.
 QByteArray buildPcmWav(int sampleRate, int channels, const std::vector<std::int16_t>& samples);
 
+// A mono 32-bit floating-point WAV (format 3).
+QByteArray buildFloatWav(int sampleRate, const std::vector<float>& samples);
+
 bool writeFile(const QString& path, const QByteArray& bytes);
 
 // The fields of a WAV file as a plain RIFF chunk walk reads them.

@@ -17,9 +17,8 @@ QByteArray convertAudio(const QString& path, int rateHz, int bitDepth) {
     try {
         if (rateHz <= 0)
             throw Error(ErrorKind::BadInput, "invalid sample rate " + std::to_string(rateHz));
-        const DecodedAudio decoded = decodeAudioFile(path);
-        const std::vector<float> mono = mixToMono(decoded);
-        const std::vector<float> resampled = resample(mono, decoded.sampleRate, rateHz);
+        const DecodedAudio decoded = decodeAudioFile(path); // already one channel
+        const std::vector<float> resampled = resample(decoded.samples, decoded.sampleRate, rateHz);
         return encodeWav(resampled, rateHz, bitDepth);
     } catch (const std::exception& failure) {
         throw Error(std::string(text::kConversionFailed) + failure.what());

@@ -4,20 +4,30 @@
 #include "protocol/error.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdint>
 
 namespace vantrel::media {
 
-std::vector<float> mixToMono(const DecodedAudio& audio) {
-    const std::size_t frames = audio.frameCount();
-    const auto channels = std::size_t(audio.channels);
-    std::vector<float> mono(frames);
+void appendMonoMix(std::span<const float> interleaved, int channels, std::vector<float>& mono) {
+    if (channels <= 0)
+        return;
+    const auto width = std::size_t(channels);
+    const std::size_t frames = interleaved.size() / width;
+    mono.reserve(mono.size() + frames);
     for (std::size_t i = 0; i < frames; ++i) {
         double sum = 0.0;
-        for (std::size_t c = 0; c < channels; ++c)
-            sum += audio.samples[i * channels + c];
-        mono[i] = float(sum / double(channels));
+        for (std::size_t c = 0; c < width; ++c) {
+            const float sample = interleaved[i * width + c];
+            sum += std::isfinite(sample) ? sample : 0.0f;
+        }
+        mono.push_back(float(sum / double(width)));
     }
+}
+
+std::vector<float> mixToMono(const DecodedAudio& audio) {
+    std::vector<float> mono;
+    appendMonoMix(audio.samples, audio.channels, mono);
     return mono;
 }
 

@@ -8,8 +8,11 @@
 
 namespace vantrel::media {
 
-// One channel: each frame becomes the mean of its channels.
+// One channel: each frame becomes the mean of its channels. A sample that is not a number (or is
+// infinite) counts as silence, so it neither clicks nor spreads through the resampling filter.
 std::vector<float> mixToMono(const DecodedAudio& audio);
+// The same for interleaved samples of `channels` channels, appended to `mono`.
+void appendMonoMix(std::span<const float> interleaved, int channels, std::vector<float>& mono);
 
 // round(inputLength × toRate / fromRate), halves rounded up.
 std::size_t resampledLength(std::size_t inputLength, int fromRate, int toRate);

@@ -94,6 +94,8 @@ double DitherGenerator::next() {
 }
 
 int quantise(double sample, int bitDepth) {
+    if (std::isnan(sample)) // int(NaN) is undefined: a sample that is no number is silence
+        sample = 0.0;
     switch (effectiveBitDepth(bitDepth)) {
     case 8:
         return roundClamped((sample + 1.0) * 127.5, 0, 255);

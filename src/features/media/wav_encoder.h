@@ -34,6 +34,7 @@ private:
 };
 
 // Stored value of one (clipped, dithered) sample: signed for 16 bits, offset-binary otherwise.
+// A sample that is not a number is stored as silence.
 int quantise(double sample, int bitDepth);
 
 // A complete mono WAV file of `samples` (in -1 … 1) at the given rate and depth.
