@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -304,6 +305,44 @@ TEST_F(ControllersTest, MacroReadReadsThePagesTheHeaderNeeds) {
             EXPECT_EQ(content.actions[15], (MacroAction{1, 10, 4}));
         }
     }
+}
+
+// A macro read reads no more pages than a macro can hold and stops at its first failed page.
+TEST_F(ControllersTest, MacroLongerThanItsPagesCanHoldIsRefusedAfterTheHeader) {
+    // The page number is one byte: 256 pages of 15 actions, 3840 at most.
+    for (const int claimed : {65535, 3841}) {
+        SCOPED_TRACE(claimed);
+        const std::size_t first = keyboard->writes().size();
+        keyboard->answerWith([claimed](const Bytes& written) -> std::vector<ScriptedAnswer> {
+            if (written[1] == 1)
+                return {{reportOf({7, 1, 2, 1, lowByte(claimed), lowByte(claimed >> 8), 1, 0, 0}),
+                         kAnswerDelay}};
+            return {{reportOf({7, 3, 2, written[3], 4, 0, 0x0A, 0x80}), kAnswerDelay}};
+        });
+        const auto error = errorOf(clock, sdk.macroController().readMacro(2));
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->kind(), ErrorKind::BadAnswer);
+        EXPECT_NE(error->text().find("macro 2 holds " + std::to_string(claimed) +
+                                     " actions, more than the 3840"),
+                  std::string::npos)
+            << error->text();
+        EXPECT_EQ(writtenSince(first), std::vector<Bytes>{reportOf({7, 1, 2})});
+    }
+}
+
+TEST_F(ControllersTest, MacroReadStopsAtTheFirstSilentPage) {
+    // 45 actions on pages 0 to 2; page 1 is never answered, page 2 must not be asked for.
+    keyboard->answerWith([](const Bytes& written) -> std::vector<ScriptedAnswer> {
+        if (written[1] == 1)
+            return {{reportOf({7, 1, 2, 1, 45, 0, 1, 0, 0}), kAnswerDelay}};
+        if (written[3] == 1)
+            return {};
+        return {{reportOf({7, 3, 2, written[3], 4, 0, 0x0A, 0x80}), kAnswerDelay}};
+    });
+    const auto error = errorOf(clock, sdk.macroController().readMacro(2));
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->kind(), ErrorKind::Timeout);
+    EXPECT_EQ(fieldsWritten(7, 3, 3), (std::set<int>{0, 1}));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,15 @@ protected:
         for (std::size_t i = first; i < keyboard->writes().size(); ++i)
             frames.push_back(keyboard->writes()[i].data);
         return frames;
+    }
+
+    // The distinct values of byte `at` among the frames written with this class and command.
+    std::set<int> fieldsWritten(int commandClass, int command, std::size_t at) const {
+        std::set<int> values;
+        for (const auto& w : keyboard->writes())
+            if (w.data[0] == commandClass && w.data[1] == command)
+                values.insert(w.data[at]);
+        return values;
     }
 
     // Runs each case: scripts its answer, runs it, and checks it wrote exactly its one frame.

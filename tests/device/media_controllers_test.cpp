@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -473,6 +474,52 @@ TEST_F(MediaControllersTest, MappingsDropKeyCodeZeroAndFailedStatuses) {
     EXPECT_EQ(finish(clock, sdk.voiceController().readKeyVoiceMappings(params)),
               (std::vector<VoiceKeyMapping>{{0x2C, 3, 80}}));
     EXPECT_TRUE(finish(clock, sdk.voiceController().readKeyVoiceMappings({})).empty());
+}
+
+// A hostile keyboard claiming more mappings than a keyboard holds is refused before the
+// first read; a list stops at its first failed read.
+TEST_F(MediaControllersTest, KeyMappingCountsBeyondWhatAKeyboardHoldsAreRefusedUnread) {
+    respond([](const Bytes&) -> std::optional<Bytes> {
+        return reportOf({14, 15, 0, 0, 4, 0, 80, 1});
+    });
+    struct Row {
+        int claimed;
+        int maxKeyCount;
+        const char* says;
+    };
+    const Row rows[] = {
+        {65535, 0, "more than the 1008 a keyboard can hold"},
+        {65535, 65535, "more than the 1008 a keyboard can hold"},
+        {1009, 2000, "more than the 1008 a keyboard can hold"},
+        {40, 20, "more than the 20 it says it can hold"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.claimed);
+        VoiceParams params;
+        params.currentKeyVoiceCount = row.claimed;
+        params.maxKeyCount = row.maxKeyCount;
+        const auto error = errorOf(clock, sdk.voiceController().readKeyVoiceMappings(params));
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->kind(), ErrorKind::BadAnswer);
+        EXPECT_NE(error->text().find(row.says), std::string::npos) << error->text();
+        EXPECT_TRUE(keyboard->writes().empty());
+    }
+}
+
+TEST_F(MediaControllersTest, KeyMappingListStopsAtTheFirstSilentRead) {
+    // Index 1 is never answered; indexes 2 to 4 must not be asked for.
+    respond([](const Bytes& written) -> std::optional<Bytes> {
+        if (written[2] == 1)
+            return std::nullopt;
+        return reportOf({14, 15, 0, 0, 4, 0, 80, 1});
+    });
+    VoiceParams params;
+    params.currentKeyVoiceCount = 5;
+    params.maxKeyCount = 64;
+    const auto error = errorOf(clock, sdk.voiceController().readKeyVoiceMappings(params));
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->kind(), ErrorKind::Timeout);
+    EXPECT_EQ(fieldsWritten(14, 15, 2), (std::set<int>{0, 1}));
 }
 
 TEST_F(MediaControllersTest, BufferAlmostEmptyReportsRaiseFlowEvents) {

@@ -31,13 +31,7 @@ protected:
     }
 
     // The slots whose pages were asked for.
-    std::set<int> slotsWithPagesRead() const {
-        std::set<int> seen;
-        for (const auto& w : keyboard->writes())
-            if (w.data[0] == 7 && w.data[1] == 3)
-                seen.insert(w.data[2]);
-        return seen;
-    }
+    std::set<int> slotsWithPagesRead() const { return fieldsWritten(7, 3, 2); }
 
     MacroStore store{sdk};
 };
