@@ -1,10 +1,12 @@
 // vantrel-sim: serves one virtual keyboard as a socket device and takes control lines (unplug,
-// replug, unsolicited reports, faults) on its standard input.
+// replug, unsolicited reports, faults) on its standard input; with --service PORT it also (or
+// only) serves a local fake of the vendor web service on 127.0.0.1.
 
 #include "protocol/error.h"
 #include "sim/model.h"
 #include "tools/sim/console_input.h"
 #include "tools/sim/control_commands.h"
+#include "tools/sim/fake_vendor_service.h"
 #include "tools/sim/sim_server.h"
 #include "tools/sim/termination.h"
 
@@ -63,12 +65,24 @@ int main(int argc, char** argv) {
     const QCommandLineOption quietOption(QStringLiteral("quiet"),
                                          QStringLiteral("Leave the first N requests unanswered."),
                                          QStringLiteral("N"), QStringLiteral("0"));
-    parser.addOptions(
-        {socketOption, dirOption, modelOption, protocolOption, latencyOption, quietOption});
+    const QCommandLineOption serviceOption(
+        QStringLiteral("service"),
+        QStringLiteral("Also serve a fake vendor web service on 127.0.0.1:PORT (0: a free port)."),
+        QStringLiteral("PORT"));
+    parser.addOptions({socketOption, dirOption, modelOption, protocolOption, latencyOption,
+                       quietOption, serviceOption});
     parser.process(app);
 
-    if (parser.isSet(socketOption) == parser.isSet(dirOption))
-        return usageError(QStringLiteral("give exactly one of --socket PATH and --dir DIR"));
+    const bool keyboardWanted = parser.isSet(socketOption) || parser.isSet(dirOption);
+    if (parser.isSet(socketOption) && parser.isSet(dirOption))
+        return usageError(QStringLiteral("give only one of --socket PATH and --dir DIR"));
+    if (!keyboardWanted && !parser.isSet(serviceOption))
+        return usageError(
+            QStringLiteral("give one of --socket PATH and --dir DIR, or --service PORT"));
+    qint64 servicePort = 0;
+    if (parser.isSet(serviceOption) &&
+        (!sim::parseCount(parser.value(serviceOption), &servicePort) || servicePort > 65535))
+        return usageError(QStringLiteral("--service needs a port number (0 to 65535)"));
 
     sim::Model model;
     try {
@@ -99,12 +113,23 @@ int main(int argc, char** argv) {
     QObject::connect(&server, &sim::SimServer::problem,
                      [](const QString& message) { printLine(stderr, message); });
 
-    const bool listening = parser.isSet(socketOption)
-                               ? server.listenOn(parser.value(socketOption))
-                               : server.listenInDirectory(parser.value(dirOption));
+    const bool listening = !keyboardWanted ||
+                           (parser.isSet(socketOption)
+                                ? server.listenOn(parser.value(socketOption))
+                                : server.listenInDirectory(parser.value(dirOption)));
     if (!listening) {
         printLine(stderr, QStringLiteral("vantrel-sim: %1").arg(server.errorString()));
         return 1;
+    }
+    sim::FakeVendorService service;
+    if (parser.isSet(serviceOption)) {
+        if (service.listenLocally(static_cast<quint16>(servicePort)) == 0) {
+            printLine(stderr, QStringLiteral("vantrel-sim: cannot serve the web service on "
+                                             "127.0.0.1:%1 (is the port taken?)")
+                                  .arg(servicePort));
+            return 1;
+        }
+        printLine(stdout, QStringLiteral("service on %1").arg(service.address()));
     }
 
     sim::quitEventLoopOnTermination();
