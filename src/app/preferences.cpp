@@ -116,4 +116,10 @@ void Preferences::setAnalyticsMeasurementId(const QString& id) {
     m_store.writeText(prefkeys::kAnalyticsMeasurementId, id);
 }
 
+webservice::WebServiceSettings
+Preferences::webServiceSettings(const webservice::SettingLookup& environment) const {
+    return webservice::resolveSettings(
+        environment, [this](const QString& key) { return m_store.readText(key); });
+}
+
 } // namespace vantrel

@@ -4,6 +4,7 @@
 // user's configuration folder) and the few keys the program uses.
 
 #include "app/i18n/key_value_store.h"
+#include "features/webservice/web_service_settings.h"
 
 #include <QHash>
 #include <QString>
@@ -95,6 +96,11 @@ public:
     void setAnalyticsEnabled(bool enabled);
     QString analyticsMeasurementId() const; // empty when none
     void setAnalyticsMeasurementId(const QString& id);
+
+    // The vendor web service's address and key: the environment's VANTREL_SERVICE_URL and
+    // VANTREL_SERVICE_KEY when set, else "webServiceAddress" and "webServiceKey" here.
+    webservice::WebServiceSettings webServiceSettings(
+        const webservice::SettingLookup& environment = webservice::processEnvironment()) const;
 
 private:
     PreferenceStore& m_store;

@@ -67,5 +67,31 @@ TEST(PreferencesTest, AnalyticsStaysOffUntilTurnedOn) {
     EXPECT_FALSE(preferences.analyticsEnabled());
 }
 
+TEST(PreferencesTest, WebServiceSettingsComeFromTheFileUnlessTheEnvironmentSetsThem) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("Vantrel.ini"));
+    {
+        QSettings raw(file, QSettings::IniFormat);
+        raw.setValue(QStringLiteral("webServiceAddress"), QStringLiteral("https://kb.example/"));
+        raw.setValue(QStringLiteral("webServiceKey"), QStringLiteral("FILEKEY"));
+    }
+    SettingsPreferenceStore store(file);
+    const Preferences preferences(store);
+    const auto noEnvironment = [](const QString&) { return std::optional<QString>(); };
+    const auto fromFile = preferences.webServiceSettings(noEnvironment);
+    EXPECT_EQ(fromFile.address, QStringLiteral("https://kb.example"));
+    EXPECT_EQ(fromFile.apiKey, QStringLiteral("FILEKEY"));
+
+    const auto environment = [](const QString& name) -> std::optional<QString> {
+        if (name == QLatin1String(webservice::kKeyVariable))
+            return QStringLiteral("ENVKEY");
+        return std::nullopt;
+    };
+    const auto mixed = preferences.webServiceSettings(environment);
+    EXPECT_EQ(mixed.address, QStringLiteral("https://kb.example"));
+    EXPECT_EQ(mixed.apiKey, QStringLiteral("ENVKEY"));
+}
+
 } // namespace
 } // namespace vantrel
