@@ -21,8 +21,8 @@ protected:
     void SetUp() override { ASSERT_NE(service.listenLocally(), 0); }
 
     std::unique_ptr<WebServiceClient> clientWithKey(const QString& key = kKey) {
-        return std::make_unique<WebServiceClient>(
-            WebServiceSettings{service.address(), key}, clock);
+        return std::make_unique<WebServiceClient>(WebServiceSettings{service.address(), key},
+                                                  clock);
     }
     const sim::FakeVendorService::SeenRequest& lastRequest() const {
         return service.requests().back();

@@ -18,8 +18,8 @@ SettingLookup lookupIn(QMap<QString, QString> values) {
 }
 
 TEST(WebServiceSettings, EnvironmentWinsOverPreferencesWhenItHoldsAValue) {
-    const auto preferences = lookupIn({{kAddressPreference, " https://prefs.example/ "},
-                                       {kKeyPreference, "PREFKEY"}});
+    const auto preferences =
+        lookupIn({{kAddressPreference, " https://prefs.example/ "}, {kKeyPreference, "PREFKEY"}});
     const auto fromPrefs = resolveSettings(lookupIn({{kAddressVariable, ""}}), preferences);
     EXPECT_EQ(fromPrefs.address, "https://prefs.example");
     EXPECT_EQ(fromPrefs.apiKey, "PREFKEY");

@@ -36,8 +36,7 @@ std::string problemWith(const WebServiceSettings& settings, const QUrl& base) {
                "unavailable";
     const std::string shown = base.toString(QUrl::RemoveUserInfo).toStdString();
     const bool https = base.scheme() == QStringLiteral("https");
-    const bool localHttp =
-        base.scheme() == QStringLiteral("http") && isLoopbackHost(base.host());
+    const bool localHttp = base.scheme() == QStringLiteral("http") && isLoopbackHost(base.host());
     if (!base.isValid() || base.host().isEmpty() || !(https || localHttp))
         return "the vendor web service address \"" + shown +
                "\" cannot be used: give an https:// address (plain http only for a service on "

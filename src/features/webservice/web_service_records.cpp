@@ -105,12 +105,12 @@ std::optional<FirmwarePack> firmwarePackFrom(const QJsonValue& data) {
         return std::nullopt;
     const QJsonObject o = data.toObject();
     const QJsonObject current = o.value(QStringLiteral("firmware")).toObject();
-    return FirmwarePack{textOf(o.value(QStringLiteral("name"))),
-                        {textOf(current.value(QStringLiteral("firmware_name"))),
-                         textOf(current.value(QStringLiteral("firmware_version"))),
-                         textOf(current.value(QStringLiteral("firmware_file")))},
-                        listOf<FirmwareRelease>(o.value(QStringLiteral("firmwares")),
-                                                firmwareReleaseOf)};
+    return FirmwarePack{
+        textOf(o.value(QStringLiteral("name"))),
+        {textOf(current.value(QStringLiteral("firmware_name"))),
+         textOf(current.value(QStringLiteral("firmware_version"))),
+         textOf(current.value(QStringLiteral("firmware_file")))},
+        listOf<FirmwareRelease>(o.value(QStringLiteral("firmwares")), firmwareReleaseOf)};
 }
 
 } // namespace vantrel::webservice

@@ -16,9 +16,9 @@ namespace vantrel::webservice {
 struct AxisSwitch {
     int axisId = 0;
     QString name;
-    QString color;      // text colour; empty when the service gives none
-    QString brand;      // the group it is listed under
-    QString driveRange; // full travel in mm, as text
+    QString color;        // text colour; empty when the service gives none
+    QString brand;        // the group it is listed under
+    QString driveRange;   // full travel in mm, as text
     int axisRangeMax = 0; // full travel in micrometres
     QString doctrineRangeLeft;
     QString doctrineRangeRight;

@@ -8,8 +8,8 @@ namespace {
 
 QString firstNonEmpty(const SettingLookup& environment, const SettingLookup& preference,
                       const QString& variable, const QString& preferenceKey) {
-    for (const auto& [lookup, name] : {std::pair{&environment, variable},
-                                       std::pair{&preference, preferenceKey}}) {
+    for (const auto& [lookup, name] :
+         {std::pair{&environment, variable}, std::pair{&preference, preferenceKey}}) {
         if (!*lookup)
             continue;
         const QString value = (*lookup)(name).value_or(QString()).trimmed();

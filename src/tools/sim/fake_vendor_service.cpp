@@ -27,10 +27,14 @@ QByteArray envelope(const QJsonValue& data) {
 
 QJsonObject axisSwitch(int id, const char* name, const char* color, const char* brand,
                        const char* travelMm, int travelUm) {
-    return {{"axis_id", id},          {"axis_name", name},
-            {"axis_color", color},    {"brand", brand},
-            {"drive_range", travelMm}, {"axis_range_max", travelUm},
-            {"doctrine_range_left", "0.1"}, {"doctrine_range_right", travelMm}};
+    return {{"axis_id", id},
+            {"axis_name", name},
+            {"axis_color", color},
+            {"brand", brand},
+            {"drive_range", travelMm},
+            {"axis_range_max", travelUm},
+            {"doctrine_range_left", "0.1"},
+            {"doctrine_range_right", travelMm}};
 }
 
 // Every switch the service knows: the ids the virtual keyboard lists (12, 7, 31, 4) and one it
@@ -56,17 +60,17 @@ QJsonObject v3Switch(int id, const char* name, const char* color, const char* tr
 }
 
 QJsonArray thirdGenerationGroups() {
-    return {QJsonObject{{"type", "magnetic"},
-                        {"type_name", "磁轴"},
-                        {"type_name_en", "Magnetic switches"},
-                        {"list", QJsonArray{v3Switch(101, "Jade Pro V3", "#3ddc84", "3.5", 3500, 12),
-                                            v3Switch(102, "Ice Magnetic V3", "#8fd3ff", "3.4",
-                                                     3400, 15)}}},
-            QJsonObject{{"type", "silent"},
-                        {"type_name", "静音轴"},
-                        {"type_name_en", "Silent switches"},
-                        {"list", QJsonArray{v3Switch(201, "Orbit Silent V3", "", "3.6", 3600,
-                                                     10)}}}};
+    return {
+        QJsonObject{
+            {"type", "magnetic"},
+            {"type_name", "磁轴"},
+            {"type_name_en", "Magnetic switches"},
+            {"list", QJsonArray{v3Switch(101, "Jade Pro V3", "#3ddc84", "3.5", 3500, 12),
+                                v3Switch(102, "Ice Magnetic V3", "#8fd3ff", "3.4", 3400, 15)}}},
+        QJsonObject{{"type", "silent"},
+                    {"type_name", "静音轴"},
+                    {"type_name_en", "Silent switches"},
+                    {"list", QJsonArray{v3Switch(201, "Orbit Silent V3", "", "3.6", 3600, 10)}}}};
 }
 
 QString imageName(const QString& version) {
@@ -83,18 +87,18 @@ QJsonObject firmwareRecord(const QString& address) {
             {"firmware", QJsonObject{{"firmware_name", imageName(offered)},
                                      {"firmware_version", "v" + offered},
                                      {"firmware_file", fileOf(offered)}}},
-            {"firmwares",
-             QJsonArray{QJsonObject{{"firmware_version", "v" + offered},
-                                    {"firmware_time", "2025-06-02"},
-                                    {"firmware_file", fileOf(offered)}},
-                        QJsonObject{{"firmware_version", "v" + older},
-                                    {"firmware_time", "2025-03-17"},
-                                    {"firmware_file", fileOf(older)}}}}};
+            {"firmwares", QJsonArray{QJsonObject{{"firmware_version", "v" + offered},
+                                                 {"firmware_time", "2025-06-02"},
+                                                 {"firmware_file", fileOf(offered)}},
+                                     QJsonObject{{"firmware_version", "v" + older},
+                                                 {"firmware_time", "2025-03-17"},
+                                                 {"firmware_file", fileOf(older)}}}}};
 }
 
 // The image for `name` ("vantrel-1.0.9.0.bin"), empty when no such version is offered.
 QByteArray imageFor(const QString& name) {
-    for (const char* version : {FakeVendorService::kOfferedVersion, FakeVendorService::kOlderVersion}) {
+    for (const char* version :
+         {FakeVendorService::kOfferedVersion, FakeVendorService::kOlderVersion}) {
         if (name != imageName(QString::fromLatin1(version)))
             continue;
         Bytes payload(kImagePayloadBytes);

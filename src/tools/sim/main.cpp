@@ -113,10 +113,10 @@ int main(int argc, char** argv) {
     QObject::connect(&server, &sim::SimServer::problem,
                      [](const QString& message) { printLine(stderr, message); });
 
-    const bool listening = !keyboardWanted ||
-                           (parser.isSet(socketOption)
-                                ? server.listenOn(parser.value(socketOption))
-                                : server.listenInDirectory(parser.value(dirOption)));
+    const bool listening =
+        !keyboardWanted ||
+        (parser.isSet(socketOption) ? server.listenOn(parser.value(socketOption))
+                                    : server.listenInDirectory(parser.value(dirOption)));
     if (!listening) {
         printLine(stderr, QStringLiteral("vantrel-sim: %1").arg(server.errorString()));
         return 1;
