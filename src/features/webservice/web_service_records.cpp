@@ -92,6 +92,14 @@ FirmwareRelease firmwareReleaseOf(const QJsonObject& o) {
 
 } // namespace
 
+bool FirmwarePack::offersImage() const {
+    return firmware.fileName.endsWith(QStringLiteral(".bin"), Qt::CaseInsensitive);
+}
+
+bool FirmwarePack::differsFrom(const QString& installed) const {
+    return firmware.version != QStringLiteral("v") + installed;
+}
+
 std::vector<AxisSwitch> axisSwitchesFrom(const QJsonValue& data) {
     return listOf<AxisSwitch>(data, axisSwitchOf);
 }

@@ -70,6 +70,13 @@ struct FirmwarePack {
     QString name;
     FirmwareFile firmware;
     std::vector<FirmwareRelease> firmwares; // every firmware offered, empty when absent
+
+    // Whether the current firmware is an image the program can write: its file name ends in
+    // ".bin", in any case.
+    bool offersImage() const;
+    // Whether the current firmware is another version than `installed` ("1.0.9.0"): any text
+    // other than "v" and the installed version counts, an older one too.
+    bool differsFrom(const QString& installed) const;
     bool operator==(const FirmwarePack&) const = default;
 };
 
