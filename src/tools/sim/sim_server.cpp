@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <sys/stat.h>
 
+#include <vector>
+
 namespace vantrel::sim {
 
 namespace {
@@ -165,7 +167,14 @@ void SimServer::deliver(std::uint8_t reportId, Bytes data, std::int64_t delayMs)
                        [this, generation = m_generation, message = wireMessage(payload)] {
                            if (generation != m_generation)
                                return;
-                           for (const auto& [client, reader] : m_clients) {
+                           // A flush may find a connection closed and drop it (or, through a
+                           // handler, others) while the list is walked: walk a copy.
+                           std::vector<QLocalSocket*> clients;
+                           for (const auto& [client, reader] : m_clients)
+                               clients.push_back(client);
+                           for (QLocalSocket* client : clients) {
+                               if (!m_clients.contains(client) || generation != m_generation)
+                                   continue;
                                client->write(message);
                                client->flush();
                            }
