@@ -11,6 +11,7 @@
 #include "support/warning_capture.h"
 #include "tools/sim/sim_server.h"
 
+#include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTemporaryDir>
@@ -145,6 +146,32 @@ TEST_F(SocketDevice, ReportsArriveOnlyWhileOpenAndWritesFailOnceGone) {
         EXPECT_NE(error.text().find(path.toStdString()), std::string::npos) << error.text();
     }
     EXPECT_TRUE(backend.presentDevices().empty());
+}
+
+// Sockets that never say hello are waited for together: a scan of several of them takes about
+// one time-out, not one each, and a keyboard whose hello arrived meanwhile still joins.
+TEST_F(SocketDevice, SilentSocketsAreWaitedForTogether) {
+    constexpr int kSilent = 4;
+    constexpr int kTimeoutMs = 400;
+    std::vector<std::unique_ptr<QLocalServer>> silent;
+    for (int i = 0; i < kSilent; ++i) {
+        silent.push_back(std::make_unique<QLocalServer>());
+        ASSERT_TRUE(silent.back()->listen(dir.filePath(QStringLiteral("a-silent-%1.sock").arg(i))));
+    }
+    test::ThreadedSimServer server(sim::modelByName("vantrel75"));
+    bool listening = false;
+    server.withServer(
+        [&](sim::SimServer& s) { listening = s.listenOn(dir.filePath("z-kb.sock")); });
+    ASSERT_TRUE(listening);
+
+    backend.watchDirectory(dir.path());
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_EQ(backend.scanNow(kTimeoutMs), 1);
+    // One after the other they would take kSilent time-outs.
+    EXPECT_LT(elapsed.elapsed(), 2 * kTimeoutMs);
+    ASSERT_EQ(backend.presentDevices().size(), 1u);
+    EXPECT_EQ(backend.presentDevices()[0]->info().path, dir.filePath("z-kb.sock"));
 }
 
 // Unplugging and plugging back in, served on one path (re-listening) or in a watched directory

@@ -14,6 +14,7 @@
 #include <QLocalSocket>
 #include <set>
 #include <sys/stat.h>
+#include <vector>
 
 namespace vantrel {
 
@@ -23,6 +24,8 @@ constexpr int kHelloTimeoutMs = 2000;
 constexpr int kPollIntervalMs = 250;
 constexpr int kMaxId = 0xFFFF;
 constexpr int kRefusalsBeforeStale = 4;
+// Finishing a connection and reading what has arrived take a look each.
+constexpr int kLooksPastDeadline = 3;
 
 std::optional<SocketBackend::FileStamp> socketFileStamp(const QString& path) {
     struct stat st {};
@@ -146,9 +149,12 @@ public:
     }
 
     // Blocks until the description has arrived, the connection ended or the deadline passed.
+    // Past the deadline it still takes what has already arrived (a few looks that do not wait),
+    // so connections that share one deadline are not refused for waiting behind each other.
     bool waitForHello(QDeadlineTimer deadline) {
+        int looksPastDeadline = 0;
         while (!m_ended && !m_device) {
-            if (deadline.hasExpired()) {
+            if (deadline.hasExpired() && ++looksPastDeadline > kLooksPastDeadline) {
                 end(Ending::Rejected, QStringLiteral("no description in time"));
                 break;
             }
@@ -317,10 +323,11 @@ int SocketBackend::scanNow(int timeoutMs) {
     QStringList paths;
     for (const auto& [path, endpoint] : m_endpoints)
         paths.append(path);
-    int joined = 0;
+    // Every connection is started first and all share one deadline, so sockets that never say
+    // hello cost timeoutMs together rather than each.
+    std::vector<QPointer<Link>> waiting;
     for (const auto& path : paths) {
-        Endpoint& endpoint = m_endpoints[path];
-        QPointer<Link> link = endpoint.link;
+        QPointer<Link> link = m_endpoints[path].link;
         if (link && link->device())
             continue;
         if (!link) {
@@ -329,9 +336,13 @@ int SocketBackend::scanNow(int timeoutMs) {
                 continue;
             link = connectTo(path, *stamp);
         }
-        if (link && link->waitForHello(QDeadlineTimer(timeoutMs)))
-            ++joined;
+        waiting.push_back(link);
     }
+    const QDeadlineTimer deadline(timeoutMs);
+    int joined = 0;
+    for (const auto& link : waiting)
+        if (link && link->waitForHello(deadline))
+            ++joined;
     return joined;
 }
 

@@ -34,7 +34,8 @@ public:
     // A directory whose sockets are keyboards.
     void watchDirectory(const QString& dir);
     // Connects, blocking, to every watched socket that is not connected yet and reads its
-    // description, giving each socket up to timeoutMs. Returns how many keyboards joined.
+    // description, waiting for all of them together at most timeoutMs. Returns how many
+    // keyboards joined.
     int scanNow(int timeoutMs = 1000);
 
     std::vector<HidDevicePtr> presentDevices() override;
