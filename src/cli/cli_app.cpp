@@ -9,20 +9,29 @@
 #include <QTimer>
 
 #include <memory>
+#include <new>
 
 namespace vantrel::cli {
 
 namespace {
 
-// What vantrelctl prints for a command's failure: the text, with advice for a time-out and the
-// command's usage for bad input.
-std::string failureMessage(const Error& failure, const CommandInfo& command) {
+// What vantrelctl prints for a command's failure: the text, with advice for a time-out, what
+// made no sense in an answer, and the command's usage for bad input that was refused before
+// anything was sent.
+std::string failureMessage(const Error& failure, const CommandInfo& command, bool sentToKeyboard) {
     switch (failure.kind()) {
     case ErrorKind::Timeout:
         return "timeout: the keyboard did not answer. Check the cable or receiver and try again.";
     case ErrorKind::BadInput:
+        if (sentToKeyboard)
+            return failure.text();
         return failure.text() + "\nUsage: vantrelctl " +
                (command.name + QLatin1Char(' ') + command.synopsis).toStdString();
+    case ErrorKind::BadAnswer:
+        return "The keyboard's answer to \"" + command.name.toStdString() + "\" was malformed (" +
+               failure.text() +
+               "). Try again; if it keeps happening, the keyboard's firmware does "
+               "not speak this program's protocol.";
     default:
         return failure.text();
     }
@@ -66,18 +75,27 @@ QCoro::Task<int> runCli(QStringList arguments, QTextStream& out, QTextStream& er
     std::string failureText;
     std::unique_ptr<CliSession> session;
     try {
-        session = std::make_unique<CliSession>(options, err);
+        session = std::make_unique<CliSession>(options, err,
+                                               command->destructive ? KeyboardChoice::OnlyOne
+                                                                    : KeyboardChoice::FirstFound);
         CliOutput output(out, options.json);
         CliContext ctx{options, options.command.mid(consumed), output, err, *session};
         if (command->needsKeyboard)
             co_await session->connect();
         status = co_await command->run(ctx);
     } catch (const Error& e) {
-        status = exitStatusFor(e.kind());
-        failureText = failureMessage(e, *command);
+        const bool sent = session && session->sentToKeyboard();
+        status = exitStatusFor(e.kind(), sent);
+        failureText = failureMessage(e, *command, sent);
+    } catch (const std::bad_alloc&) {
+        status = kExitDeviceFailure;
+        failureText = "\"" + command->name.toStdString() +
+                      "\" stopped: the keyboard's answers or the input file asked for more "
+                      "memory than there is.";
     } catch (const std::exception& e) {
         status = kExitDeviceFailure;
-        failureText = e.what();
+        failureText = "\"" + command->name.toStdString() + "\" stopped on an unexpected failure (" +
+                      e.what() + ").";
     }
     if (!failureText.empty()) {
         err << "vantrelctl: " << QString::fromStdString(failureText) << '\n';

@@ -12,6 +12,26 @@ QString valueOf(const QStringList& args, int& i, const QString& option) {
     return args.at(++i);
 }
 
+bool hasValue(const QString& device, QLatin1String prefix) {
+    return device.startsWith(prefix) && device.size() > prefix.size();
+}
+
+// The device options name one keyboard, or one way of finding keyboards plus a pick among them.
+void checkDeviceOptions(const CliOptions& options) {
+    const QString& device = options.device;
+    const bool socket = hasValue(device, kSocketPrefix);
+    const bool pick = hasValue(device, kSerialPrefix) || hasValue(device, kPathPrefix);
+    if (device != QLatin1String("auto") && device != QLatin1String("sim") && !socket && !pick)
+        throw UsageError("--device takes auto, sim, socket:PATH, serial:SN or path:PATH");
+    if (!options.deviceDir.isEmpty() && (socket || device == QLatin1String("sim")))
+        throw UsageError("--device " + device.toStdString() +
+                         " and --device-dir name different "
+                         "keyboards; give one of them (--device serial:SN or path:PATH picks a "
+                         "keyboard in the directory)");
+    if (options.simModelGiven && device != QLatin1String("sim"))
+        throw UsageError("--model applies only to the built-in virtual keyboard (--device sim)");
+}
+
 } // namespace
 
 CliOptions parseCliOptions(const QStringList& arguments) {
@@ -25,6 +45,7 @@ CliOptions parseCliOptions(const QStringList& arguments) {
             options.deviceDir = valueOf(arguments, i, arg);
         } else if (arg == QLatin1String("--model")) {
             options.simModel = valueOf(arguments, i, arg);
+            options.simModelGiven = true;
         } else if (arg == QLatin1String("--json")) {
             options.json = true;
         } else if (arg == QLatin1String("--trace")) {
@@ -41,10 +62,7 @@ CliOptions parseCliOptions(const QStringList& arguments) {
             options.command.append(arg);
         }
     }
-    const QString& device = options.device;
-    if (device != QLatin1String("auto") && device != QLatin1String("sim") &&
-        !(device.startsWith(QLatin1String("socket:")) && device.size() > 7))
-        throw UsageError("--device takes auto, sim or socket:PATH");
+    checkDeviceOptions(options);
     return options;
 }
 
@@ -54,6 +72,8 @@ QString usageText() {
         "\n"
         "Options:\n"
         "  --device auto|sim|socket:PATH  keyboard to use (auto: the first one found)\n"
+        "  --device serial:SN|path:PATH   pick the keyboard found with this serial number or\n"
+        "                                 path (hidraw node, or a socket in --device-dir)\n"
         "  --device-dir DIR               use the virtual keyboards served in DIR\n"
         "  --model NAME                   model of the built-in virtual keyboard (--device sim)\n"
         "  --json                         print results as JSON\n"

@@ -7,11 +7,18 @@
 
 namespace vantrel::cli {
 
+// The forms of --device that name a keyboard rather than a way of finding them.
+inline constexpr QLatin1String kSocketPrefix("socket:");
+inline constexpr QLatin1String kSerialPrefix("serial:");
+inline constexpr QLatin1String kPathPrefix("path:");
+
 // Global options that come before the command.
 struct CliOptions {
-    QString device = QStringLiteral("auto"); // auto | sim | socket:PATH
-    QString deviceDir;                       // watch a directory of virtual keyboards
+    // auto | sim | socket:PATH, or serial:SN | path:PATH to pick one of the keyboards found.
+    QString device = QStringLiteral("auto");
+    QString deviceDir; // watch a directory of virtual keyboards
     QString simModel = QStringLiteral("vantrel75");
+    bool simModelGiven = false;
     bool json = false;
     bool trace = false;
     std::optional<qint64> timeoutMs;
@@ -19,7 +26,8 @@ struct CliOptions {
     QStringList command; // the command and its own arguments
 };
 
-// Throws UsageError for unknown options or missing values.
+// Throws UsageError for unknown options, missing values and options that name different
+// keyboards.
 CliOptions parseCliOptions(const QStringList& arguments);
 
 QString usageText();

@@ -7,17 +7,68 @@
 #include "protocol/supported_devices.h"
 #include "sim/model.h"
 
+#include "cli/printable_text.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
 #include <algorithm>
 
 namespace vantrel::cli {
 
-CliSession::CliSession(const CliOptions& options, QTextStream& err) : m_err(err) {
-    if (!options.deviceDir.isEmpty() || options.device.startsWith(QLatin1String("socket:"))) {
+namespace {
+
+// A found keyboard as messages name it: product, serial number and path.
+QString keyboardDescription(const DeviceRecord& record) {
+    const HidDeviceInfo info = record.data ? record.data->info() : HidDeviceInfo{};
+    const QString name =
+        record.productName.isEmpty() ? QStringLiteral("keyboard") : printable(record.productName);
+    const QString serial = info.serialNumber.isEmpty()
+                               ? QStringLiteral("no serial number")
+                               : QStringLiteral("serial %1").arg(printable(info.serialNumber));
+    return QStringLiteral("%1 (%2) at %3").arg(name, serial, printable(info.path));
+}
+
+QString normalisedPath(const QString& path) {
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+} // namespace
+
+std::vector<DeviceRecord> CliSession::picked(std::vector<DeviceRecord> records) const {
+    if (m_pick.isEmpty())
+        return records;
+    const bool bySerial = m_pick.startsWith(kSerialPrefix);
+    const QString wanted = m_pick.mid(bySerial ? kSerialPrefix.size() : kPathPrefix.size());
+    std::erase_if(records, [&](const DeviceRecord& record) {
+        if (!record.data)
+            return true;
+        const HidDeviceInfo info = record.data->info();
+        return bySerial
+                   ? info.serialNumber != wanted
+                   : normalisedPath(info.path) != normalisedPath(wanted) && info.path != wanted;
+    });
+    if (records.empty())
+        throw NoDeviceError(
+            "No keyboard found with " +
+            QString(bySerial ? QStringLiteral("serial number ") : QStringLiteral("path "))
+                .toStdString() +
+            wanted.toStdString() + " (see vantrelctl list).");
+    return records;
+}
+
+CliSession::CliSession(const CliOptions& options, QTextStream& err, KeyboardChoice choice)
+    : m_choice(choice), m_err(err) {
+    if (options.device.startsWith(kSerialPrefix) || options.device.startsWith(kPathPrefix))
+        m_pick = options.device;
+    const bool socket = options.device.startsWith(kSocketPrefix);
+    if (!options.deviceDir.isEmpty() || socket) {
         auto sockets = std::make_unique<SocketBackend>(m_clock);
         if (!options.deviceDir.isEmpty())
             sockets->watchDirectory(options.deviceDir);
-        if (options.device.startsWith(QLatin1String("socket:")))
-            sockets->watchSocket(options.device.mid(7));
+        if (socket)
+            sockets->watchSocket(options.device.mid(kSocketPrefix.size()));
         sockets->scanNow();
         m_backend = std::move(sockets);
     } else if (options.device == QLatin1String("sim")) {
@@ -36,14 +87,19 @@ CliSession::CliSession(const CliOptions& options, QTextStream& err) : m_err(err)
     m_sdk = std::make_unique<DeviceSdk>(*m_backend, m_clock);
     if (options.timeoutMs)
         m_sdk->deviceBase().setDefaultTimeout(*options.timeoutMs);
-    if (options.trace) {
-        m_traceStart = m_clock.nowMs();
-        m_sdk->deviceBase().hidService().setTracer(
-            [this](TraceDirection direction, quint8 reportId, const QByteArray& data, qint64 t) {
-                m_err << formatTraceLine(direction, reportId, data, t - m_traceStart) << '\n';
-                m_err.flush();
-            });
-    }
+    // Every report written is noted (what fails afterwards is no longer a bad command line);
+    // with --trace every report is printed as well.
+    m_traceStart = m_clock.nowMs();
+    m_sdk->deviceBase().hidService().setTracer(
+        [this, trace = options.trace](TraceDirection direction, quint8 reportId,
+                                      const QByteArray& data, qint64 t) {
+            if (direction == TraceDirection::Out)
+                m_sentToKeyboard = true;
+            if (!trace)
+                return;
+            m_err << formatTraceLine(direction, reportId, data, t - m_traceStart) << '\n';
+            m_err.flush();
+        });
 }
 
 CliSession::~CliSession() {
@@ -68,6 +124,16 @@ QCoro::Task<DeviceRecord> CliSession::connect() {
         }
         throw NoDeviceError("No keyboard found. Plug one in (or use --device sim for the "
                             "built-in virtual keyboard).");
+    }
+    records = picked(std::move(records));
+    if (m_choice == KeyboardChoice::OnlyOne && records.size() > 1) {
+        QStringList found;
+        for (const auto& record : records)
+            found << keyboardDescription(record);
+        throw UsageError(
+            "several keyboards are connected and this command changes what a "
+            "keyboard holds; name one with --device serial:SN or --device path:PATH:\n  " +
+            found.join(QStringLiteral("\n  ")).toStdString());
     }
     // The wired interface is preferred over the receiver of the same keyboard.
     std::stable_sort(records.begin(), records.end(), [](const auto& a, const auto& b) {

@@ -3,9 +3,9 @@
 #include "cli/cli_options.h"
 #include "cli/cli_output.h"
 
+#include <QCoro/QCoroTask>
 #include <QStringList>
 #include <QTextStream>
-#include <QCoro/QCoroTask>
 
 #include <functional>
 #include <vector>
@@ -32,6 +32,9 @@ struct CommandInfo {
     QString summary;
     bool needsKeyboard = true;
     CommandHandler run;
+    // Overwrites much of what the keyboard holds (flash, reset, restore): with several
+    // keyboards found it runs only on one named with --device, never on a guess.
+    bool destructive = false;
 };
 
 class CommandRegistry {

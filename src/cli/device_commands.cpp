@@ -4,6 +4,7 @@
 #include "cli/cli_session.h"
 #include "cli/command_registry.h"
 #include "cli/enum_names.h"
+#include "cli/printable_text.h"
 #include "protocol/enums.h"
 
 #include <QJsonArray>
@@ -23,7 +24,9 @@ QJsonObject recordJson(const DeviceRecord& record) {
                        {"productId", record.productId},
                        {"usagePage", record.usagePage},
                        {"usage", record.usage},
-                       {"productName", record.productName}};
+                       {"productName", record.productName},
+                       {"serial", record.data ? record.data->info().serialNumber : QString()},
+                       {"path", record.data ? record.data->info().path : QString()}};
 }
 
 QCoro::Task<int> listCommand(CliContext& ctx) {
@@ -37,10 +40,13 @@ QCoro::Task<int> listCommand(CliContext& ctx) {
     }
     if (records.empty())
         ctx.out.line(QStringLiteral("No keyboard found."));
-    for (const auto& record : records)
-        ctx.out.line(QStringLiteral("%1  %2:%3  usage page %4  %5")
+    for (const auto& record : records) {
+        const HidDeviceInfo info = record.data ? record.data->info() : HidDeviceInfo{};
+        ctx.out.line(QStringLiteral("%1  %2:%3  usage page %4  %5  serial %6  %7")
                          .arg(record.id, hex4(record.vendorId), hex4(record.productId),
-                              hex4(record.usagePage), record.productName));
+                              hex4(record.usagePage), printable(record.productName),
+                              printable(info.serialNumber), printable(info.path)));
+    }
     co_return kExitOk;
 }
 
@@ -111,17 +117,14 @@ QCoro::Task<int> infoCommand(CliContext& ctx) {
     ctx.out.line(QStringLiteral("Board id:         %1 (0x%2)")
                      .arg(info.boardId)
                      .arg(QString::fromStdString(info.boardIdHex())));
-    ctx.out.line(
-        QStringLiteral("Firmware:         %1").arg(QString::fromStdString(info.appVersion)));
-    ctx.out.line(
-        QStringLiteral("Board version:    %1").arg(QString::fromStdString(info.pcbVersion)));
+    ctx.out.line(QStringLiteral("Firmware:         %1").arg(printable(info.appVersion)));
+    ctx.out.line(QStringLiteral("Board version:    %1").arg(printable(info.pcbVersion)));
     ctx.out.line(QStringLiteral("Run mode:         %1")
                      .arg(info.isBootLoader()
                               ? QStringLiteral("boot loader (255)")
                               : QStringLiteral("application (%1)").arg(info.runModeVersion)));
-    ctx.out.line(QStringLiteral("Serial number:    %1").arg(QString::fromStdString(info.sn)));
-    ctx.out.line(
-        QStringLiteral("Build stamp:      %1").arg(QString::fromStdString(info.timestamp)));
+    ctx.out.line(QStringLiteral("Serial number:    %1").arg(printable(info.sn)));
+    ctx.out.line(QStringLiteral("Build stamp:      %1").arg(printable(info.timestamp)));
     for (const auto& [group, flags] : groups) {
         QStringList on;
         for (const auto& [name, set] : flags)

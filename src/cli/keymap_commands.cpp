@@ -192,7 +192,8 @@ void registerKeymapCommands(CommandRegistry& registry) {
                   QStringLiteral("Write the factory default key codes back, both systems, all "
                                  "layers."),
                   false,
-                  keymapRestore});
+                  keymapRestore,
+                  true});
     registry.add({QStringLiteral("keymap defaults"), QStringLiteral("--system win|mac [--layer N]"),
                   QStringLiteral("Show the factory default key codes of a system and layer."),
                   false, keymapDefaults});

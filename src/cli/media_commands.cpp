@@ -4,6 +4,7 @@
 #include "cli/cli_errors.h"
 #include "cli/cli_parsing.h"
 #include "cli/command_registry.h"
+#include "cli/input_files.h"
 #include "features/media/audio_converter.h"
 #include "features/media/wav_encoder.h"
 
@@ -40,16 +41,15 @@ QCoro::Task<int> convertAudioCommand(CliContext& ctx) {
     const int rate =
         parseInteger(args.required("--rate"), QStringLiteral("--rate"), kMinRateHz, kMaxRateHz);
     const int depth = parseDepth(args.required("--depth"));
+    requireFile(input);
     const QFileInfo inputInfo(input);
-    if (!inputInfo.isFile())
-        throw UsageError("no such file: " + input.toStdString());
     if (!output.endsWith(QLatin1String(".wav"), Qt::CaseInsensitive))
         throw UsageError("the output file must end in .wav");
     if (QFileInfo(output).exists() &&
         QFileInfo(output).canonicalFilePath() == inputInfo.canonicalFilePath())
         throw UsageError("the output file must not be the input file");
 
-    const QByteArray wav = media::convertAudio(input, rate, depth);
+    const QByteArray wav = convertAudioFile(input, rate, depth);
     writeFile(output, wav);
 
     const qsizetype samples = (wav.size() - media::kWavHeaderBytes) / media::bytesPerSample(depth);

@@ -5,6 +5,7 @@
 #include "cli/cli_parsing.h"
 #include "cli/cli_session.h"
 #include "cli/command_registry.h"
+#include "cli/input_files.h"
 #include "cli/progress_bar.h"
 #include "features/media/screen_frames.h"
 #include "features/screen/displayer_store.h"
@@ -68,10 +69,9 @@ QCoro::Task<int> uploadCommand(CliContext& ctx) {
                                   QStringLiteral("--slot"), 1, kMaxSlotNumber);
     const int start = parseInteger(args.value("--start").value_or(QStringLiteral("1")),
                                    QStringLiteral("--start"), 1, kMaxFrameNumber);
-    if (!QFileInfo(path).isFile())
-        throw UsageError("no such file: " + path.toStdString());
+    requireFile(path);
     if (!QMimeDatabase().mimeTypeForFile(path).inherits(QStringLiteral("image/gif")))
-        throw UsageError(path.toStdString() + " is not a GIF file");
+        throw BadFileError(path.toStdString() + " is not a GIF file");
 
     DisplayerStore screen(ctx.session.sdk());
     const ScreenSpec spec = co_await screen.readScreen();
@@ -83,14 +83,14 @@ QCoro::Task<int> uploadCommand(CliContext& ctx) {
         gif = media::readGifFrames(path, spec.size.width, spec.size.height,
                                    media::GifFrameRange{start - 1, spec.frameLimit});
     } catch (const Error& e) {
-        throw UsageError(e.text()); // a GIF this screen cannot take: nothing was sent
+        throw BadFileError(e.text()); // a GIF this screen cannot take: nothing was written
     }
     const int frameCount = gif.totalFrames;
     if (frameCount == 0)
-        throw UsageError(path.toStdString() + " has no frames");
+        throw BadFileError(path.toStdString() + " has no frames");
     if (start > frameCount)
-        throw UsageError("--start " + std::to_string(start) + " is past the last frame (" +
-                         std::to_string(frameCount) + ")");
+        throw BadFileError(path.toStdString() + " has " + std::to_string(frameCount) +
+                           " frame(s): --start " + std::to_string(start) + " is past the last one");
 
     std::vector<Bytes> frames;
     frames.reserve(gif.frames.size());

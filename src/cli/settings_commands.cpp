@@ -6,6 +6,7 @@
 #include "cli/cli_session.h"
 #include "cli/command_registry.h"
 #include "cli/enum_names.h"
+#include "cli/printable_text.h"
 #include "features/performance/performance_store.h"
 #include "protocol/enums.h"
 #include "protocol/global_setting_protocol.h"
@@ -171,7 +172,7 @@ QCoro::Task<int> profileSet(CliContext& ctx) {
 void printProfileName(CliOutput& out, int number, const std::string& name) {
     const QString text = QString::fromStdString(name);
     out.result(QJsonObject{{"number", number}, {"name", text}},
-               QStringLiteral("Profile %1: \"%2\"").arg(number).arg(text));
+               QStringLiteral("Profile %1: \"%2\"").arg(number).arg(printable(text)));
 }
 
 QCoro::Task<int> profileNameGet(CliContext& ctx) {
@@ -366,9 +367,9 @@ QCoro::Task<int> shellColorSet(CliContext& ctx) {
 // refused before anything reaches the keyboard.
 void registerSettingsCommands(CommandRegistry& registry) {
     const auto add = [&registry](const char* name, const char* synopsis, const char* summary,
-                                 CommandHandler run) {
+                                 CommandHandler run, bool destructive = false) {
         registry.add({QLatin1String(name), QLatin1String(synopsis), QString::fromUtf8(summary),
-                      false, std::move(run)});
+                      false, std::move(run), destructive});
     };
     add("system get", "", "Show the system the key maps are for (win or mac).", systemGet);
     add("system set", "win|mac", "Switch the keyboard to the Windows or Mac key maps.", systemSet);
@@ -389,7 +390,7 @@ void registerSettingsCommands(CommandRegistry& registry) {
     add("reset", "[SCOPE]",
         "Restore factory settings: All (default), Calibration, Performance, Lighting, Layout, "
         "HigherKey, Macro or Axis.",
-        reset);
+        reset, true);
     add("sleep get", "", "Show the lighting sleep time in minutes.", sleepGet);
     add("sleep set", "MINUTES", "Set the lighting sleep time in minutes.", sleepSet);
     add("lighting-areas", "", "Show the lighting areas and lighting hardware.", lightingAreas);

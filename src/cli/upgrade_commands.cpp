@@ -4,6 +4,7 @@
 #include "cli/cli_parsing.h"
 #include "cli/cli_session.h"
 #include "cli/command_registry.h"
+#include "cli/printable_text.h"
 #include "cli/progress_bar.h"
 #include "protocol/error.h"
 #include "protocol/upgrade_protocol.h"
@@ -65,16 +66,16 @@ Bytes readImage(const QString& path) {
         throw UsageError("Please select a valid firmware file (.bin): " + path.toStdString());
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        throw UsageError("cannot read " + path.toStdString());
+        throw BadFileError("cannot read " + path.toStdString());
     try {
         upgradeProtocol::checkImageSize(static_cast<std::uint64_t>(file.size()));
     } catch (const Error& e) {
-        throw UsageError(path.toStdString() + ": " + e.text());
+        throw BadFileError(path.toStdString() + ": " + e.text());
     }
     Bytes image(static_cast<std::size_t>(file.size()));
     if (file.read(reinterpret_cast<char*>(image.data()), file.size()) != file.size())
-        throw UsageError("cannot read " + path.toStdString() + ": " +
-                         file.errorString().toStdString());
+        throw BadFileError("cannot read " + path.toStdString() + ": " +
+                           file.errorString().toStdString());
     return image;
 }
 
@@ -142,7 +143,7 @@ QCoro::Task<int> flashCommand(CliContext& ctx) {
                                {"appVersion", QString::fromStdString(identity.appVersion)}},
                    QStringLiteral("Update successful: %1 bytes written, firmware %2.")
                        .arg(imageBytes)
-                       .arg(QString::fromStdString(identity.appVersion)));
+                       .arg(printable(identity.appVersion)));
     co_return kExitOk;
 }
 
@@ -156,7 +157,7 @@ void registerUpgradeCommands(CommandRegistry& registry) {
                                  "keyboard's return unless told otherwise). With a directory of "
                                  "virtual keyboards use --device-dir: the keyboard comes back "
                                  "under a new socket."),
-                  false, flashCommand});
+                  false, flashCommand, true});
 }
 
 } // namespace vantrel::cli

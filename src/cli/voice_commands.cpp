@@ -5,6 +5,8 @@
 #include "cli/cli_parsing.h"
 #include "cli/cli_session.h"
 #include "cli/command_registry.h"
+#include "cli/input_files.h"
+#include "cli/printable_text.h"
 #include "cli/progress_bar.h"
 #include "features/media/audio_converter.h"
 #include "features/media/audio_file_check.h"
@@ -65,7 +67,8 @@ QCoro::Task<int> paramsCommand(CliContext& ctx) {
 QCoro::Task<int> listCommand(CliContext& ctx) {
     CommandArgs(ctx.args, {}).requireCount(0, 0);
     VoiceStore voice(ctx.session.sdk());
-    const auto clips = co_await voice.readClips();
+    // A clip that cannot be read makes the list incomplete: that is a failure here.
+    const auto clips = co_await voice.readClips(VoiceController::UnreadEntries::Fail);
     if (ctx.out.json()) {
         QJsonArray array;
         for (const auto& clip : clips)
@@ -84,7 +87,7 @@ QCoro::Task<int> listCommand(CliContext& ctx) {
     for (const auto& clip : clips)
         ctx.out.line(QStringLiteral("%1  %2  %3 bytes  %4 s")
                          .arg(clip.number, 3)
-                         .arg(QString::fromStdString(clip.fileName), -36)
+                         .arg(printable(clip.fileName), -36)
                          .arg(clip.size, 8)
                          .arg(voice.clipSeconds(clip.size), 0, 'f', 2));
     co_return kExitOk;
@@ -95,19 +98,18 @@ QCoro::Task<int> uploadCommand(CliContext& ctx) {
     args.requireCount(1, 1);
     const QString path = args.at(0);
     const int number = parseClip(args.required("--slot"), QStringLiteral("--slot"));
-    if (!QFileInfo(path).isFile())
-        throw UsageError("no such file: " + path.toStdString());
+    requireFile(path);
     try {
         media::checkAudioFile(path);
     } catch (const Error& e) {
-        throw UsageError(e.text());
+        throw BadFileError(e.text());
     }
 
     VoiceStore voice(ctx.session.sdk());
     const VoiceParams params = co_await voice.readSpeakers();
     voice.requireClipNumber(number);
     // Converted to the keyboard's own rate and depth before anything is sent.
-    const QByteArray wav = media::convertAudio(path, params.samplingRate, params.samplingDepth);
+    const QByteArray wav = convertAudioFile(path, params.samplingRate, params.samplingDepth);
     const std::string fileName = QFileInfo(path).fileName().toStdString();
 
     ProgressBar bar(ctx.err, ctx.out.json());

@@ -17,6 +17,7 @@ enum class ErrorKind {
     Refused,      // the keyboard answered that it did not accept the request
     BadAnswer,    // the keyboard's answer could not be decoded
     BadInput,     // the caller's input was refused before anything was sent
+    BadFile,      // an input file could not be read or does not hold what it should
 };
 
 // The stable name of a kind, for traces and JSON output.
@@ -36,6 +37,8 @@ constexpr std::string_view errorKindName(ErrorKind kind) {
         return "badAnswer";
     case ErrorKind::BadInput:
         return "badInput";
+    case ErrorKind::BadFile:
+        return "badFile";
     }
     return "failed";
 }
@@ -61,6 +64,17 @@ inline ErrorKind errorKindOf(const std::exception_ptr& failure) {
         return e.kind();
     } catch (...) {
         return ErrorKind::Failed;
+    }
+}
+
+// The text of a caught failure: what() of a standard exception, a fixed text for anything else.
+inline std::string failureTextOf(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown failure";
     }
 }
 

@@ -98,21 +98,23 @@ TEST(FlashRefusals, BadFilesAreRefusedBeforeLookingForAKeyboard) {
     QTemporaryDir dir;
     const QString empty = writeFile(dir.filePath("empty.bin"), {});
     const QString hexFile = writeFile(dir.filePath("fw.hex"), validImage());
+    // A bad command line ends with 64, a file that cannot be flashed with 65.
     struct Row {
         QStringList arguments;
+        int exitCode;
         const char* says;
     };
     const std::vector<Row> rows = {
-        {{"flash", hexFile}, "(.bin)"},
-        {{"flash", empty}, "is empty"},
-        {{"flash", dir.filePath("missing.bin")}, "cannot read"},
-        {{"flash"}, "Usage: vantrelctl flash"},
-        {{"flash", empty, "--boot-delay", "soon"}, "--boot-delay"},
+        {{"flash", hexFile}, 64, "(.bin)"},
+        {{"flash", empty}, 65, "is empty"},
+        {{"flash", dir.filePath("missing.bin")}, 65, "cannot read"},
+        {{"flash"}, 64, "Usage: vantrelctl flash"},
+        {{"flash", empty, "--boot-delay", "soon"}, 64, "--boot-delay"},
     };
     for (const auto& row : rows) {
         const CliRun run =
             runVantrelctl(QStringList{"--device", "socket:/nonexistent/kb.sock"} + row.arguments);
-        EXPECT_EQ(run.exitCode, 64) << row.arguments.join(' ').toStdString();
+        EXPECT_EQ(run.exitCode, row.exitCode) << row.arguments.join(' ').toStdString();
         EXPECT_TRUE(run.err.contains(row.says)) << run.err.toStdString();
     }
 }

@@ -115,7 +115,8 @@ TEST(LightingCommandsEndToEnd, DoubleLightingStatesFollowTheModel) {
             EXPECT_EQ(upper.exitCode, 0) << upper.err.toStdString();
             EXPECT_EQ(cli.json({"lighting", "get"})["open"].toString(), "OpenUp");
         } else {
-            EXPECT_EQ(upper.exitCode, 64);
+            // Refused once the keyboard said it has one light row: not a usage error.
+            EXPECT_EQ(upper.exitCode, 1);
             EXPECT_TRUE(upper.err.contains("one light")) << upper.err.toStdString();
             EXPECT_EQ(cli.json({"lighting", "get"})["open"].toString(), "Open");
         }
@@ -134,9 +135,12 @@ TEST(LightingCommandsEndToEnd, LightKeysOnTheKeyboardChangeTheEffect) {
     EXPECT_EQ(mode, 4);
 }
 
+// 64 for a bad command line (nothing sent); 1 for a value the keyboard turns out not to take
+// once its lighting hardware was read.
 struct RefusedCase {
     QStringList arguments;
     const char* says;
+    int exitCode = 64;
 };
 
 TEST(LightingCommandsEndToEnd, BadInputIsRefusedBeforeAnyLightingWrite) {
@@ -150,16 +154,18 @@ TEST(LightingCommandsEndToEnd, BadInputIsRefusedBeforeAnyLightingWrite) {
         {{"lighting", "set", "--direction", "up"}, "forward or backward"},
         {{"lighting", "set", "--color", "8"}, "--color"},
         {{"lighting", "set"}, "nothing to change"},
-        {{"lighting", "set", "--mode", "255"}, "effects, numbered"},
+        {{"lighting", "set", "--mode", "255"}, "effects, numbered", 1},
         {{"lighting", "get", "--area", "Decorate9"}, "unknown lighting area"},
-        {{"lighting", "get", "--area", "Decorate3"}, "no lighting area Decorate3"},
+        {{"lighting", "get", "--area", "Decorate3"}, "no lighting area Decorate3", 1},
         {{"lighting", "palette", "set", "112233"}, "exactly 8"},
         {{"lighting", "palette", "set", "11223", "1", "2", "3", "4", "5", "6", "7"}, "RRGGBB"},
         {{"lighting", "correction", "set", "1", "2"}, "missing"},
         {{"lighting", "correction", "set", "1", "2", "101"}, "B"},
         {{"lighting", "custom", "set", "2-5=GG0000"}, "ROW-COL=RRGGBB"},
-        {{"lighting", "custom", "set", "6-0=FF0000"}, "outside Keyboard"},
-        {{"lighting", "custom", "set", "--area", "Decorate1", "0-40=FF0000"}, "outside Decorate1"},
+        {{"lighting", "custom", "set", "6-0=FF0000"}, "outside Keyboard", 1},
+        {{"lighting", "custom", "set", "--area", "Decorate1", "0-40=FF0000"},
+         "outside Decorate1",
+         1},
         {{"lighting", "custom", "set", "--clear", "1-1=000000"}, "--clear"},
         {{"lighting", "custom", "set"}, "--clear"},
         {{"lighting", "palette", "get", "--bogus", "1"}, "unknown option"},
@@ -167,8 +173,10 @@ TEST(LightingCommandsEndToEnd, BadInputIsRefusedBeforeAnyLightingWrite) {
     for (const auto& c : cases) {
         const CliRun run = cli.run(QStringList{"--trace"} + c.arguments);
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
-        EXPECT_EQ(run.exitCode, 64) << run.err.toStdString();
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(c.says)) << run.err.toStdString();
+        // The usage follows only a bad command line.
+        EXPECT_EQ(run.err.contains("Usage: vantrelctl"), c.exitCode == 64) << run.err.toStdString();
         // Reads of the lighting hardware may go out; no lighting write does.
         EXPECT_FALSE(run.err.contains("-> [0] 05 02")) << run.err.toStdString();
         EXPECT_FALSE(run.err.contains("-> [0] 05 04")) << run.err.toStdString();

@@ -189,6 +189,14 @@ TEST_F(ScreenVoiceCommands, AnimationGoesToItsSlot) {
     EXPECT_TRUE(boot.out.contains("Slot 2 is now the boot image."));
 }
 
+// Refusals end with 64 for a bad command line (nothing sent), 65 for a file the command cannot
+// take, and 1 for a value the keyboard turns out not to have once it was asked.
+struct RefusalCase {
+    QStringList arguments;
+    int exitCode;
+    const char* says;
+};
+
 TEST_F(ScreenVoiceCommands, ScreenRefusesBadInputBeforeWriting) {
     const QString gif = write("one.gif", gifOf(240, 135, {3}));
     const QString small = write("small.gif", gifOf(100, 100, {0}));
@@ -198,6 +206,7 @@ TEST_F(ScreenVoiceCommands, ScreenRefusesBadInputBeforeWriting) {
     tallCanvas[8] = tallCanvas[9] = 0xFF;
     const QString tall = write("tall.gif", tallCanvas);
     const QString wav = write("tone.wav", wavTone(8000, 800));
+<<<<<<< HEAD
     struct Case {
         QStringList arguments;
         const char* says;
@@ -212,10 +221,21 @@ TEST_F(ScreenVoiceCommands, ScreenRefusesBadInputBeforeWriting) {
         {{"screen", "upload", gif, "--slot", "0"}, "--slot"},
         {{"screen", "boot", "3"}, "there is no slot 3"},
         {{"screen", "boot"}, "missing argument"},
+=======
+    const std::vector<RefusalCase> cases = {
+        {{"screen", "upload", dir.filePath("missing.gif")}, 65, "no such file"},
+        {{"screen", "upload", wav}, 65, "not a GIF"},
+        {{"screen", "upload", small}, 65, "GIF resolution does not meet requirements"},
+        {{"screen", "upload", gif, "--start", "2"}, 65, "--start 2 is past the last one"},
+        {{"screen", "upload", gif, "--slot", "3"}, 1, "2 image slot(s)"},
+        {{"screen", "upload", gif, "--slot", "0"}, 64, "--slot"},
+        {{"screen", "boot", "3"}, 1, "there is no slot 3"},
+        {{"screen", "boot"}, 64, "missing argument"},
+>>>>>>> cee59cb (vantrelctl: device options that name different keyboards are refused, --device picks by serial or path, destructive commands never guess; exit 65 for bad input files, 1 for input refused after asking the keyboard; malformed answers and out-of-memory said plainly; keyboard text escaped; an unreadable clip fails voice list)
     };
     for (const auto& c : cases) {
         const CliRun result = run(QStringList{"--trace"} + c.arguments);
-        EXPECT_EQ(result.exitCode, 64) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.arguments.join(' ').toStdString();
         EXPECT_TRUE(result.err.contains(c.says)) << result.err.toStdString();
         EXPECT_FALSE(result.err.contains("-> [0] 0c 04")) << c.arguments.join(' ').toStdString();
     }
@@ -264,21 +284,17 @@ TEST_F(ScreenVoiceCommands, ClipsAndKeyMappings) {
 TEST_F(ScreenVoiceCommands, VoiceRefusesBadInputBeforeWriting) {
     const QString tone = write("tone.wav", wavTone(8000, 400));
     const QString notes = write("notes.txt", ByteList{'h', 'i', '\n'});
-    struct Case {
-        QStringList arguments;
-        const char* says;
-    };
-    const std::vector<Case> cases = {
-        {{"voice", "upload", tone}, "--slot"},
-        {{"voice", "upload", tone, "--slot", "16"}, "0-15"},
-        {{"voice", "upload", notes, "--slot", "1"}, "不支持的文件格式"},
-        {{"voice", "play", "3", "--volume", "101"}, "--volume"},
-        {{"voice", "map", "0x10000", "--slot", "1"}, "key code"},
-        {{"voice", "delete"}, "missing argument"},
+    const std::vector<RefusalCase> cases = {
+        {{"voice", "upload", tone}, 64, "--slot"},
+        {{"voice", "upload", tone, "--slot", "16"}, 1, "0-15"}, // the keyboard has 16 clips
+        {{"voice", "upload", notes, "--slot", "1"}, 65, "不支持的文件格式"},
+        {{"voice", "play", "3", "--volume", "101"}, 64, "--volume"},
+        {{"voice", "map", "0x10000", "--slot", "1"}, 64, "key code"},
+        {{"voice", "delete"}, 64, "missing argument"},
     };
     for (const auto& c : cases) {
         const CliRun result = run(QStringList{"--trace"} + c.arguments);
-        EXPECT_EQ(result.exitCode, 64) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.arguments.join(' ').toStdString();
         EXPECT_TRUE(result.err.contains(c.says)) << result.err.toStdString();
         // Reads are fine; no clip message beyond the parameters went out.
         EXPECT_FALSE(result.err.contains("-> [0] 0e 03")) << c.arguments.join(' ').toStdString();

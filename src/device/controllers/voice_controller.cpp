@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
+#include <string>
 
 namespace vantrel {
 
@@ -177,23 +179,31 @@ VoiceController::playVoiceRealTimeFlow(StreamData stream,
     co_return co_await streamRealTime(std::move(send), std::move(stream), std::move(progress));
 }
 
-QCoro::Task<std::vector<VoiceClip>> VoiceController::readVoiceList(VoiceParams params) {
+QCoro::Task<std::vector<VoiceClip>> VoiceController::readVoiceList(VoiceParams params,
+                                                                   UnreadEntries unread) {
     std::vector<QCoro::Task<VoiceClipAnswer>> reads;
     for (int number = 0; number <= params.maxVoiceIndex; ++number)
         reads.push_back(readVoiceInfo(number));
     std::vector<VoiceClip> clips;
-    for (auto& read : reads) {
+    std::optional<Error> unreadClip;
+    for (std::size_t number = 0; number < reads.size(); ++number) {
         VoiceClipAnswer info;
         bool answered = true;
         try {
-            info = co_await read;
+            info = co_await reads[number];
         } catch (...) {
-            answered = false; // a clip that cannot be read is left out
+            answered = false;
+            if (!unreadClip)
+                unreadClip = Error(errorKindOf(std::current_exception()),
+                                   "clip " + std::to_string(number) + " could not be read: " +
+                                       failureTextOf(std::current_exception()));
         }
         if (answered && info.status == kStatusSuccess && !info.fileName.empty())
             clips.push_back(VoiceClip{info.number, info.size, info.fileName, params.samplingRate,
                                       params.samplingDepth, 1});
     }
+    if (unreadClip && unread == UnreadEntries::Fail)
+        throw *unreadClip;
     std::sort(clips.begin(), clips.end(),
               [](const VoiceClip& a, const VoiceClip& b) { return a.number < b.number; });
     co_return clips;

@@ -89,9 +89,14 @@ public:
     QCoro::Task<RealTimeAnswer>
     playVoiceRealTimeFlow(StreamData stream, ProgressCallback<StreamProgress> progress = {});
 
+    // What a list does with a read that failed: the window counts it as no entry, while a
+    // caller that reports the list as complete (the command line) fails with it.
+    enum class UnreadEntries { CountAsNone, Fail };
     // The stored clips: every clip number up to `maxVoiceIndex` read at once; numbers answered
-    // with status 0 and a name, in number order. A failed read counts as no clip.
-    QCoro::Task<std::vector<VoiceClip>> readVoiceList(VoiceParams params);
+    // with status 0 and a name, in number order. A failed read counts as no clip, or fails the
+    // list naming the clip and what went wrong (with the failure's own kind).
+    QCoro::Task<std::vector<VoiceClip>>
+    readVoiceList(VoiceParams params, UnreadEntries unread = UnreadEntries::CountAsNone);
     // The key mappings: every index below `currentKeyVoiceCount` (bounded, see
     // voiceProtocol::keyVoiceMappingCount), read one after another; answers with status 0 and a
     // key code other than 0. The first failed read fails the whole list and ends it.

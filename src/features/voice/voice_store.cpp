@@ -54,9 +54,9 @@ void VoiceStore::requireClipNumber(int number) const {
                     "this keyboard numbers its clips 0-" + std::to_string(m_params.maxVoiceIndex));
 }
 
-QCoro::Task<std::vector<VoiceClip>> VoiceStore::readClips() {
+QCoro::Task<std::vector<VoiceClip>> VoiceStore::readClips(VoiceController::UnreadEntries unread) {
     const VoiceParams params = co_await readSpeakers();
-    co_return co_await m_sdk.voiceController().readVoiceList(params);
+    co_return co_await m_sdk.voiceController().readVoiceList(params, unread);
 }
 
 QCoro::Task<std::vector<VoiceKeyMapping>> VoiceStore::readKeyMappings() {

@@ -31,7 +31,10 @@ public:
     void requireClipNumber(int number) const;
     // The stored clips and the keys that play them; each reads the speakers first (see
     // readSpeakers), since the clip numbers and the mapping count come with them.
-    QCoro::Task<std::vector<VoiceClip>> readClips();
+    // A clip that cannot be read counts as none, or fails the list (see
+    // VoiceController::UnreadEntries).
+    QCoro::Task<std::vector<VoiceClip>>
+    readClips(VoiceController::UnreadEntries unread = VoiceController::UnreadEntries::CountAsNone);
     QCoro::Task<std::vector<VoiceKeyMapping>> readKeyMappings();
 
     // Each fails (ErrorKind::Refused) with the keyboard's own text when it did not do as asked.
