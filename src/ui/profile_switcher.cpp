@@ -79,9 +79,9 @@ QCoro::Task<void> ProfileSwitcher::choose(int slotIndex) {
     const QString slot = slotName(slotIndex);
     const QStringList names = context.session.configNames();
     context.session.global().updateCurrentConfig(slot);
-    // Started, not waited for: the load below queues behind it.
-    if (const auto configSlot = fromValue<enums::ConfigSlot>(slotIndex))
-        context.sdk.globalSettingController().setConfig(*configSlot);
+    // Started, not waited for: the load below queues behind it. A profile the keyboard did not
+    // switch to is reported by the store.
+    context.session.global().setConfig();
     // A failed load is reported by the session.
     const auto load = co_await m_flows.attempt(context.session.loadDeviceData({}));
     if (!load.value || !*load.value)

@@ -25,11 +25,12 @@ TEST_F(WirelessGamepadTest, OperationsWriteTheirFrameAndDecodeTheAnswer) {
                        (ThreeModeInfo{2, 1, 57}));
          }},
         {"setThreeModeSleepTime", reportOf({13, 2, 5, 0, 0, 0, 30, 0, 0, 0}),
-         reportOf({13, 2, 10, 0, 0, 0, 60, 0, 0, 0}),
+         reportOf({13, 2, 5, 0, 0, 0, 30, 0, 0, 0}),
          [&] {
-             // The answer's times are the ones in force.
+             // The answer's times are the ones in force (other times fail the write, see
+             // echoed_write_test).
              EXPECT_EQ(finish(clock, sdk.threeModeController().setSleepTime(5, 30)),
-                       (ThreeModeSleepTime{10, 60}));
+                       (ThreeModeSleepTime{5, 30}));
          }},
         {"getThreeModeSleepTime", reportOf({13, 3}), reportOf({13, 3, 1, 0, 0, 0, 120, 0, 0, 0}),
          [&] {

@@ -94,9 +94,13 @@ TEST(GlobalSettings, WritesAreAnsweredAndReadBack) {
               (GlobalSettingValue<SystemType>{SystemType::MAC, 1}));
     EXPECT_EQ(kb.run(kb.sdk.globalSettingController().setRateOfReturn(ReportRateCode::R500Hz)),
               (GlobalSettingValue<ReportRateCode>{ReportRateCode::R500Hz, 4}));
-    EXPECT_EQ(kb.run(kb.sdk.globalSettingController().setRateOfReturn(ReportRateCode::R8KHz)),
-              (GlobalSettingValue<ReportRateCode>{ReportRateCode::R500Hz, 4}))
-        << "a rate the keyboard does not offer is refused";
+    // A rate the keyboard does not offer is answered with the rate it keeps: the write fails.
+    const auto refused = test::errorOf(
+        kb.clock, kb.sdk.globalSettingController().setRateOfReturn(ReportRateCode::R8KHz));
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->kind(), ErrorKind::Refused);
+    EXPECT_EQ(refused->text(),
+              "The keyboard did not take the report rate R8KHz: it reports R500Hz.");
     EXPECT_EQ(kb.run(kb.sdk.globalSettingController().getRateOfReturn()),
               (GlobalSettingValue<ReportRateCode>{ReportRateCode::R500Hz, 4}));
     EXPECT_EQ(kb.run(kb.sdk.globalSettingController().setConfig(ConfigSlot::Config3)),

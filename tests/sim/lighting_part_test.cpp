@@ -98,8 +98,10 @@ TEST(LightingPart, StatesRoundTripByAreaAndLampKind) {
         SCOPED_TRACE(c.name);
         LightingFlow kb(c.doubleLit ? doubleLitModel() : singleLitModel());
         const LampKind lamp = c.doubleLit ? LampKind::DoubleLighting : LampKind::SingleLighting;
-        kb.run(kb.sdk.lightingController().setLightingBase(base(c.area, c.written),
-                                                           LampKind::DoubleLighting));
+        // Written straight to the keyboard: what it keeps may differ from what was written.
+        kb.keyboard->receiveOutputReport(
+            0, toBytes(lightingProtocol::setLightingBaseProtocol(base(c.area, c.written),
+                                                                 LampKind::DoubleLighting)));
         const LightingBase read = kb.run(kb.sdk.lightingController().getLightingBase(c.area, lamp));
         EXPECT_EQ(read,
                   (LightingBase{c.area, c.readAs, 2, 70, 30, LightingDirection::Backward, 4}));
@@ -113,9 +115,12 @@ TEST(LightingPart, FirmwareKeepsValuesWithinWhatItSupports) {
     wild.luminance = 150;
     wild.speed = 101;
     wild.selectStaticColor = 9;
-    const LightingBase stored = kb.run(kb.sdk.lightingController().setLightingBase(wild));
-    EXPECT_EQ(stored, (LightingBase{LightingArea::Decorate1, LightingSwitch::Open, 7, 100, 100,
-                                    LightingDirection::Backward, 7}));
+    // The echo shows the values kept, not those asked for: the write fails.
+    const auto refused = test::errorOf(kb.clock, kb.sdk.lightingController().setLightingBase(wild));
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->kind(), ErrorKind::Refused);
+    const LightingBase stored{
+        LightingArea::Decorate1, LightingSwitch::Open, 7, 100, 100, LightingDirection::Backward, 7};
     EXPECT_EQ(kb.run(kb.sdk.lightingController().getLightingBase(LightingArea::Decorate1)), stored);
 
     // An area the model lacks is answered with the request's header only and changes nothing.

@@ -1,5 +1,6 @@
 #include "device/controllers/global_setting_controller.h"
 
+#include "device/controllers/echoed_write.h"
 #include "device/device_base.h"
 #include "protocol/global_setting_protocol.h"
 
@@ -38,8 +39,8 @@ QCoro::Task<GlobalSettingValue<SystemType>> GlobalSettingController::getSystemTy
 
 QCoro::Task<GlobalSettingValue<SystemType>>
 GlobalSettingController::setSystemType(SystemType type) {
-    co_return co_await m_base.sendProtocol(gs::GFSSystemSetting(ListReadWrite::Write, type),
-                                           gs::GFSSystemSettingData);
+    co_return co_await sendEchoedWrite(m_base, gs::GFSSystemSetting(ListReadWrite::Write, type),
+                                       gs::GFSSystemSettingData, "system type");
 }
 
 QCoro::Task<GlobalMemberList<ReportRateCode>> GlobalSettingController::GFSRateOfReturnList() {
@@ -53,8 +54,8 @@ QCoro::Task<GlobalSettingValue<ReportRateCode>> GlobalSettingController::getRate
 
 QCoro::Task<GlobalSettingValue<ReportRateCode>>
 GlobalSettingController::setRateOfReturn(ReportRateCode rate) {
-    co_return co_await m_base.sendProtocol(gs::GFSRateOfReturn(ListReadWrite::Write, rate),
-                                           gs::GFSRateOfReturnData);
+    co_return co_await sendEchoedWrite(m_base, gs::GFSRateOfReturn(ListReadWrite::Write, rate),
+                                       gs::GFSRateOfReturnData, "report rate");
 }
 
 QCoro::Task<GlobalMemberList<ConfigSlot>> GlobalSettingController::getConfigList() {
@@ -67,8 +68,8 @@ QCoro::Task<GlobalSettingValue<ConfigSlot>> GlobalSettingController::getConfig()
 }
 
 QCoro::Task<GlobalSettingValue<ConfigSlot>> GlobalSettingController::setConfig(ConfigSlot slot) {
-    co_return co_await m_base.sendProtocol(gs::GFSConfigSwitch(ListReadWrite::Write, slot),
-                                           gs::GFSConfigSwitchData);
+    co_return co_await sendEchoedWrite(m_base, gs::GFSConfigSwitch(ListReadWrite::Write, slot),
+                                       gs::GFSConfigSwitchData, "profile");
 }
 
 QCoro::Task<std::string> GlobalSettingController::getConfigName(ConfigSlot slot) {
@@ -119,8 +120,8 @@ QCoro::Task<int> GlobalSettingController::getLightingSleepTime() {
 }
 
 QCoro::Task<int> GlobalSettingController::setLightingSleepTime(int minutes) {
-    co_return co_await m_base.sendProtocol(gs::setLightingSleepTime(minutes),
-                                           gs::getLightingSleepTimeData);
+    co_return co_await sendEchoedWrite(m_base, gs::setLightingSleepTime(minutes),
+                                       gs::getLightingSleepTimeData, "lighting sleep time");
 }
 
 QCoro::Task<MacroSpaceInfo> GlobalSettingController::getMacroSpaceInfo() {
@@ -136,8 +137,8 @@ QCoro::Task<ShellColor> GlobalSettingController::getDeviceShellColor() {
 }
 
 QCoro::Task<ShellColor> GlobalSettingController::setDeviceShellColor(ShellColor color) {
-    co_return co_await m_base.sendProtocol(gs::setDeviceShellColor(color),
-                                           gs::getDeviceShellColorData);
+    co_return co_await sendEchoedWrite(m_base, gs::setDeviceShellColor(color),
+                                       gs::getDeviceShellColorData, "case colour");
 }
 
 } // namespace vantrel

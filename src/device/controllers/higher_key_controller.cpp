@@ -1,5 +1,6 @@
 #include "device/controllers/higher_key_controller.h"
 
+#include "device/controllers/echoed_write.h"
 #include "device/device_base.h"
 #include "protocol/higher_key_protocol.h"
 
@@ -14,7 +15,8 @@ QCoro::Task<std::optional<HigherKeyRecord>> HigherKeyController::getHigherKey(in
 }
 
 QCoro::Task<HigherKeyRecord> HigherKeyController::write(HigherKeyRecord record, Decoder decode) {
-    co_return co_await m_base.sendProtocol(hk::setHigherKeyData(record), decode);
+    co_return co_await sendEchoedWrite(m_base, hk::setHigherKeyData(record), decode,
+                                       "advanced key");
 }
 
 QCoro::Task<HigherKeyRecord> HigherKeyController::setHigherKeyNONE(int row, int col) {
@@ -54,7 +56,8 @@ QCoro::Task<HigherKeyRecord> HigherKeyController::setHigherKeyRS(int row, int co
 QCoro::Task<HigherKeyWriteResult> HigherKeyController::tryWrite(Frame frame) {
     HigherKeyWriteResult result;
     try {
-        result.record = co_await m_base.sendProtocol(frame, hk::higherKeySOCDData);
+        result.record =
+            co_await sendEchoedWrite(m_base, frame, hk::higherKeySOCDData, "advanced key");
         result.ok = true;
     } catch (const std::exception& e) {
         result.error = e.what();

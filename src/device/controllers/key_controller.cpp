@@ -1,5 +1,6 @@
 #include "device/controllers/key_controller.h"
 
+#include "device/controllers/echoed_write.h"
 #include "device/device_base.h"
 #include "protocol/key_protocol.h"
 
@@ -19,8 +20,8 @@ QCoro::Task<KeyLayoutRow> KeyController::getKeyLayout(int layer, int row) {
 
 QCoro::Task<KeyLayoutRow> KeyController::setKeyLayout(int layer, int row,
                                                       std::vector<int> keycodes) {
-    co_return co_await m_base.sendProtocol(keyProtocol::setKeyLayout(layer, row, keycodes),
-                                           keyProtocol::setKeyLayoutData);
+    co_return co_await sendEchoedWrite(m_base, keyProtocol::setKeyLayout(layer, row, keycodes),
+                                       keyProtocol::setKeyLayoutData, "row of key codes");
 }
 
 QCoro::Task<KeyCodeRecord> KeyController::getKeyCode(int layer, int row, int col) {
@@ -29,8 +30,8 @@ QCoro::Task<KeyCodeRecord> KeyController::getKeyCode(int layer, int row, int col
 }
 
 QCoro::Task<KeyCodeRecord> KeyController::setKeyCode(int layer, int row, int col, int keycode) {
-    co_return co_await m_base.sendProtocol(keyProtocol::setKeyCode(layer, row, col, keycode),
-                                           keyProtocol::setKeyCodeData);
+    co_return co_await sendEchoedWrite(m_base, keyProtocol::setKeyCode(layer, row, col, keycode),
+                                       keyProtocol::setKeyCodeData, "key code");
 }
 
 QCoro::Task<KeyLayoutDefaultRow> KeyController::getDefaultKeyLayout(int system, int fn, int row) {

@@ -1,5 +1,6 @@
 #include "device/controllers/lighting_controller.h"
 
+#include "device/controllers/echoed_write.h"
 #include "device/device_base.h"
 #include "protocol/lighting_protocol.h"
 
@@ -21,9 +22,10 @@ QCoro::Task<LightingBase> LightingController::getLightingBase(LightingArea area,
 }
 
 QCoro::Task<LightingBase> LightingController::setLightingBase(LightingBase data, LampKind lamp) {
-    co_return co_await m_base.sendProtocol(
-        lp::setLightingBaseProtocol(data, lamp),
-        [lamp](const Bytes& answer) { return lp::lightingBaseData(answer, lamp); });
+    co_return co_await sendEchoedWrite(
+        m_base, lp::setLightingBaseProtocol(data, lamp),
+        [lamp](const Bytes& answer) { return lp::lightingBaseData(answer, lamp); },
+        "lighting effect");
 }
 
 QCoro::Task<LightingPalette> LightingController::getLightingPalette(LightingArea area) {
@@ -33,8 +35,8 @@ QCoro::Task<LightingPalette> LightingController::getLightingPalette(LightingArea
 
 QCoro::Task<LightingPalette> LightingController::setLightingPalette(LightingArea area,
                                                                     LightingPalette data) {
-    co_return co_await m_base.sendProtocol(lp::setLightingPaletteProtocol(area, data),
-                                           lp::lightingPaletteData);
+    co_return co_await sendEchoedWrite(m_base, lp::setLightingPaletteProtocol(area, data),
+                                       lp::lightingPaletteData, "palette");
 }
 
 QCoro::Task<ColorCorrection> LightingController::getLightingColorCorrection(LightingArea area) {
@@ -44,8 +46,8 @@ QCoro::Task<ColorCorrection> LightingController::getLightingColorCorrection(Ligh
 
 QCoro::Task<ColorCorrection> LightingController::setLightingColorCorrection(LightingArea area,
                                                                             ColorCorrection data) {
-    co_return co_await m_base.sendProtocol(lp::setLightingColorCorrectionProtocol(area, data),
-                                           lp::lightingColorCorrectionData);
+    co_return co_await sendEchoedWrite(m_base, lp::setLightingColorCorrectionProtocol(area, data),
+                                       lp::lightingColorCorrectionData, "colour correction");
 }
 
 QCoro::Task<LedGrid> LightingController::readPages(LightingArea area, int rows, int cols,
@@ -75,7 +77,7 @@ LightingController::PageWrites LightingController::queuePages(LightingArea area,
     const std::vector<Frame> frames = lp::customPages(area, protocol, data, pages);
     PageWrites writes;
     for (const Frame& frame : frames)
-        writes.push_back(m_base.sendProtocol(frame, lp::lightingCustomData));
+        writes.push_back(sendEchoedWrite(m_base, frame, lp::lightingCustomData, "LED colours"));
     return writes;
 }
 

@@ -1,5 +1,6 @@
 #include "device/controllers/macro_controller.h"
 
+#include "device/controllers/echoed_write.h"
 #include "device/device_base.h"
 #include "protocol/macro_protocol.h"
 
@@ -37,8 +38,8 @@ QCoro::Task<MacroModeRecord> MacroController::getMacroMode(int macroId) {
 }
 
 QCoro::Task<MacroModeRecord> MacroController::setMacroMode(MacroModeRecord header) {
-    co_return co_await m_base.sendProtocol(macroProtocol::setMacroMode(header),
-                                           macroProtocol::macroModeRecData);
+    co_return co_await sendEchoedWrite(m_base, macroProtocol::setMacroMode(header),
+                                       macroProtocol::macroModeRecData, "macro header");
 }
 
 QCoro::Task<MacroPage> MacroController::getMacroData(int macroId, int offset) {
@@ -48,8 +49,9 @@ QCoro::Task<MacroPage> MacroController::getMacroData(int macroId, int offset) {
 
 QCoro::Task<MacroPage> MacroController::setMacroData(int macroId, int offset,
                                                      std::vector<MacroAction> actions) {
-    co_return co_await m_base.sendProtocol(macroProtocol::setMacroData(macroId, offset, actions),
-                                           macroProtocol::macroRecData);
+    co_return co_await sendEchoedWrite(m_base,
+                                       macroProtocol::setMacroData(macroId, offset, actions),
+                                       macroProtocol::macroRecData, "macro actions");
 }
 
 QCoro::Task<MacroContent> MacroController::readMacro(int macroId) {
@@ -77,7 +79,8 @@ QCoro::Task<MacroWriteResult> MacroController::writeMacro(MacroModeRecord header
     auto headerWrite = setMacroMode(header);
     std::vector<QCoro::Task<MacroPage>> pageWrites;
     for (const Frame& frame : pageFrames)
-        pageWrites.push_back(m_base.sendProtocol(frame, macroProtocol::macroRecData));
+        pageWrites.push_back(
+            sendEchoedWrite(m_base, frame, macroProtocol::macroRecData, "macro actions"));
 
     MacroWriteResult result;
     std::exception_ptr failure;

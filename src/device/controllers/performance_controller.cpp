@@ -1,9 +1,20 @@
 #include "device/controllers/performance_controller.h"
 
+#include "device/controllers/echoed_write.h"
 #include "device/device_base.h"
 #include "protocol/performance_protocol.h"
 
 namespace vantrel {
+
+namespace {
+
+// The calibration status belongs to the keyboard: a write carries 0, its echo the key's own.
+bool sameTravel(TravelRecord asked, const TravelRecord& answered) {
+    asked.calibrate = answered.calibrate;
+    return asked == answered;
+}
+
+} // namespace
 
 QCoro::Task<TravelRecord> PerformanceController::getPerformance(int row, int col) {
     co_return co_await m_base.sendProtocol(performanceProtocol::getPerformance(row, col),
@@ -12,8 +23,9 @@ QCoro::Task<TravelRecord> PerformanceController::getPerformance(int row, int col
 
 QCoro::Task<TravelRecord> PerformanceController::setPerformance(int row, int col,
                                                                 TravelRecord record) {
-    co_return co_await m_base.sendProtocol(performanceProtocol::setPerformance(row, col, record),
-                                           performanceProtocol::setPerformanceData);
+    co_return co_await sendEchoedWrite(
+        m_base, performanceProtocol::setPerformance(row, col, record),
+        performanceProtocol::setPerformanceData, "travel record", sameTravel);
 }
 
 QCoro::Task<AxisDataRecord> PerformanceController::getADC(int row) {

@@ -1,5 +1,6 @@
 #include "device/controllers/three_mode_controller.h"
 
+#include "device/controllers/echoed_write.h"
 #include "device/device_base.h"
 #include "protocol/three_mode_protocol.h"
 
@@ -13,7 +14,8 @@ QCoro::Task<ThreeModeInfo> ThreeModeController::getBasicInfo() {
 
 QCoro::Task<ThreeModeSleepTime> ThreeModeController::setSleepTime(std::uint32_t shallow,
                                                                   std::uint32_t deep) {
-    co_return co_await m_base.sendProtocol(tm::setSleepTime(shallow, deep), tm::getSleepTimeData);
+    co_return co_await sendEchoedWrite(m_base, tm::setSleepTime(shallow, deep),
+                                       tm::getSleepTimeData, "wireless sleep times");
 }
 
 QCoro::Task<ThreeModeSleepTime> ThreeModeController::getSleepTime() {

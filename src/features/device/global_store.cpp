@@ -116,6 +116,25 @@ QCoro::Task<void> GlobalStore::setSystem(KeyboardStore& keyboard, std::optional<
     keyboard.setBindKeyValues(other, codes);
 }
 
+QCoro::Task<void> GlobalStore::setConfig() {
+    const auto writing = m_writes.mark();
+    std::exception_ptr failure;
+    try {
+        const auto slot = fromName<enums::ConfigSlot>(m_state.currentConfig.toStdString());
+        if (!slot)
+            throw Error(ErrorKind::BadInput,
+                        "ConfigSlot: no member " + m_state.currentConfig.toStdString());
+        co_await m_sdk.globalSettingController().setConfig(*slot);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        if (!isCancelled(failure))
+            emit failed(QString::fromStdString(failureTextOf(failure)));
+        std::rethrow_exception(failure);
+    }
+}
+
 void GlobalStore::updateSystem(const QString& type) {
     GlobalState next = m_state;
     next.system = type;

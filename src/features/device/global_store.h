@@ -53,6 +53,9 @@ public:
     // Writes `type` ("WIN"/"MAC", `system` when none), then reads every key's four codes into
     // the key map's table of the system opposite to `system`. Nothing changes on failure.
     QCoro::Task<void> setSystem(KeyboardStore& keyboard, std::optional<QString> type = {});
+    // Writes `currentConfig` as the keyboard's current profile. A failure (no answer, or the
+    // keyboard kept another profile) is reported with `failed` and passed on.
+    QCoro::Task<void> setConfig();
     // The store only.
     void updateSystem(const QString& type);
     void updateCurrentConfig(const QString& name);
