@@ -21,6 +21,9 @@ namespace {
 std::string failureMessage(const Error& failure, const CommandInfo& command, bool sentToKeyboard) {
     switch (failure.kind()) {
     case ErrorKind::Timeout:
+        // The bare link text gets the advice; a text that says what timed out keeps it.
+        if (failure.text() != failure::kTimeout)
+            return failure.text() + ". Check the cable or receiver and try again.";
         return "timeout: the keyboard did not answer. Check the cable or receiver and try again.";
     case ErrorKind::BadInput:
         if (sentToKeyboard)

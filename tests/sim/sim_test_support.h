@@ -35,10 +35,13 @@ inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
 // to the keyboard (SocketBackend::scanNow).
 class ThreadedSimServer {
 public:
-    explicit ThreadedSimServer(const sim::Model& model) {
+    explicit ThreadedSimServer(const sim::Model& model)
+        : ThreadedSimServer([model] { return new sim::SimServer(model); }) {}
+    // The server `make` creates on the server's thread (a keyboard with its own behaviour).
+    explicit ThreadedSimServer(const std::function<sim::SimServer*()>& make) {
         m_anchor.moveToThread(&m_thread);
         m_thread.start();
-        call([this, model] { m_server = new sim::SimServer(model); });
+        call([this, &make] { m_server = make(); });
     }
     ~ThreadedSimServer() {
         call([this] { delete m_server; });

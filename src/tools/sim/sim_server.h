@@ -48,9 +48,12 @@ signals:
     // A control or serving problem worth telling the person running the keyboard.
     void problem(const QString& message);
 
+protected:
+    // Sends one report to every connection after `delayMs` (a test keyboard may alter it first).
+    void deliver(std::uint8_t reportId, Bytes data, std::int64_t delayMs) override;
+
 private:
     std::int64_t nowMs() const override;
-    void deliver(std::uint8_t reportId, Bytes data, std::int64_t delayMs) override;
     void unplug() override;
     void plugIn() override;
     void schedule(std::int64_t delayMs, std::function<void()> fn) override;
