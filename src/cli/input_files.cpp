@@ -20,7 +20,7 @@ QByteArray convertAudioFile(const QString& path, int rateHz, int depthBits) {
         return media::convertAudio(path, rateHz, depthBits);
     } catch (const Error& e) {
         if (e.kind() == ErrorKind::BadInput || e.kind() == ErrorKind::Failed)
-            throw BadFileError(path.toStdString() + ": " + e.text());
+            throw BadFileError(e.text());
         throw;
     }
 }

@@ -207,7 +207,8 @@ TEST(ConvertAudioCliArgumentsTest, RefusesBadArgumentsAndReportsFailedConversion
         {{command, input, output, rate, "100", depth, "16"}, 64, "--rate"},
         {{command, input, output, rate, "70000", depth, "16"}, 64, "--rate"},
         {{command, input, dir.filePath("out.mp3"), rate, "16000", depth, "16"}, 64, ".wav"},
-        {{command, dir.filePath("none.wav"), output, rate, "16000", depth, "16"}, 64, "none.wav"},
+        // A missing or unreadable input file has its own status.
+        {{command, dir.filePath("none.wav"), output, rate, "16000", depth, "16"}, 65, "none.wav"},
         {{command, input, rate, "16000", depth, "16"}, 64, "missing argument"},
         {{command, input, input, rate, "16000", depth, "16"}, 64, "input file"},
     };
@@ -221,7 +222,7 @@ TEST(ConvertAudioCliArgumentsTest, RefusesBadArgumentsAndReportsFailedConversion
     const QString broken = dir.filePath(QStringLiteral("broken.mp3"));
     ASSERT_TRUE(test::writeFile(broken, QByteArray(2000, '\x11')));
     const CliRun run = runVantrelctl({command, broken, output, rate, "16000", depth, "16"});
-    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.exitCode, 65);
     EXPECT_TRUE(run.err.startsWith(QStringLiteral("vantrelctl: 音频转换失败: ")))
         << run.err.toStdString();
     EXPECT_FALSE(QFile::exists(output));
