@@ -132,7 +132,7 @@ TEST(FlashRefusals, ImageLargerThanTheBootLoaderTakesIsRefusedBeforeTheKeyboardI
 
     const CliRun run = runVantrelctl(
         {"--device", "socket:" + sim.socketPath(), "--trace", "flash", huge.fileName()});
-    EXPECT_EQ(run.exitCode, 64);
+    EXPECT_EQ(run.exitCode, 65); // a file the boot loader cannot take
     EXPECT_TRUE(run.err.contains("the boot loader takes at most 4294967296 bytes"))
         << run.err.toStdString();
     EXPECT_FALSE(run.err.contains("-> [0]")) << run.err.toStdString();

@@ -123,7 +123,8 @@ TEST_F(KeymapRestore, RefusedSystemSwitchFailsBeforeAnyKeyIsWritten) {
 
     const CliRun restore = run({"--trace", "keymap", "restore"});
     EXPECT_EQ(restore.exitCode, 1) << restore.err.toStdString();
-    EXPECT_TRUE(restore.err.contains("did not switch to MAC")) << restore.err.toStdString();
+    EXPECT_TRUE(restore.err.contains("did not take the system type MAC: it reports WIN"))
+        << restore.err.toStdString();
     EXPECT_FALSE(restore.err.contains("-> [0] 03 04")) << restore.err.toStdString();
     EXPECT_EQ(gridOf(json({"keymap", "get"}), "keyboardLayout"), before);
 }

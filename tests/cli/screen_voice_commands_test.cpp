@@ -206,32 +206,16 @@ TEST_F(ScreenVoiceCommands, ScreenRefusesBadInputBeforeWriting) {
     tallCanvas[8] = tallCanvas[9] = 0xFF;
     const QString tall = write("tall.gif", tallCanvas);
     const QString wav = write("tone.wav", wavTone(8000, 800));
-<<<<<<< HEAD
-    struct Case {
-        QStringList arguments;
-        const char* says;
-    };
-    const std::vector<Case> cases = {
-        {{"screen", "upload", dir.filePath("missing.gif")}, "no such file"},
-        {{"screen", "upload", wav}, "not a GIF"},
-        {{"screen", "upload", small}, "GIF resolution does not meet requirements"},
-        {{"screen", "upload", tall}, "the GIF is too large to decode"},
-        {{"screen", "upload", gif, "--start", "2"}, "past the last frame"},
-        {{"screen", "upload", gif, "--slot", "3"}, "2 image slot(s)"},
-        {{"screen", "upload", gif, "--slot", "0"}, "--slot"},
-        {{"screen", "boot", "3"}, "there is no slot 3"},
-        {{"screen", "boot"}, "missing argument"},
-=======
     const std::vector<RefusalCase> cases = {
         {{"screen", "upload", dir.filePath("missing.gif")}, 65, "no such file"},
         {{"screen", "upload", wav}, 65, "not a GIF"},
         {{"screen", "upload", small}, 65, "GIF resolution does not meet requirements"},
+        {{"screen", "upload", tall}, 65, "the GIF is too large to decode"},
         {{"screen", "upload", gif, "--start", "2"}, 65, "--start 2 is past the last one"},
         {{"screen", "upload", gif, "--slot", "3"}, 1, "2 image slot(s)"},
         {{"screen", "upload", gif, "--slot", "0"}, 64, "--slot"},
         {{"screen", "boot", "3"}, 1, "there is no slot 3"},
         {{"screen", "boot"}, 64, "missing argument"},
->>>>>>> cee59cb (vantrelctl: device options that name different keyboards are refused, --device picks by serial or path, destructive commands never guess; exit 65 for bad input files, 1 for input refused after asking the keyboard; malformed answers and out-of-memory said plainly; keyboard text escaped; an unreadable clip fails voice list)
     };
     for (const auto& c : cases) {
         const CliRun result = run(QStringList{"--trace"} + c.arguments);
