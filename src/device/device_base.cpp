@@ -128,6 +128,11 @@ QCoro::Task<std::vector<DeviceRecord>> DeviceBase::getDevices(bool isUpgrading) 
     co_return m_devices;
 }
 
+std::vector<DeviceRecord> DeviceBase::listAccessibleDevices() {
+    m_devices = m_hidService.accessibleRecords();
+    return m_devices;
+}
+
 QCoro::Task<std::optional<DeviceRecord>> DeviceBase::init(QString id) {
     m_id = id;
     dropQueuedCommands();

@@ -77,6 +77,9 @@ public:
     }
 
     QCoro::Task<std::vector<DeviceRecord>> getDevices(bool isUpgrading = false);
+    // The same list without asking the user for access (refreshing after plugging); throws when
+    // HID access does not exist.
+    std::vector<DeviceRecord> listAccessibleDevices();
     // Ends every exchange queued or on the wire for its caller: each caller resumes at once with
     // Error(ErrorKind::Cancelled), and exchanges asked for while those callers unwind are refused
     // the same way. The exchange on the wire still runs out before the next one is written, so

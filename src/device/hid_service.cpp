@@ -56,13 +56,15 @@ QCoro::Task<std::vector<DeviceRecord>> HidService::devices(bool isUpgrading) {
         } catch (const std::exception&) {
             co_return std::vector<DeviceRecord>{};
         }
-        found = getDevices();
     }
+    co_return accessibleRecords(isUpgrading);
+}
+
+std::vector<DeviceRecord> HidService::accessibleRecords(bool isUpgrading) {
     std::vector<DeviceRecord> records;
-    records.reserve(found.size());
-    for (const auto& device : found)
+    for (const auto& device : getDevices())
         records.push_back(tagDevice(device, isUpgrading));
-    co_return records;
+    return records;
 }
 
 QCoro::Task<HidDevicePtr> HidService::requestDevice() {
@@ -95,9 +97,10 @@ QCoro::Task<HidDevicePtr> HidService::requestDevice() {
     }
     for (const auto& device : chosen)
         tagDevice(device, false);
-    m_device = chosen.front();
     updateDeviceStatus(QString::fromLatin1(ConnectStatus::CONNECT_STATUS_ACTIVE));
-    co_return m_device;
+    // Not selected: the caller opens a keyboard through init() when it wants one.
+    HidDevicePtr first = chosen.front();
+    co_return first;
 }
 
 DeviceRecord HidService::makeRecord(const HidDevicePtr& device, const QString& id) const {

@@ -75,8 +75,12 @@ public:
 
     // The usable devices as records; asks for access when none is accessible yet.
     QCoro::Task<std::vector<DeviceRecord>> devices(bool isUpgrading = false);
+    // The accessible devices as records, without ever asking the user (plugging, refreshing).
+    // Throws when HID access does not exist.
+    std::vector<DeviceRecord> accessibleRecords(bool isUpgrading = false);
     // Yields the chosen device, or nullptr when the user chose none. Throws when HID access does
-    // not exist or the platform fails.
+    // not exist or the platform fails. The choice is tagged but not selected: the open keyboard
+    // stays the selected one, and choosing it again changes nothing.
     QCoro::Task<HidDevicePtr> requestDevice();
     std::vector<HidDevicePtr> getDevices();
     std::vector<HidDevicePtr> filterHIDDevices(const std::vector<HidDevicePtr>& devices) const;

@@ -125,15 +125,22 @@ void DevicePanel::onSwitcherChosen(int index) {
 
 QCoro::Task<void> DevicePanel::addDevice() {
     UiContext& context = m_context;
+    DeviceStore& device = context.session.device();
     // A failure means the user closed the chooser or the platform refused: nothing to tell.
-    const auto request = co_await m_flows.attempt(context.session.device().requestDevice());
+    const auto request = co_await m_flows.attempt(device.requestDevice());
     if (request.cancelled())
         co_return;
-    const bool added = request.value && *request.value != nullptr;
-    if (added && context.toasts)
-        context.toasts->show(ToastKind::Success, QString::fromUtf8(kDeviceAddedText));
+    const HidDevicePtr chosen = request.value.value_or(nullptr);
+    if (chosen && context.toasts) {
+        // The open keyboard chosen again stays as it is: nothing was added.
+        if (device.isSelected(chosen))
+            context.toasts->show(ToastKind::Info,
+                                 context.tr(QStringLiteral("messages.deviceAlreadyConnected")));
+        else
+            context.toasts->show(ToastKind::Success, QString::fromUtf8(kDeviceAddedText));
+    }
     // A failed listing keeps the list shown.
-    const auto listed = co_await m_flows.attempt(context.session.device().refreshDevices());
+    const auto listed = co_await m_flows.attempt(device.refreshDevices());
     if (!listed.cancelled())
         refresh();
 }

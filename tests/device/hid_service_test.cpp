@@ -65,6 +65,27 @@ TEST_F(HidServiceTest, ChooserRunsOnlyWhenNothingIsAccessible) {
     EXPECT_EQ(statuses, (std::vector<QString>{"WAITING", "INACTIVE"}));
 }
 
+TEST_F(HidServiceTest, RequestingADeviceTagsTheChoiceButKeepsTheOpenOneSelected) {
+    const QString id = connect();
+    const HidDevicePtr open = service().device();
+    auto second = backend.plugKeyboard(0xFFB0, 0x3506);
+    for (const bool chooseTheOpenOne : {true, false}) {
+        SCOPED_TRACE(chooseTheOpenOne);
+        service().setChooser(
+            [&](std::vector<HidDevicePtr> candidates) -> QCoro::Task<std::vector<HidDevicePtr>> {
+                co_return std::vector<HidDevicePtr>{chooseTheOpenOne ? candidates.front()
+                                                                     : candidates.back()};
+            });
+        const HidDevicePtr chosen = finish(clock, service().requestDevice());
+        ASSERT_NE(chosen, nullptr);
+        EXPECT_FALSE(chosen->linkId.isEmpty());
+        EXPECT_EQ(chosen == open, chooseTheOpenOne);
+        EXPECT_EQ(service().device(), open);
+        EXPECT_EQ(service().id(), id);
+        EXPECT_EQ(service().deviceUsagePage(), 0xFFB0);
+    }
+}
+
 TEST_F(HidServiceTest, InitWithUnknownIdOrRefusedOpenYieldsNothing) {
     EXPECT_FALSE(finish(clock, sdk.deviceBase().init(QStringLiteral("nope"))).has_value());
     EXPECT_FALSE(finish(clock, sdk.deviceBase().init(QString())).has_value());

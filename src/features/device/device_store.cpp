@@ -125,7 +125,7 @@ QCoro::Task<bool> DeviceStore::connectDevice(bool firstConnect, QString currentP
         m_sdk.deviceBase().events().usbChange.subscribe(
             [this](const UsbChangeEvent& event) { onUsbChange(event); });
     }
-    const bool listed = co_await refreshDevices();
+    const bool listed = co_await listDevicesAsking();
     if (!listed || m_devices.empty())
         co_return false;
     const std::vector<DeviceRecord> records = m_devices;
@@ -179,7 +179,7 @@ QCoro::Task<DeviceFeatureSet> DeviceStore::getDeviceFunction() {
     co_return co_await m_sdk.deviceController().getDeviceFeature();
 }
 
-QCoro::Task<bool> DeviceStore::refreshDevices() {
+QCoro::Task<bool> DeviceStore::listDevicesAsking() {
     std::vector<DeviceRecord> records;
     bool failed = false;
     try {
@@ -189,13 +189,35 @@ QCoro::Task<bool> DeviceStore::refreshDevices() {
     }
     if (failed)
         co_return false;
+    storeDevices(std::move(records));
+    co_return true;
+}
+
+QCoro::Task<bool> DeviceStore::refreshDevices() {
+    std::vector<DeviceRecord> records;
+    bool listed = true;
+    try {
+        records = m_sdk.deviceBase().listAccessibleDevices();
+    } catch (...) {
+        // No HID access: the list shown stays as it was.
+        listed = false;
+    }
+    if (listed)
+        storeDevices(std::move(records));
+    co_return listed;
+}
+
+void DeviceStore::storeDevices(std::vector<DeviceRecord> records) {
     m_devices = std::move(records);
     emit devicesChanged();
-    co_return true;
 }
 
 QCoro::Task<HidDevicePtr> DeviceStore::requestDevice() {
     return m_sdk.deviceBase().hidService().requestDevice();
+}
+
+bool DeviceStore::isSelected(const HidDevicePtr& device) const {
+    return device && m_device && !device->linkId.isEmpty() && device->linkId == m_device->id;
 }
 
 void DeviceStore::setDeviceChooser(DeviceChooser chooser) {

@@ -88,11 +88,15 @@ public:
     QCoro::Task<DeviceIdentity> getDeviceInfo();
     QCoro::Task<DeviceFeatureSet> getDeviceFunction();
 
-    // Lists the devices again into `devices`; false (the list unchanged) when listing failed.
+    // Lists the accessible devices again into `devices`, never asking the user for access (a
+    // plug or unplug must not open the chooser); false (the list unchanged) when listing failed.
     QCoro::Task<bool> refreshDevices();
     // "Add a device": asks for a keyboard the program may not reach yet; yields it, or null when
-    // the user chose none. Throws when HID access does not exist or the platform fails.
+    // the user chose none. Throws when HID access does not exist or the platform fails. Nothing
+    // is selected or opened: the open keyboard stays open.
     QCoro::Task<HidDevicePtr> requestDevice();
+    // Whether `device` is the keyboard open now (choosing it again adds nothing).
+    bool isSelected(const HidDevicePtr& device) const;
     // Picks among several matching keyboards when one is requested (the desktop program's
     // dialog); without one the first match is taken.
     void setDeviceChooser(DeviceChooser chooser);
@@ -115,6 +119,9 @@ signals:
 
 private:
     void onUsbChange(const UsbChangeEvent& event);
+    // Lists the devices, asking the user for access when none is accessible (connecting).
+    QCoro::Task<bool> listDevicesAsking();
+    void storeDevices(std::vector<DeviceRecord> records);
     void select(const DeviceRecord& record);
     QCoro::Task<void> openRecord(DeviceRecord record);
 

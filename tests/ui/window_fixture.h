@@ -1,0 +1,73 @@
+#pragma once
+
+// The whole window over in-process virtual keyboards in virtual time: starting, connecting and
+// running until something holds.
+
+#include "run_until.h"
+
+#include "device/inprocess/in_process_backend.h"
+#include "sim/model.h"
+#include "ui/connect_page.h"
+#include "ui/desktop_program.h"
+#include "ui/device_page.h"
+#include "ui/main_window.h"
+#include "ui/toast.h"
+
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace vantrel::ui {
+
+class WindowFlow : public ::testing::Test {
+protected:
+    void TearDown() override { program.reset(); }
+
+    void start(const std::vector<sim::Model>& models) {
+        backend.startWatching();
+        for (const auto& model : models)
+            backend.addKeyboard(model);
+        program =
+            std::make_unique<DesktopProgram>(backend, clock, preferences, QStringLiteral("en-US"));
+        program->show();
+        runUntil([] { return false; }, 0);
+    }
+
+    // Lets the event loop and virtual time run until `done` holds (or `limitMs` passed).
+    bool runUntil(const std::function<bool()>& done, qint64 limitMs = 30000) {
+        return ui::runUntil(clock, done, limitMs);
+    }
+
+    MainWindow& window() { return program->window(); }
+
+    // Presses the connect button and waits for the device page to finish loading.
+    bool connectAndOpen() {
+        window().connectPage()->connectButton()->click();
+        return runUntil([this] {
+            auto* page = window().devicePage();
+            return page && window().currentPage() == page && page->isLoaded();
+        });
+    }
+
+    // The texts of the toasts showing now.
+    QStringList toastTexts() {
+        QStringList texts;
+        for (const Toast* toast : window().context().toasts->visibleToasts())
+            texts << toast->text();
+        return texts;
+    }
+
+    static sim::Model modelWith(void (*change)(sim::Model&)) {
+        sim::Model model = sim::modelByName("vantrel75");
+        change(model);
+        return model;
+    }
+
+    VirtualClock clock;
+    InProcessBackend backend{clock};
+    MemoryPreferenceStore preferences;
+    std::unique_ptr<DesktopProgram> program;
+};
+
+} // namespace vantrel::ui
