@@ -58,6 +58,12 @@ MainWindow::MainWindow(UiContext context, TextScaling& scaling, QWidget* parent)
             [this](const QString& failure, ErrorKind kind) {
                 m_context.toasts->showFailure(kind, failure);
             });
+    // Writes that fail show why; the stores report every failure but a cancelled one.
+    auto showStoreFailure = [this](const QString& failure) {
+        m_context.toasts->showFailure(ErrorKind::Failed, failure);
+    };
+    connect(&session.keyboard(), &KeyboardStore::writeFailed, this, showStoreFailure);
+    connect(&session.global(), &GlobalStore::failed, this, showStoreFailure);
     connect(
         &session, &DeviceSession::toastRequested, this,
         [this](const QString& kind, const QString& text) { m_context.toasts->show(kind, text); });

@@ -130,6 +130,18 @@ Toast* ToastHost::showFailure(ErrorKind kind, const QString& text) {
     return toast ? show(*toast, text) : nullptr;
 }
 
+Toast* ToastHost::showFailure(const std::exception_ptr& failure) {
+    QString text = QStringLiteral("unknown failure");
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        text = QString::fromUtf8(e.what());
+    } catch (...) {
+        // Not a std::exception: the generic text stays.
+    }
+    return showFailure(errorKindOf(failure), text);
+}
+
 QList<Toast*> ToastHost::visibleToasts() const {
     QList<Toast*> list;
     for (const auto& toast : m_toasts)

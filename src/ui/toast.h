@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <exception>
+
 #include <optional>
 
 class QLabel;
@@ -54,6 +56,8 @@ public:
     Toast* show(const QString& kind, const QString& text);
     // The toast of a failure (see toastKindForFailure); nullptr when it shows none.
     Toast* showFailure(ErrorKind kind, const QString& text);
+    // The same for a caught failure: its kind and its text.
+    Toast* showFailure(const std::exception_ptr& failure);
 
     // The toasts showing now, oldest first.
     QList<Toast*> visibleToasts() const;

@@ -77,6 +77,9 @@ public:
     // before writing that system's codes, when the keyboard's answer shows that it did not
     // switch to the system asked for.
     QCoro::Task<void> restoreDefaultLayout(int system);
+    // Whether the key map is loaded and every factory default of it has been read (what a
+    // restore needs).
+    bool hasFactoryDefaults() const;
     // Stores codes read from the keyboard as `bindKeyValue` of `system` (no traffic).
     void setBindKeyValues(int system, const std::vector<KeyCodeRecord>& codes);
     // Whether a write to the keyboard is running (closing the window then asks first).

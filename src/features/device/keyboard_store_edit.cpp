@@ -175,17 +175,25 @@ KeyboardStore::setCustomKeys(int row, int col, CustomKeys customKeys, int system
     co_return outcomes;
 }
 
-QCoro::Task<void> KeyboardStore::restoreDefaultLayout(int system) {
-    // Positions whose default was never read cannot be restored; refuse before writing anything.
+bool KeyboardStore::hasFactoryDefaults() const {
+    if (m_keyboardLayout.empty())
+        return false;
     for (const auto& row : m_keyboardLayout)
         for (const KeyRecord& record : row)
             for (const auto& layers : record.customKeys)
                 for (const CustomKeyEntry& entry : layers)
-                    if (entry.defaultKeycode == kUnknownKeyCode) {
-                        const QString text = QStringLiteral("factory defaults not read");
-                        emit writeFailed(text);
-                        throw Error(text.toStdString());
-                    }
+                    if (entry.defaultKeycode == kUnknownKeyCode)
+                        return false;
+    return true;
+}
+
+QCoro::Task<void> KeyboardStore::restoreDefaultLayout(int system) {
+    // Positions whose default was never read cannot be restored; refuse before writing anything.
+    if (!m_keyboardLayout.empty() && !hasFactoryDefaults()) {
+        const QString text = QStringLiteral("factory defaults not read");
+        emit writeFailed(text);
+        throw Error(text.toStdString());
+    }
     if (m_keyboardLayout.empty()) {
         const QString text = QStringLiteral("key map not loaded");
         emit writeFailed(text);

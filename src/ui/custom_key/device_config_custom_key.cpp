@@ -293,18 +293,28 @@ void DeviceConfigCustomKey::askSystemSwitch(const QString& type) {
 
 QCoro::Task<void> DeviceConfigCustomKey::switchTo(QString type) {
     UiContext& context = m_context;
-    // A failed switch is reported by the store; the page then shows the system still in force.
     const auto switched = co_await m_flows.attempt(switchSystem(context.session, type));
-    if (switched.cancelled() || context.session.global().state().system != type)
+    if (switched.cancelled() || !context.toasts)
         co_return;
-    if (context.toasts)
+    // A refused switch is reported by the store (the page then shows the system still in
+    // force); a failed read of the new key map is said here. Success only once both are done.
+    if (switched.ok())
         context.toasts->show(ToastKind::Success,
                              context.tr(QStringLiteral("messages.keyboardSwitchSuccess")));
+    else if (context.session.global().state().system == type)
+        context.toasts->showFailure(switched.error);
 }
 
 QCoro::Task<void> DeviceConfigCustomKey::restore() {
     UiContext& context = m_context;
     KeyboardStore& store = context.session.keyboard();
+    // The factory key maps are read when the keyboard is idle after connecting.
+    if (!store.hasFactoryDefaults()) {
+        if (context.toasts)
+            context.toasts->show(ToastKind::Warning,
+                                 context.tr(QStringLiteral("messages.restoreDefaultsNotRead")));
+        co_return;
+    }
     const QString text = context.tr(QStringLiteral("messages.restoreing"));
     const QPointer<LoadingIndicator> loading = context.loading;
     if (loading)
@@ -320,9 +330,12 @@ QCoro::Task<void> DeviceConfigCustomKey::restore() {
     // shows what the keyboard holds.
     const auto restored =
         co_await m_flows.attempt(store.restoreDefaultLayout(systemIndex(context.session)));
-    if (!restored.cancelled())
-        co_await m_flows.attempt(
+    if (!restored.cancelled()) {
+        const auto reloaded = co_await m_flows.attempt(
             store.changeLayer(store.fnLayer(), &context.session.highLevelKey()));
+        if (!reloaded.ok() && !reloaded.cancelled() && context.toasts)
+            context.toasts->showFailure(reloaded.error);
+    }
     if (loading)
         loading->stop();
     if (m_flows.isCancelled())

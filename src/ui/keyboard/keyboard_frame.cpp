@@ -2,12 +2,14 @@
 
 #include "ui/keyboard/device_keyboard.h"
 #include "ui/keyboard/system_index.h"
+#include "ui/toast.h"
 #include "ui/window_context.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
 #include <QEvent>
 #include <QFrame>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpacerItem>
 
@@ -18,11 +20,13 @@ namespace {
 const QString kWin = QStringLiteral("WIN");
 const QString kMac = QStringLiteral("MAC");
 
-QCoro::Task<void> switchLayer(DeviceSession& session, int layer) {
+// A failed read of the layer keeps the map shown and says why.
+QCoro::Task<void> switchLayer(DeviceSession& session, QPointer<ToastHost> toasts, int layer) {
     try {
         co_await session.keyboard().changeLayer(layer, &session.highLevelKey());
     } catch (...) {
-        // The store reports the failure itself.
+        if (toasts)
+            toasts->showFailure(std::current_exception());
     }
 }
 
@@ -73,7 +77,7 @@ QWidget* KeyboardFrame::buildSide(const KeyboardFrameOptions& options) {
         m_layerRow->addWidget(button);
         DeviceSession& session = m_context.session;
         connect(button, &QPushButton::clicked, this,
-                [&session, layer] { switchLayer(session, layer); });
+                [this, &session, layer] { switchLayer(session, m_context.toasts, layer); });
     }
     column->addLayout(m_layerRow);
     m_systemRow = new QBoxLayout(QBoxLayout::TopToBottom);
