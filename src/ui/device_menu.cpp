@@ -1,5 +1,6 @@
 #include "ui/device_menu.h"
 
+#include "ui/keyboard/layer_switch.h"
 #include "ui/theme.h"
 #include "ui/window_context.h"
 
@@ -77,6 +78,10 @@ void DeviceMenu::select(const QString& key) {
         updateMarks();
         return;
     }
+    // Every page starts on the main layer: a map left on an Fn layer is read again for layer 0
+    // (started here, it queues ahead of whatever the new page reads).
+    if (m_context.session.keyboard().fnLayer() != 0)
+        switchLayer(m_context, 0);
     // The store announces the choice ("menu-click"); the main window forwards it.
     config.setActiveMenu(key);
 }

@@ -70,6 +70,11 @@ DevicePage::DevicePage(UiContext& context, QWidget* parent) : QWidget(parent), m
     connect(&context.session.config(), &ConfigStore::changed, this, &DevicePage::onConfigChanged);
     connect(&context.catalogue, &i18n::MessageCatalogue::localeChanged, this,
             &DevicePage::retranslate);
+    // Another keyboard (device switcher) may offer other entries: the menu follows each load.
+    connect(&context.session, &DeviceSession::loadingFinished, this, [this] {
+        if (m_loaded)
+            refilterMenu();
+    });
     m_menuClickSub = context.appEvents.menuClick.subscribe([this](const QString& key) {
         m_context.session.lighting().setArea(enums::LightingArea::Keyboard, 0);
         showPage(key);
@@ -119,10 +124,17 @@ QCoro::Task<void> DevicePage::open() {
 
 void DevicePage::leave() {
     // The page stops waiting for what it started; the stores finish or cancel their own work.
+    // Detaching sets the active entry back to "performance" without a menu click.
     m_flows.cancel();
     m_context.session.detachPage();
-    m_context.session.config().setActiveMenu(kPerformanceKey);
     m_loaded = false;
+}
+
+void DevicePage::refilterMenu() {
+    m_menu->rebuild();
+    auto& config = m_context.session.config();
+    if (!m_menu->shownKeys().contains(config.activeMenu()))
+        config.setActiveMenu(kPerformanceKey);
 }
 
 QWidget* DevicePage::pageFor(const QString& key) {

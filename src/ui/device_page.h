@@ -53,6 +53,8 @@ private:
     void showPage(const QString& key);
     void onConfigChanged();
     void retranslate();
+    // Rebuilds the menu for the keyboard's gates; an entry no longer offered leaves its page.
+    void refilterMenu();
 
     UiContext& m_context;
     DevicePanel* m_panel;

@@ -1,15 +1,14 @@
 #include "ui/keyboard/keyboard_frame.h"
 
 #include "ui/keyboard/device_keyboard.h"
+#include "ui/keyboard/layer_switch.h"
 #include "ui/keyboard/system_index.h"
-#include "ui/toast.h"
 #include "ui/window_context.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
 #include <QEvent>
 #include <QFrame>
-#include <QPointer>
 #include <QPushButton>
 #include <QSpacerItem>
 
@@ -19,16 +18,6 @@ namespace {
 
 const QString kWin = QStringLiteral("WIN");
 const QString kMac = QStringLiteral("MAC");
-
-// A failed read of the layer keeps the map shown and says why.
-QCoro::Task<void> switchLayer(DeviceSession& session, QPointer<ToastHost> toasts, int layer) {
-    try {
-        co_await session.keyboard().changeLayer(layer, &session.highLevelKey());
-    } catch (...) {
-        if (toasts)
-            toasts->showFailure(std::current_exception());
-    }
-}
 
 } // namespace
 
@@ -75,9 +64,8 @@ QWidget* KeyboardFrame::buildSide(const KeyboardFrameOptions& options) {
         layers->addButton(button, layer);
         m_layers[std::size_t(layer)] = button;
         m_layerRow->addWidget(button);
-        DeviceSession& session = m_context.session;
         connect(button, &QPushButton::clicked, this,
-                [this, &session, layer] { switchLayer(session, m_context.toasts, layer); });
+                [this, layer] { switchLayer(m_context, layer); });
     }
     column->addLayout(m_layerRow);
     m_systemRow = new QBoxLayout(QBoxLayout::TopToBottom);
