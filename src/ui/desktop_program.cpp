@@ -18,9 +18,11 @@ DesktopProgram::DesktopProgram(HidBackend& backend, Clock& clock, PreferenceStor
     : m_clock(clock), m_preferences(store), m_startup(backend, clock) {
     m_startup.run();
     m_catalogue = std::make_unique<i18n::MessageCatalogue>(&store);
-    m_catalogue->start(locale.isEmpty() ? i18n::systemLanguage() : locale);
-    if (!locale.isEmpty())
-        m_catalogue->changeLocale(i18n::detectLocale(locale));
+    // A language given for the run is used without being remembered.
+    if (locale.isEmpty())
+        m_catalogue->start(i18n::systemLanguage());
+    else
+        m_catalogue->useLocaleForThisRun(i18n::detectLocale(locale));
     m_session = std::make_unique<DeviceSession>(m_startup.deviceSdk(), clock);
     // The texts the stores put into profile names and notices follow the language.
     auto useLanguage = [this] {

@@ -11,16 +11,23 @@ LanguageSwitcher::LanguageSwitcher(UiContext& context, QWidget* parent)
     setIconSize(QSize(16, 16));
     setSizeAdjustPolicy(QComboBox::AdjustToContents);
     refill();
-    connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (m_filling || index < 0)
-            return;
-        m_context.catalogue.changeLocale(itemData(index).toString());
-    });
+    // A pick of the entry already shown counts too: a remembered locale without a catalogue
+    // shows the Czech entry, and picking it must make Czech the remembered choice.
+    connect(this, &QComboBox::currentIndexChanged, this, &LanguageSwitcher::choose);
+    connect(this, &QComboBox::activated, this, &LanguageSwitcher::choose);
     connect(&m_context.catalogue, &i18n::MessageCatalogue::localeChanged, this,
             &LanguageSwitcher::refill);
     connect(&m_context.session.config(), &ConfigStore::changed, this,
             &LanguageSwitcher::updateEnabled);
     updateEnabled();
+}
+
+void LanguageSwitcher::choose(int index) {
+    if (m_filling || index < 0)
+        return;
+    const QString code = itemData(index).toString();
+    if (code != m_context.catalogue.locale())
+        m_context.catalogue.changeLocale(code);
 }
 
 void LanguageSwitcher::refill() {

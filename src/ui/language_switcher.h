@@ -14,6 +14,7 @@ public:
     LanguageSwitcher(UiContext& context, QWidget* parent = nullptr);
 
 private:
+    void choose(int index);
     void refill();
     void updateEnabled();
 

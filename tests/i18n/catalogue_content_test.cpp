@@ -41,20 +41,13 @@ TEST(Catalogues, HoldExactlyTheSameKeys) {
               (QStringList{QStringLiteral("cancel"), QStringLiteral("confirm")}));
 }
 
-TEST(Catalogues, EveryTextIsFilledInExceptTheKnownGaps) {
-    // These have no wording of their own: English falls back to Czech, the last one shows its
-    // key in both languages.
-    const QSet<QString> englishGaps{QStringLiteral("macroEmptyNotRecording"),
-                                    QStringLiteral("advancedKeyDialogTglTip"),
-                                    QStringLiteral("advancedKeyDialogRsTip")};
-    const QSet<QString> czechGaps{QStringLiteral("advancedKeyDialogRsTip")};
-    for (const auto& [locale, gaps] :
-         {std::pair{kCzech, czechGaps}, std::pair{kEnglish, englishGaps}}) {
+TEST(Catalogues, EveryTextIsFilledIn) {
+    for (const QString& locale : {kCzech, kEnglish}) {
         for (const char* name : {"messages", "common"}) {
             const QJsonObject texts = section(locale, name);
             for (auto it = texts.begin(); it != texts.end(); ++it) {
                 ASSERT_TRUE(it.value().isString()) << it.key().toStdString();
-                EXPECT_EQ(it.value().toString().isEmpty(), gaps.contains(it.key()))
+                EXPECT_FALSE(it.value().toString().isEmpty())
                     << locale.toStdString() << " " << it.key().toStdString();
             }
         }

@@ -115,6 +115,15 @@ TEST(ChangeLocale, UnknownCodeSelectsCzechAndStoresIt) {
     EXPECT_EQ(catalogue.translate(QStringLiteral("common.cancel")), QStringLiteral("Zrušit"));
 }
 
+TEST(ChangeLocale, ForThisRunOnlyRemembersNothing) {
+    MemoryKeyValueStore store;
+    store.writeText(kStorageKey, QStringLiteral("cs-CZ"));
+    MessageCatalogue catalogue(&store);
+    catalogue.useLocaleForThisRun(QStringLiteral("en_US"));
+    EXPECT_EQ(catalogue.locale(), QStringLiteral("en_US"));
+    EXPECT_EQ(store.readText(kStorageKey), QStringLiteral("cs-CZ"));
+}
+
 TEST(ChangeLocale, WorksWithoutAStore) {
     MessageCatalogue catalogue;
     catalogue.changeLocale(QStringLiteral("en_US"));

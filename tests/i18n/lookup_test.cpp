@@ -22,16 +22,22 @@ TEST_F(LookupTest, KeyMissingEverywhereIsShownAsTheKey) {
               QStringLiteral("common.confirm.more"));
 }
 
-TEST_F(LookupTest, TextWithoutEnglishWordingFallsBackToCzech) {
-    const auto czech = m_catalogue.catalogue(QStringLiteral("cs-CZ"))
-                           .value(QStringLiteral("messages"))
-                           .toObject()
-                           .value(QStringLiteral("advancedKeyDialogTglTip"))
-                           .toString();
-    ASSERT_FALSE(czech.isEmpty());
-    EXPECT_EQ(m_catalogue.translate(QStringLiteral("messages.advancedKeyDialogTglTip")), czech);
-    // No wording in either language.
-    EXPECT_EQ(m_catalogue.findMessage(QStringLiteral("advancedKeyDialogRsTip")), std::nullopt);
+TEST_F(LookupTest, TheTextsOnceLeftEmptyHaveTheirOwnWordingInEachLanguage) {
+    // These used to be empty: English showed the Czech text, and the last one its key.
+    for (const char* key :
+         {"macroEmptyNotRecording", "advancedKeyDialogTglTip", "advancedKeyDialogRsTip"}) {
+        SCOPED_TRACE(key);
+        const auto czech = m_catalogue.catalogue(QStringLiteral("cs-CZ"))
+                               .value(QStringLiteral("messages"))
+                               .toObject()
+                               .value(QLatin1String(key))
+                               .toString();
+        const auto english = m_catalogue.findMessage(QLatin1String(key));
+        ASSERT_TRUE(english.has_value());
+        EXPECT_FALSE(czech.isEmpty());
+        EXPECT_FALSE(english->isEmpty());
+        EXPECT_NE(*english, czech);
+    }
 }
 
 TEST_F(LookupTest, FindMessageLooksUnderMessages) {

@@ -24,12 +24,13 @@ class WindowFlow : public ::testing::Test {
 protected:
     void TearDown() override { program.reset(); }
 
-    void start(const std::vector<sim::Model>& models) {
+    // `locale` is the language given for the run (empty: the remembered or detected one).
+    void start(const std::vector<sim::Model>& models,
+               const QString& locale = QStringLiteral("en-US")) {
         backend.startWatching();
         for (const auto& model : models)
             backend.addKeyboard(model);
-        program =
-            std::make_unique<DesktopProgram>(backend, clock, preferences, QStringLiteral("en-US"));
+        program = std::make_unique<DesktopProgram>(backend, clock, preferences, locale);
         program->show();
         runUntil([] { return false; }, 0);
     }

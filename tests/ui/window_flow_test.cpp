@@ -52,6 +52,25 @@ TEST_F(WindowFlow, LanguageSwitcherChangesTheTextsAtOnce) {
     EXPECT_NE(button->text(), english);
 }
 
+TEST_F(WindowFlow, ALanguageGivenForTheRunIsNotRemembered) {
+    start({}, QStringLiteral("en"));
+    EXPECT_EQ(program->catalogue().locale(), QString::fromLatin1(i18n::kEnglishLocale));
+    EXPECT_EQ(preferences.readText(QString::fromLatin1(i18n::kLocaleStorageKey)), std::nullopt);
+}
+
+TEST_F(WindowFlow, PickingCzechAgainRemembersItWhenTheStoredLocaleHasNoCatalogue) {
+    const QString key = QString::fromLatin1(i18n::kLocaleStorageKey);
+    preferences.writeText(key, QStringLiteral("ja_JP"));
+    start({}, QString());
+    auto* switcher = window().connectPage()->findChild<LanguageSwitcher*>();
+    ASSERT_NE(switcher, nullptr);
+    const int czech = switcher->findData(QString::fromLatin1(i18n::kCzechLocale));
+    ASSERT_EQ(switcher->currentIndex(), czech);
+    emit switcher->activated(czech);
+    EXPECT_EQ(program->catalogue().locale(), QString::fromLatin1(i18n::kCzechLocale));
+    EXPECT_EQ(preferences.readText(key), QString::fromLatin1(i18n::kCzechLocale));
+}
+
 TEST_F(WindowFlow, UnpluggingTheKeyboardReturnsToTheConnectPage) {
     start({sim::modelByName("vantrel75")});
     ASSERT_TRUE(connectAndOpen());

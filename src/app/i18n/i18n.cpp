@@ -119,10 +119,13 @@ std::optional<QString> MessageCatalogue::findMessage(const QString& messageKey) 
 }
 
 void MessageCatalogue::changeLocale(const QString& code) {
-    const QString chosen = localeCodes().contains(code) ? code : QString::fromLatin1(kCzechLocale);
-    setLocale(chosen);
+    useLocaleForThisRun(code);
     if (m_store)
-        m_store->writeText(QString::fromLatin1(kLocaleStorageKey), chosen);
+        m_store->writeText(QString::fromLatin1(kLocaleStorageKey), m_locale);
+}
+
+void MessageCatalogue::useLocaleForThisRun(const QString& code) {
+    setLocale(localeCodes().contains(code) ? code : QString::fromLatin1(kCzechLocale));
 }
 
 QJsonObject MessageCatalogue::catalogue(const QString& code) const {

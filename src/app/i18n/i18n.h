@@ -68,6 +68,8 @@ public:
 
     // Switches the language (unknown codes select Czech) and remembers the choice.
     void changeLocale(const QString& code);
+    // The same switch for this run only (a command-line choice): nothing is remembered.
+    void useLocaleForThisRun(const QString& code);
 
     // The raw catalogue of a locale code; empty for codes without one.
     QJsonObject catalogue(const QString& code) const;
