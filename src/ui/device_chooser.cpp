@@ -31,7 +31,7 @@ DeviceChooserDialog::DeviceChooserDialog(UiContext& context,
     const QString title = context.tr(QStringLiteral("messages.addDevice"));
     setWindowTitle(title);
     setModal(true);
-    setMinimumWidth(420);
+    setMinimumWidth(520);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 18);
     layout->setSpacing(12);
@@ -47,10 +47,15 @@ DeviceChooserDialog::DeviceChooserDialog(UiContext& context,
         m_list->setCurrentRow(0);
     layout->addWidget(m_list);
     if (m_candidates.empty()) {
-        auto* none = new QLabel(context.tr(QStringLiteral("messages.hidNoMatchedDevice")));
-        none->setObjectName(QStringLiteral("dialogText"));
-        none->setWordWrap(true);
-        layout->addWidget(none);
+        // What the user can do: grant access to a keyboard, or try the virtual one.
+        for (const char* key : {"messages.hidNoMatchedDevice", "messages.hidNoDeviceUdevHint",
+                                "messages.hidNoDeviceDemoHint"}) {
+            auto* text = new QLabel(context.tr(QString::fromLatin1(key)));
+            text->setObjectName(QStringLiteral("dialogText"));
+            text->setWordWrap(true);
+            text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            layout->addWidget(text);
+        }
         m_list->hide();
     }
     auto* buttons = new QHBoxLayout;

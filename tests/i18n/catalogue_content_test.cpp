@@ -12,7 +12,7 @@
 namespace vantrel::i18n {
 namespace {
 
-constexpr int kMessageCount = 615;
+constexpr int kMessageCount = 617;
 constexpr int kKeyTooltipCount = 117;
 
 QJsonObject section(const QString& locale, const char* name) {
@@ -52,6 +52,16 @@ TEST(Catalogues, EveryTextIsFilledIn) {
             }
         }
     }
+}
+
+TEST(Catalogues, ConnectTipsSpeakOfTheDesktopProgramNotABrowser) {
+    for (const QString& locale : {kCzech, kEnglish})
+        for (const char* key : {"connectTip1", "connectTip2", "connectTip3"}) {
+            const QString text = section(locale, "messages").value(QLatin1String(key)).toString();
+            for (const char* browser : {"Chrome", "Edge"})
+                EXPECT_FALSE(text.contains(QLatin1String(browser)))
+                    << locale.toStdString() << " " << key;
+        }
 }
 
 TEST(Catalogues, BothLanguagesUseTheSamePlaceholders) {
@@ -102,9 +112,13 @@ TEST(Catalogues, UseTheFixedWordingsExactly) {
         {"messages.connectWelcome", "VANTREL", nullptr},
         {"messages.connectDesc", "One-click connection, start your keyboard experience", nullptr},
         {"messages.connectBtn", "Connect Now", "Připojit se nyní"},
-        {"messages.connectTip1", "Best with Chrome browser", nullptr},
-        {"messages.connectTip2", "Supports Mac/Windows/Linux", nullptr},
-        {"messages.connectTip3", "Supports Chrome, Edge", nullptr},
+        // A native program: the tips say what holds for it, not for a browser.
+        {"messages.connectTip1", "A native program, no browser needed",
+         "Nativní program, bez prohlížeče"},
+        {"messages.connectTip2", "Wired or through its 2.4 GHz receiver",
+         "Kabelem i přes přijímač 2,4 GHz"},
+        {"messages.connectTip3", "No keyboard? Try vantrel --demo",
+         "Bez klávesnice? Zkuste vantrel --demo"},
         {"messages.menuTitle", "Keyboard Menu", "Menu klávesnice"},
         {"messages.performance", "Performance", nullptr},
         {"messages.lighting", "Lighting", nullptr},

@@ -7,6 +7,7 @@
 #include "ui/device_panel.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 
 namespace vantrel::ui {
@@ -83,6 +84,15 @@ TEST_F(DevicePanelFlow, PluggingNeverOpensTheChooserByItself) {
     start({});
     window().connectPage()->connectButton()->click();
     ASSERT_TRUE(runUntil([this] { return visibleChooser() != nullptr; }));
+    // With nothing to choose it says what the user can do, and the confirm button is off.
+    QStringList texts;
+    for (const QLabel* label : visibleChooser()->findChildren<QLabel*>())
+        texts << label->text();
+    for (const char* key : {"messages.hidNoDeviceUdevHint", "messages.hidNoDeviceDemoHint"})
+        EXPECT_TRUE(texts.contains(program->catalogue().translate(QLatin1String(key)))) << key;
+    auto* confirm = visibleChooser()->findChild<QPushButton*>(QStringLiteral("primaryButton"));
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_FALSE(confirm->isEnabled());
     visibleChooser()->reject();
     runUntil([] { return false; }, 1000);
     ASSERT_EQ(visibleChooser(), nullptr);
