@@ -149,9 +149,17 @@ QWidget* DevicePage::pageFor(const QString& key) {
     auto* title = new QLabel(page);
     title->setObjectName(QStringLiteral("pageTitle"));
     layout->addWidget(title);
-    // Key remapping: the keyboard drawing above the palette of key codes.
-    if (key == QLatin1String("customKey"))
+    // Key remapping: the keyboard drawing above the palette of key codes. An entry whose page
+    // has not arrived yet says so in a sentence.
+    if (key == QLatin1String("customKey")) {
         layout->addWidget(new DeviceConfigCustomKey(m_context, page), 1);
+    } else {
+        auto* notice = new QLabel(page);
+        notice->setObjectName(QStringLiteral("pageNotice"));
+        notice->setWordWrap(true);
+        layout->addWidget(notice);
+        m_notices.append(notice);
+    }
     layout->addStretch(1);
     m_pages->addWidget(page);
     m_pageByKey.insert(key, page);
@@ -189,6 +197,8 @@ void DevicePage::onConfigChanged() {
 }
 
 void DevicePage::retranslate() {
+    for (QLabel* notice : std::as_const(m_notices))
+        notice->setText(m_context.tr(QStringLiteral("messages.pageNotReadyYet")));
     for (const auto& item : ConfigStore::appMenu())
         if (auto* title = m_titleByKey.value(item.key))
             title->setText(m_context.tr(item.labelKey));

@@ -40,6 +40,8 @@ public:
     bool isLoaded() const { return m_loaded; }
     DeviceMenu* menu() const { return m_menu; }
     DeviceTopBar* topBar() const { return m_topBar; }
+    // The page of a menu key (built on first use).
+    QWidget* page(const QString& key) { return pageFor(key); }
     // The menu key whose page shows now.
     QString shownPage() const { return m_shownKey; }
     // The calibration prompt while it is open, else null.
@@ -65,6 +67,8 @@ private:
     QStackedWidget* m_pages;
     QMap<QString, QWidget*> m_pageByKey;
     QMap<QString, QLabel*> m_titleByKey;
+    // The sentences of the entries whose pages have not arrived yet.
+    QList<QLabel*> m_notices;
     QString m_shownKey;
     QPointer<MessageDialog> m_calibrationDialog;
     std::optional<SubscriptionId> m_menuClickSub;

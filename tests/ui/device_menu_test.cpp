@@ -8,6 +8,7 @@
 #include "ui/device_panel.h"
 
 #include <QComboBox>
+#include <QLabel>
 
 namespace vantrel::ui {
 namespace {
@@ -64,6 +65,26 @@ TEST_F(DeviceMenuFlow, ASwitchToAnotherKeyboardFiltersTheMenuAgain) {
                                                 "highLevelKey", "macro", "config", "update"}));
     // The page of an entry no longer offered is left.
     EXPECT_EQ(window().devicePage()->shownPage(), QStringLiteral("performance"));
+}
+
+TEST_F(DeviceMenuFlow, APageNotYetBuiltSaysSoInASentence) {
+    start({sim::modelByName("vantrel75")});
+    ASSERT_TRUE(connectAndOpen());
+    click(QStringLiteral("lighting"));
+    auto* notice = window()
+                       .devicePage()
+                       ->page(QStringLiteral("lighting"))
+                       ->findChild<QLabel*>(QStringLiteral("pageNotice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->text(),
+              program->catalogue().translate(QStringLiteral("messages.pageNotReadyYet")));
+    EXPECT_TRUE(notice->isVisible());
+    // The key remapping page is whole: no such sentence.
+    EXPECT_EQ(window()
+                  .devicePage()
+                  ->page(QStringLiteral("customKey"))
+                  ->findChild<QLabel*>(QStringLiteral("pageNotice")),
+              nullptr);
 }
 
 TEST_F(DeviceMenuFlow, LeavingTheDevicePageAnnouncesNoMenuClick) {
