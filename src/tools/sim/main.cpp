@@ -1,11 +1,13 @@
 // vantrel-sim: serves one virtual keyboard as a socket device and takes control lines (unplug,
-// replug, unsolicited reports, faults) on its standard input; with --service PORT it also (or
-// only) serves a local fake of the vendor web service on 127.0.0.1.
+// replug, unsolicited reports, faults) on its standard input when that is a pipe or the terminal
+// it runs in the foreground of; with --service PORT it also (or only) serves a local fake of the
+// vendor web service on 127.0.0.1.
 
 #include "protocol/error.h"
 #include "sim/model.h"
 #include "tools/sim/console_input.h"
 #include "tools/sim/control_commands.h"
+#include "tools/sim/control_input_policy.h"
 #include "tools/sim/fake_vendor_service.h"
 #include "tools/sim/sim_server.h"
 #include "tools/sim/termination.h"
@@ -13,6 +15,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <cstdio>
+#include <memory>
+#include <unistd.h>
 
 using namespace vantrel;
 
@@ -42,8 +46,9 @@ int main(int argc, char** argv) {
     }());
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Serves a virtual keyboard on a Unix-domain socket. Control lines on "
-                       "standard input: unplug, replug MS, send HEX, answer PREFIX HEX, quiet N, "
+        QStringLiteral("Serves a virtual keyboard on a Unix-domain socket until ended. Control "
+                       "lines on standard input (a pipe, or the terminal when run in the "
+                       "foreground): unplug, replug MS, send HEX, answer PREFIX HEX, quiet N, "
                        "latency MS, quit."));
     parser.addHelpOption();
     const QCommandLineOption socketOption(QStringLiteral("socket"),
@@ -133,16 +138,20 @@ int main(int argc, char** argv) {
     }
 
     sim::quitEventLoopOnTermination();
+    sim::ignoreBackgroundTerminalReads();
     sim::ControlCommands commands(server);
-    sim::ConsoleInput console;
-    QObject::connect(&console, &sim::ConsoleInput::lineRead, [&](const QString& line) {
-        const sim::ControlReply reply = commands.execute(line);
-        if (!reply.message.isEmpty())
-            printLine(reply.ok ? stdout : stderr, reply.message);
-        if (reply.quit)
-            QCoreApplication::quit();
-    });
-    QObject::connect(&console, &sim::ConsoleInput::ended, &app, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
+    // Control lines come from a pipe or the terminal it runs in the foreground of; at the end of
+    // them (or without them) the keyboard is served until the process is ended.
+    std::unique_ptr<sim::ConsoleInput> console;
+    if (sim::controlLinesWanted(STDIN_FILENO)) {
+        console = std::make_unique<sim::ConsoleInput>(STDIN_FILENO);
+        QObject::connect(console.get(), &sim::ConsoleInput::lineRead, [&](const QString& line) {
+            const sim::ControlReply reply = commands.execute(line);
+            if (!reply.message.isEmpty())
+                printLine(reply.ok ? stdout : stderr, reply.message);
+            if (reply.quit)
+                QCoreApplication::quit();
+        });
+    }
     return app.exec();
 }
