@@ -1,15 +1,13 @@
 // The desktop program.
 
 #include "app/single_instance_guard.h"
-#include "device/inprocess/in_process_backend.h"
-#include "device/transport/composite_backend.h"
-#include "device/transport/hidapi_backend.h"
 #include "sim/model.h"
 #include "ui/connect_page.h"
 #include "ui/desktop_program.h"
 #include "ui/device_menu.h"
 #include "ui/device_page.h"
 #include "ui/main_window.h"
+#include "ui/program_backends.h"
 #include "ui/toast.h"
 
 #include <QApplication>
@@ -37,6 +35,7 @@ struct Options {
     int tab = -1; // tab of the shown page, -1 for its first
 
     QString lang;
+    QString deviceDir; // keyboards served as sockets in this folder
     QSize size{vantrel::ui::MainWindow::kStartWidth, vantrel::ui::MainWindow::kStartHeight};
 };
 
@@ -74,7 +73,12 @@ Options parseOptions(const QApplication& app) {
     const QCommandLineOption tab(QStringLiteral("tab"),
                                  QStringLiteral("Tab (from 0) of the page for --screenshot."),
                                  QStringLiteral("INDEX"));
-    parser.addOptions({demo, screenshot, page, lang, size, menu, model, tab});
+    const QCommandLineOption deviceDir(
+        QStringLiteral("device-dir"),
+        QStringLiteral("Also use the keyboards served as sockets in DIR (as vantrelctl "
+                       "--device-dir does), e.g. by vantrel-sim --dir DIR."),
+        QStringLiteral("DIR"));
+    parser.addOptions({demo, screenshot, page, lang, size, menu, model, tab, deviceDir});
     parser.process(app);
     Options options;
     options.demo = parser.isSet(demo);
@@ -83,6 +87,7 @@ Options parseOptions(const QApplication& app) {
     options.menu = parser.value(menu);
     options.lang = parser.value(lang);
     options.model = parser.value(model);
+    options.deviceDir = parser.value(deviceDir);
     if (parser.isSet(tab))
         options.tab = parser.value(tab).toInt();
     if (!models.contains(options.model)) {
@@ -127,17 +132,11 @@ int main(int argc, char** argv) {
     const bool screenshotRun = !options.screenshot.isEmpty();
 
     vantrel::SystemClock clock;
-    vantrel::HidapiBackend hid(clock);
-    vantrel::InProcessBackend virtualKeyboards(clock);
-    std::vector<vantrel::HidBackend*> parts{&hid};
-    if (options.demo || screenshotRun) {
-        virtualKeyboards.addKeyboard(vantrel::sim::modelByName(options.model.toStdString()));
-        parts.push_back(&virtualKeyboards);
-    }
-    // A screenshot shows the virtual keyboard only, so pictures do not depend on the desk.
-    if (screenshotRun)
-        parts.erase(parts.begin());
-    vantrel::CompositeBackend backend(parts);
+    vantrel::ui::ProgramBackends backends(clock, {.demo = options.demo,
+                                                  .model = options.model,
+                                                  .deviceDir = options.deviceDir,
+                                                  .screenshot = screenshotRun});
+    auto& backend = backends.backend();
 
     // Screenshots keep their preferences in memory: they must not disturb a running copy.
     std::unique_ptr<vantrel::PreferenceStore> store;
