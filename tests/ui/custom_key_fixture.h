@@ -98,6 +98,18 @@ protected:
         return texts;
     }
 
+    // The restore button's confirmation dialog while it is open, else null.
+    static MessageDialog* restoreDialog(DeviceConfigCustomKey* page) {
+        return page->findChild<MessageDialog*>(QStringLiteral("restoreConfirm"));
+    }
+    // Presses the restore button and confirms the dialog it opens.
+    static void confirmRestore(DeviceConfigCustomKey* page) {
+        page->restoreButton()->click();
+        MessageDialog* dialog = restoreDialog(page);
+        ASSERT_NE(dialog, nullptr);
+        dialog->confirmButton()->click();
+    }
+
     // A press and release of the left button in the middle of `widget`.
     static void click(QWidget* widget) {
         ASSERT_NE(widget, nullptr);

@@ -6,6 +6,8 @@
 #include "features/keys/key_combination.h"
 #include "features/keys/key_presentation.h"
 
+#include <QLabel>
+
 namespace vantrel::ui {
 namespace {
 
@@ -148,7 +150,7 @@ TEST_F(CustomKeyPageTest, RestorePutsTheFactoryKeysBackUnderTheLoadingNotice) {
     QStringList notices;
     QObject::connect(&store(), &KeyboardStore::restoreProgress,
                      [&] { notices << loading->text(); });
-    page->restoreButton()->click();
+    confirmRestore(page);
     EXPECT_TRUE(loading->isActive());
     ASSERT_TRUE(
         runUntil([&] { return !loading->isActive() && heldCode(target) == kKeyA; }, 600000));
@@ -156,6 +158,27 @@ TEST_F(CustomKeyPageTest, RestorePutsTheFactoryKeysBackUnderTheLoadingNotice) {
     ASSERT_FALSE(notices.isEmpty());
     EXPECT_TRUE(notices.last().startsWith(QStringLiteral("Restoring...")));
     EXPECT_TRUE(page->restoreButton()->isEnabled());
+}
+
+TEST_F(CustomKeyPageTest, RestoreAsksFirstAndCancellingWritesNothing) {
+    DeviceConfigCustomKey* page = open(sim::modelByName("vantrel75"));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(runUntil([&] { return store().hasFactoryDefaults(); }));
+    keyboard->clearTraffic();
+    page->restoreButton()->click();
+    MessageDialog* dialog = restoreDialog(page);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("dialogText"))->text(),
+              context().tr(QStringLiteral("messages.restoreDefaultLayoutConfirm")));
+    dialog->cancelButton()->click();
+    runUntil([] { return false; }, 5000);
+    // No key written (SetKeyCode: class 3, command 4) and the system left as it was.
+    for (const auto& record : keyboard->traffic())
+        if (record.direction == sim::TrafficRecord::Direction::ToKeyboard)
+            EXPECT_FALSE(record.data[0] == 3 && record.data[1] == 4);
+    EXPECT_EQ(keyboard->state().systemType, 0);
+    EXPECT_FALSE(context().loading->isActive());
+    EXPECT_FALSE(context().session.isWriting());
 }
 
 TEST_F(CustomKeyPageTest, SmallWindowsPutTheButtonsAboveTheDrawingAndFitThePalette) {

@@ -51,7 +51,7 @@ TEST_F(WindowTeardown, ClosingDuringARestoreStopsCleanlyAfterAnyRequest) {
         DeviceConfigCustomKey* page = reopen();
         ASSERT_NE(page, nullptr);
         const std::size_t before = requestCount(*keyboard);
-        page->restoreButton()->click();
+        confirmRestore(page);
         runRequests(before, k);
         program.reset();
         clock.advance(10000); // answers and time-outs still due find nothing to resume
@@ -83,7 +83,7 @@ TEST_F(WindowTeardown, ClosingDuringAWriteAsksFirstAndThenStops) {
     runUntil([] { return false; }, 5000);
     MainWindow& window = program->window();
     const std::size_t before = requestCount(*keyboard);
-    page->restoreButton()->click();
+    confirmRestore(page);
     runRequests(before, 20);
     ASSERT_TRUE(context().session.isWriting());
 

@@ -86,7 +86,7 @@ DeviceConfigCustomKey::DeviceConfigCustomKey(UiContext& context, QWidget* parent
                                 this);
     connect(m_frame, &KeyboardFrame::systemRequested, this,
             &DeviceConfigCustomKey::askSystemSwitch);
-    connect(m_frame, &KeyboardFrame::restoreRequested, this, [this] { restore(); });
+    connect(m_frame, &KeyboardFrame::restoreRequested, this, &DeviceConfigCustomKey::askRestore);
     layout->addWidget(m_frame);
 
     m_hint = new KeyboardHint(this);
@@ -305,16 +305,30 @@ QCoro::Task<void> DeviceConfigCustomKey::switchTo(QString type) {
         context.toasts->showFailure(switched.error);
 }
 
+void DeviceConfigCustomKey::askRestore() {
+    // The factory key maps are read when the keyboard is idle after connecting; until then
+    // there is nothing to ask about.
+    if (!m_context.session.keyboard().hasFactoryDefaults()) {
+        if (m_context.toasts)
+            m_context.toasts->show(ToastKind::Warning,
+                                   m_context.tr(QStringLiteral("messages.restoreDefaultsNotRead")));
+        return;
+    }
+    // Every layer of both systems is overwritten: the user confirms first.
+    auto* dialog = new MessageDialog(MessageDialog::Kind::Confirm, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setObjectName(QStringLiteral("restoreConfirm"));
+    dialog->setTexts(m_context.tr(QStringLiteral("messages.keyboardDialogTitle")),
+                     m_context.tr(QStringLiteral("messages.restoreDefaultLayoutConfirm")),
+                     m_context.tr(QStringLiteral("common.confirm")),
+                     m_context.tr(QStringLiteral("common.cancel")));
+    connect(dialog, &QDialog::accepted, this, [this] { restore(); });
+    dialog->open();
+}
+
 QCoro::Task<void> DeviceConfigCustomKey::restore() {
     UiContext& context = m_context;
     KeyboardStore& store = context.session.keyboard();
-    // The factory key maps are read when the keyboard is idle after connecting.
-    if (!store.hasFactoryDefaults()) {
-        if (context.toasts)
-            context.toasts->show(ToastKind::Warning,
-                                 context.tr(QStringLiteral("messages.restoreDefaultsNotRead")));
-        co_return;
-    }
     const QString text = context.tr(QStringLiteral("messages.restoreing"));
     const QPointer<LoadingIndicator> loading = context.loading;
     if (loading)

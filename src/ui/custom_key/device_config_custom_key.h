@@ -45,6 +45,9 @@ public:
 
     // A key code dropped on a key cap (the drawing's drop).
     QCoro::Task<void> dropCode(int row, int col, int code);
+    // The restore button: asks for confirmation, then restores (see restore()).
+    void askRestore();
+    // Writes every factory default back (both systems, every layer) and reads the layer again.
     QCoro::Task<void> restore();
 
 protected:
