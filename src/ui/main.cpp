@@ -1,14 +1,16 @@
 // The desktop program.
 
+#include "app/raise_channel.h"
 #include "app/single_instance_guard.h"
 #include "sim/model.h"
 #include "ui/connect_page.h"
 #include "ui/desktop_program.h"
 #include "ui/device_menu.h"
 #include "ui/device_page.h"
+#include "ui/dialogs.h"
 #include "ui/main_window.h"
 #include "ui/program_backends.h"
-#include "ui/toast.h"
+#include "ui/second_start_notice.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -149,23 +151,35 @@ int main(int argc, char** argv) {
     auto& window = program.window();
 
     std::unique_ptr<vantrel::SingleInstanceGuard> guard;
+    std::unique_ptr<vantrel::RaiseChannel> raiseChannel;
     if (!screenshotRun) {
         auto* settings = static_cast<vantrel::SettingsPreferenceStore*>(store.get());
-        guard = std::make_unique<vantrel::SingleInstanceGuard>(
-            program.preferences(), clock,
-            vantrel::SingleInstanceGuard::lockFileBeside(settings->fileName()));
-        QObject::connect(guard.get(), &vantrel::SingleInstanceGuard::closeRequested, &window,
-                         &QWidget::close);
+        const QString lockFile = vantrel::SingleInstanceGuard::lockFileBeside(settings->fileName());
+        guard =
+            std::make_unique<vantrel::SingleInstanceGuard>(program.preferences(), clock, lockFile);
+        raiseChannel = std::make_unique<vantrel::RaiseChannel>(lockFile);
         QObject::connect(&app, &QCoreApplication::aboutToQuit, guard.get(),
                          [&guard] { guard->stop(); });
         if (!guard->start()) {
-            // Another window is alive: only the notice, until this window closes.
-            window.show();
-            window.context().toasts->lasting(vantrel::ui::ToastKind::Warning,
-                                             QString::fromUtf8(vantrel::kAlreadyRunningText));
-            window.setPagesVisible(false);
+            // Another copy is alive: its window comes to the front, and this copy only shows
+            // its notice, in a window of its own, until the guard closes it.
+            raiseChannel->askToRaise();
+            auto* notice = vantrel::ui::showSecondStartNotice(program.catalogue());
+            QObject::connect(guard.get(), &vantrel::SingleInstanceGuard::closeRequested, notice,
+                             &QWidget::close);
+            QObject::connect(notice, &QDialog::finished, &app, &QCoreApplication::quit,
+                             Qt::QueuedConnection);
             return QApplication::exec();
         }
+        // A second start asks this copy to show itself.
+        raiseChannel->listen();
+        QObject::connect(raiseChannel.get(), &vantrel::RaiseChannel::raiseRequested, &window,
+                         [&window] {
+                             if (window.isMinimized())
+                                 window.showNormal();
+                             window.raise();
+                             window.activateWindow();
+                         });
     }
 
     window.resize(options.size);

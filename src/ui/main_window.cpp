@@ -84,10 +84,6 @@ QWidget* MainWindow::currentPage() const {
     return m_stack->currentWidget();
 }
 
-void MainWindow::setPagesVisible(bool visible) {
-    m_stack->setVisible(visible);
-}
-
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (m_closeConfirmed || !m_context.session.isWriting()) {
         event->accept();

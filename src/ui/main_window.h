@@ -36,8 +36,6 @@ public:
     QWidget* currentPage() const;
     // The wired/receiver conflict dialog while it is open, else null.
     MessageDialog* conflictDialog() const { return m_conflictDialog; }
-    // A refused second start shows only its notice.
-    void setPagesVisible(bool visible);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
