@@ -173,9 +173,11 @@ TEST_F(CustomKeyPageTest, RestoreAsksFirstAndCancellingWritesNothing) {
     dialog->cancelButton()->click();
     runUntil([] { return false; }, 5000);
     // No key written (SetKeyCode: class 3, command 4) and the system left as it was.
-    for (const auto& record : keyboard->traffic())
-        if (record.direction == sim::TrafficRecord::Direction::ToKeyboard)
+    for (const auto& record : keyboard->traffic()) {
+        if (record.direction == sim::TrafficRecord::Direction::ToKeyboard) {
             EXPECT_FALSE(record.data[0] == 3 && record.data[1] == 4);
+        }
+    }
     EXPECT_EQ(keyboard->state().systemType, 0);
     EXPECT_FALSE(context().loading->isActive());
     EXPECT_FALSE(context().session.isWriting());
