@@ -73,6 +73,9 @@ DeviceConfigCustomKey::DeviceConfigCustomKey(UiContext& context, QWidget* parent
                                  "#paletteKey:checked, #layerButton:checked, #systemButton:checked,"
                                  " #modifierToggle:checked { border: 1px solid %1;"
                                  " background: #2e2748; color: #ffffff; }"
+                                 "#paletteKey:focus, #layerButton:focus, #systemButton:focus,"
+                                 " #modifierToggle:focus, #restoreButton:focus"
+                                 " { border: 2px solid #ffd24a; }"
                                  "#paletteSpacer { background: transparent; border: none; }")
                       .arg(QString::fromLatin1(kAccentColour)));
     auto* layout = new QVBoxLayout(this);
@@ -124,11 +127,14 @@ void DeviceConfigCustomKey::buildTabs() {
         auto* palette = new CodeListPalette(lookup);
         palette->setCodes(keys::kindList(listName));
         connect(palette, &CodeListPalette::picked, this, &DeviceConfigCustomKey::pick);
+        connect(palette, &CodeListPalette::activated, this,
+                &DeviceConfigCustomKey::assignToSelected);
         m_tabPages[std::size_t(id)] = palette;
         return palette;
     };
     auto* basic = new PaletteKeyboard(lookup, false);
     connect(basic, &PaletteKeyboard::picked, this, &DeviceConfigCustomKey::pick);
+    connect(basic, &PaletteKeyboard::activated, this, &DeviceConfigCustomKey::assignToSelected);
     m_tabPages[kBasic] = basic;
     listTab(kSpecial, "special");
     listTab(kMedia, "media");
@@ -234,6 +240,17 @@ void DeviceConfigCustomKey::fitPalette(int id, int width) {
 void DeviceConfigCustomKey::pick(int code) {
     m_context.session.keyboard().updateSelectKeycode(code);
     refreshPicked();
+}
+
+void DeviceConfigCustomKey::assignToSelected(int code) {
+    pick(code);
+    // With a key cap selected, an activated palette key is written there as a drop would be.
+    const QStringList& selected = m_context.session.keyboard().activeKeys();
+    if (selected.size() != 1)
+        return;
+    const QStringList place = selected.front().split(QLatin1Char('-'));
+    if (place.size() == 2)
+        dropCode(place[0].toInt(), place[1].toInt(), code);
 }
 
 void DeviceConfigCustomKey::refreshPicked() {

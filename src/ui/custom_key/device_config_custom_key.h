@@ -57,6 +57,8 @@ private:
     void fitPalette(int id, int width);
     void buildTabs();
     void pick(int code);
+    // A palette key activated (click, Enter, Space): picked, and written to the selected cap.
+    void assignToSelected(int code);
     void refreshPicked();
     void askSystemSwitch(const QString& type);
     QCoro::Task<void> switchTo(QString type);

@@ -6,6 +6,7 @@
 #include "ui/keyboard/key_drag.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -26,10 +27,14 @@ PaletteKey::PaletteKey(keys::KeyCode code, bool pickable, QWidget* parent)
     : QPushButton(parent), m_code(code), m_pickable(pickable) {
     setObjectName(QStringLiteral("paletteKey"));
     setCheckable(true);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(pickable ? Qt::StrongFocus : Qt::NoFocus);
     if (!pickable)
         setEnabled(false);
     showFace(false);
+    const QString label = keys::keyLabel(code);
+    setAccessibleName(QStringLiteral("%1, code %2")
+                          .arg(label.isEmpty() ? keys::glyphName(code) : label)
+                          .arg(code));
 }
 
 void PaletteKey::showFace(bool plainText) {
@@ -76,6 +81,26 @@ void PaletteKey::mouseMoveEvent(QMouseEvent* event) {
         return;
     m_pressPoint.reset();
     dragKeyCode(this, m_code, grab(), event->position().toPoint());
+}
+
+void PaletteKey::mouseReleaseEvent(QMouseEvent* event) {
+    // A press that did not become a drag is a click.
+    if (event->button() == Qt::LeftButton && m_pressPoint) {
+        m_pressPoint.reset();
+        emit activated(m_code);
+    }
+    event->accept();
+}
+
+void PaletteKey::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (!m_pickable || (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space)) {
+        QPushButton::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    emit picked(m_code);
+    emit activated(m_code);
 }
 
 void highlightPaletteKeys(QWidget* root, std::optional<int> code) {

@@ -1,7 +1,8 @@
 #pragma once
 
 // One key of the remapping palette: shows a code's glyph or label, is highlighted while its code
-// is the picked one, and picks its code when pressed or dragged (the drag carries the code).
+// is the picked one, and picks its code when pressed or dragged (the drag carries the code). It
+// takes the keyboard focus, and a click or Enter or Space activates it.
 
 #include "features/keys/key_code.h"
 
@@ -32,11 +33,16 @@ public:
     void showFace(bool plainText);
 
 signals:
+    // The code was taken up (pressed, dragged, or chosen from the keyboard).
     void picked(int code);
+    // The key was activated: clicked without a drag, or Enter or Space while it has the focus.
+    void activated(int code);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void applySize();

@@ -85,6 +85,7 @@ QWidget* mainBlock(const keys::MessageLookup& messages, bool plainText, PaletteK
         }
         auto* key = makeKey(code, messages, plainText, block, false);
         QObject::connect(key, &PaletteKey::picked, owner, &PaletteKeyboard::picked);
+        QObject::connect(key, &PaletteKey::activated, owner, &PaletteKeyboard::activated);
         row->addWidget(key);
         if (endsMainRow(code)) {
             row->addStretch(1);
@@ -107,6 +108,7 @@ QWidget* gridBlock(std::span<const keys::KeyCode> codes, const keys::MessageLook
     for (const keys::KeyCode code : codes) {
         auto* key = makeKey(code, messages, plainText, block, false);
         QObject::connect(key, &PaletteKey::picked, owner, &PaletteKeyboard::picked);
+        QObject::connect(key, &PaletteKey::activated, owner, &PaletteKeyboard::activated);
         const int span = code == kKeypadZero ? 2 : 1;
         grid->addWidget(key, place / kGridColumns, place % kGridColumns, 1, span);
         place += span;
@@ -123,6 +125,7 @@ QWidget* columnBlock(const keys::MessageLookup& messages, bool plainText, Palett
     for (const keys::KeyCode code : paletteKeypadColumn()) {
         auto* key = makeKey(code, messages, plainText, block, false);
         QObject::connect(key, &PaletteKey::picked, owner, &PaletteKeyboard::picked);
+        QObject::connect(key, &PaletteKey::activated, owner, &PaletteKeyboard::activated);
         column->addWidget(key);
     }
     column->addStretch(1);
@@ -208,6 +211,7 @@ void CodeListPalette::setCodes(std::span<const keys::KeyCode> codes) {
         auto* key = makeKey(code, m_messages, false, this, true);
         key->setDesignSize(QSize(kListKeyDesignWidth, kPaletteKeyHeight));
         connect(key, &PaletteKey::picked, this, &CodeListPalette::picked);
+        connect(key, &PaletteKey::activated, this, &CodeListPalette::activated);
         grid->addWidget(key, place / m_columns, place % m_columns);
         ++place;
     }

@@ -26,6 +26,7 @@ public:
 
 signals:
     void picked(int code);
+    void activated(int code);
 
 private:
     void arrange(bool stacked);
@@ -47,6 +48,7 @@ public:
 
 signals:
     void picked(int code);
+    void activated(int code);
 
 private:
     void arrange();

@@ -1,13 +1,17 @@
 #include "ui/keyboard/device_keyboard.h"
 
 #include "features/keys/key_code.h"
+#include "ui/keyboard/cap_navigation.h"
+#include "ui/keyboard/keyboard_accessibility.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,6 +27,10 @@ namespace {
 // Design pixels around the caps, and the panel used before a style is known.
 constexpr double kMargin = 20;
 constexpr QSizeF kEmptyDesignSize{885, 350};
+// The keyboard focus mark: a bright ring just outside the cap, unlike the selection's accent.
+constexpr auto kFocusMarkColour = "#ffd24a";
+constexpr double kFocusMarkWidth = 2.5;
+constexpr double kFocusMarkGap = 3;
 
 } // namespace
 
@@ -30,6 +38,8 @@ DeviceKeyboard::DeviceKeyboard(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("deviceKeyboard"));
     setAcceptDrops(true);
     setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    installKeyboardAccessibility();
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -40,6 +50,8 @@ void DeviceKeyboard::setLayoutStyle(const KeyLayoutStyle& style) {
         return;
     m_style = style;
     m_geometry = keyboardGeometry(style);
+    if (m_focusCap && capIndex(m_focusCap->first, m_focusCap->second) < 0)
+        m_focusCap.reset();
     updateGeometry();
     update();
 }
@@ -209,6 +221,23 @@ void DeviceKeyboard::paintEvent(QPaintEvent*) {
     KeyCapPainter caps(painter, unitOrigin(), scale());
     for (const auto& cell : m_geometry.cells)
         caps.paint(cell, lookOf(cell));
+    if (hasFocus())
+        paintFocusMark(painter);
+}
+
+void DeviceKeyboard::paintFocusMark(QPainter& painter) const {
+    if (!m_focusCap)
+        return;
+    const KeyCell* cell = m_geometry.cell(m_focusCap->first, m_focusCap->second);
+    if (!cell)
+        return;
+    const QRectF box = keyCapBounds(*cell, unitOrigin(), scale())
+                           .adjusted(-kFocusMarkGap, -kFocusMarkGap, kFocusMarkGap, kFocusMarkGap);
+    painter.save();
+    painter.setPen(QPen(QColor(QString::fromLatin1(kFocusMarkColour)), kFocusMarkWidth));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(box, 6, 6);
+    painter.restore();
 }
 
 QPixmap DeviceKeyboard::capPicture(const KeyCell& cell, QRectF& bounds) const {
@@ -287,9 +316,121 @@ void DeviceKeyboard::mouseReleaseEvent(QMouseEvent* event) {
     const KeyCell* cell = keyCellAt(event->position());
     if (!cell || cell->row != press->row || cell->col != press->col)
         return;
-    m_selection.click(keyPositionText(cell->row, cell->col), m_rules.selectionMode());
+    m_focusCap = std::pair(cell->row, cell->col);
+    clickCap(cell->row, cell->col);
+}
+
+void DeviceKeyboard::clickCap(int row, int col) {
+    m_selection.click(keyPositionText(row, col), m_rules.selectionMode());
     announceSelection();
-    emit keyClicked(cell->row, cell->col);
+    emit keyClicked(row, col);
+}
+
+QRect DeviceKeyboard::capRect(int row, int col) const {
+    const KeyCell* cell = m_geometry.cell(row, col);
+    return cell ? keyCapBounds(*cell, unitOrigin(), scale()).toAlignedRect() : QRect();
+}
+
+std::vector<std::pair<int, int>> DeviceKeyboard::capPositions() const {
+    std::vector<std::pair<int, int>> caps;
+    for (const KeyCell& cell : m_geometry.cells)
+        if (cell.type == QLatin1String("key"))
+            caps.emplace_back(cell.row, cell.col);
+    return caps;
+}
+
+int DeviceKeyboard::capIndex(int row, int col) const {
+    const auto caps = capPositions();
+    const auto found = std::find(caps.begin(), caps.end(), std::pair(row, col));
+    return found == caps.end() ? -1 : int(found - caps.begin());
+}
+
+QString DeviceKeyboard::capAccessibleName(int row, int col) const {
+    const std::optional<int> code = codeAt(row, col);
+    if (!code)
+        return QStringLiteral("%1-%2").arg(row).arg(col);
+    QString label = keys::keyLabel(*code);
+    if (label.isEmpty())
+        label = keys::keyCapTooltip(*code, m_messages);
+    return QStringLiteral("%1, code %2")
+        .arg(label.isEmpty() ? QStringLiteral("?") : label)
+        .arg(*code);
+}
+
+void DeviceKeyboard::setFocusedCap(int row, int col) {
+    if (capIndex(row, col) < 0)
+        return;
+    m_focusCap = std::pair(row, col);
+    update();
+    if (hasFocus() && QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::Focus);
+        event.setChild(capIndex(row, col));
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void DeviceKeyboard::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    if (!m_focusCap || capIndex(m_focusCap->first, m_focusCap->second) < 0) {
+        // The first selected cap, else the first cap of the drawing.
+        std::optional<std::pair<int, int>> start;
+        for (const QString& key : m_selection.keys()) {
+            const QStringList parts = key.split(QLatin1Char('-'));
+            if (parts.size() == 2 && capIndex(parts[0].toInt(), parts[1].toInt()) >= 0) {
+                start = std::pair(parts[0].toInt(), parts[1].toInt());
+                break;
+            }
+        }
+        if (!start)
+            start = firstCap(m_geometry);
+        if (start)
+            setFocusedCap(start->first, start->second);
+    }
+    update();
+}
+
+void DeviceKeyboard::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+void DeviceKeyboard::keyPressEvent(QKeyEvent* event) {
+    std::optional<CapDirection> direction;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        direction = CapDirection::Left;
+        break;
+    case Qt::Key_Right:
+        direction = CapDirection::Right;
+        break;
+    case Qt::Key_Up:
+        direction = CapDirection::Up;
+        break;
+    case Qt::Key_Down:
+        direction = CapDirection::Down;
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (m_focusCap) {
+            clickCap(m_focusCap->first, m_focusCap->second);
+            event->accept();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    if (!direction) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    const auto next =
+        m_focusCap ? neighbourCap(m_geometry, m_focusCap->first, m_focusCap->second, *direction)
+                   : firstCap(m_geometry);
+    if (next)
+        setFocusedCap(next->first, next->second);
 }
 
 void DeviceKeyboard::contextMenuEvent(QContextMenuEvent* event) {

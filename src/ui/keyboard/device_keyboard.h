@@ -56,6 +56,17 @@ public:
 
     // The widget point of a cap's centre (for tests and drag pictures); null when absent.
     QPoint capCentre(int row, int col) const;
+    // The cap's outline box in widget pixels; empty when absent.
+    QRect capRect(int row, int col) const;
+    // The key caps (cells of type "key") in grid order, and a cap's place in that list (-1 none).
+    std::vector<std::pair<int, int>> capPositions() const;
+    int capIndex(int row, int col) const;
+    // What a screen reader says for a cap: its label and code ("A, code 4").
+    QString capAccessibleName(int row, int col) const;
+
+    // Keyboard use: the cap with the focus mark (arrows move it, Enter or Space click it).
+    std::optional<std::pair<int, int>> focusedCap() const { return m_focusCap; }
+    void setFocusedCap(int row, int col);
     // The cap's tooltip on this page; empty when it has none.
     QString capTooltip(int row, int col) const;
 
@@ -80,6 +91,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool event(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -103,6 +117,9 @@ private:
     QPixmap capPicture(const KeyCell& cell, QRectF& bounds) const;
     void startCapDrag(KeyCell cell, QPointF pointer);
     void announceSelection();
+    // A click on a cap, by pointer or keyboard: the selection follows the page's rule.
+    void clickCap(int row, int col);
+    void paintFocusMark(QPainter& painter) const;
     // Follows the cap under the pointer (lit, with a pointing cursor).
     void trackPointer(const QPointF& widgetPoint);
 
@@ -118,6 +135,7 @@ private:
     keys::MessageLookup m_messages;
     std::optional<std::pair<int, int>> m_dropHover;
     std::optional<std::pair<int, int>> m_pointerOver;
+    std::optional<std::pair<int, int>> m_focusCap;
     // The cap a left press landed on, until release or a drag.
     struct Press {
         int row;
