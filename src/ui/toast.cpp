@@ -131,15 +131,7 @@ Toast* ToastHost::showFailure(ErrorKind kind, const QString& text) {
 }
 
 Toast* ToastHost::showFailure(const std::exception_ptr& failure) {
-    QString text = QStringLiteral("unknown failure");
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        text = QString::fromUtf8(e.what());
-    } catch (...) {
-        // Not a std::exception: the generic text stays.
-    }
-    return showFailure(errorKindOf(failure), text);
+    return showFailure(errorKindOf(failure), QString::fromStdString(failureTextOf(failure)));
 }
 
 QList<Toast*> ToastHost::visibleToasts() const {

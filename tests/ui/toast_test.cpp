@@ -1,5 +1,6 @@
 #include "ui/toast.h"
 
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -22,6 +23,22 @@ TEST(FailureToast, FollowsTheErrorKind) {
     };
     for (const Row& row : rows)
         EXPECT_EQ(toastKindForFailure(row.kind), row.toast) << errorKindName(row.kind);
+}
+
+// A caught failure shows its own text, and none when it was cancelled.
+TEST(FailureToast, ACaughtFailureShowsItsText) {
+    QWidget area;
+    ToastHost host(&area);
+    const Toast* timeout =
+        host.showFailure(std::make_exception_ptr(Error(ErrorKind::Timeout, "timeout")));
+    ASSERT_NE(timeout, nullptr);
+    EXPECT_EQ(timeout->kind(), ToastKind::Error);
+    EXPECT_EQ(timeout->text(), QStringLiteral("timeout"));
+    EXPECT_EQ(host.showFailure(std::make_exception_ptr(Error(ErrorKind::Cancelled, "cancelled"))),
+              nullptr);
+    const Toast* other = host.showFailure(std::make_exception_ptr(42));
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->text(), QStringLiteral("unknown failure"));
 }
 
 } // namespace
