@@ -76,6 +76,7 @@ DeviceConfigCustomKey::DeviceConfigCustomKey(UiContext& context, QWidget* parent
                                  "#paletteKey:focus, #layerButton:focus, #systemButton:focus,"
                                  " #modifierToggle:focus, #restoreButton:focus"
                                  " { border: 2px solid #ffd24a; }"
+                                 "#customKeyTabs QTabBar::tab:focus { color: #ffd24a; }"
                                  "#paletteSpacer { background: transparent; border: none; }")
                       .arg(QString::fromLatin1(kAccentColour)));
     auto* layout = new QVBoxLayout(this);
@@ -151,6 +152,8 @@ void DeviceConfigCustomKey::buildTabs() {
         frame->setWidgetResizable(true);
         // The palettes fit their width; the page scrolls when they are taller than the window.
         frame->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // The keys take the focus, not the frame around them.
+        frame->setFocusPolicy(Qt::NoFocus);
         frame->setWidget(m_tabPages[id]);
         frame->viewport()->installEventFilter(this);
         m_tabFrames[id] = frame;
