@@ -35,8 +35,10 @@ QString failureText(const std::exception_ptr& error) {
 DeviceSession::DeviceSession(DeviceSdk& sdk, Clock& clock, QObject* parent)
     : QObject(parent), m_sdk(sdk), m_clock(clock), m_device(sdk), m_global(sdk), m_keyboard(sdk),
       m_performance(sdk), m_highLevelKey(sdk), m_macro(sdk), m_lighting(sdk), m_displayer(sdk),
-      m_voice(sdk), m_handle(sdk), m_threeMode(sdk) {
+      m_voice(sdk), m_handle(sdk), m_threeMode(sdk), m_calibration(m_performance, sdk, clock) {
     connect(&m_device, &DeviceStore::disconnected, this, &DeviceSession::onDisconnected);
+    connect(&m_performance, &PerformanceStore::travelsStored, this,
+            &DeviceSession::takeOverTravels);
 }
 
 DeviceSession::~DeviceSession() {
@@ -45,8 +47,25 @@ DeviceSession::~DeviceSession() {
 }
 
 void DeviceSession::cancelFlows() {
+    endFlows(true);
+}
+
+void DeviceSession::endFlows(bool keyboardPresent) {
     cancelTimers();
+    m_calibration.abandon();
     m_sdk.deviceBase().cancelExchanges();
+    // Calibration is never left on: the close goes out after the other exchanges ended.
+    if (keyboardPresent)
+        m_calibration.sendOwedClose();
+}
+
+void DeviceSession::takeOverTravels(const KeyPositions& keys) {
+    std::vector<std::pair<std::pair<int, int>, TravelRecord>> records;
+    for (const auto& key : keys)
+        if (const std::optional<TravelRecord> travel = m_performance.travel(key.first, key.second))
+            records.emplace_back(key, *travel);
+    m_keyboard.storeTravels(records);
+    updateCalibration();
 }
 
 MenuGates DeviceSession::menuGates() const {
@@ -95,6 +114,8 @@ QCoro::Task<std::optional<QStringList>> DeviceSession::loadDeviceData(LoadOption
 }
 
 QCoro::Task<void> DeviceSession::runLoad(LoadOptions options) {
+    // A keyboard that left while calibrating is switched out of calibration first.
+    co_await m_calibration.closeIfOwed();
     emit loadingProgress(QStringLiteral("identity"));
     co_await m_device.readProtocolVersion();
     co_await m_device.getDeviceInfo();
@@ -122,7 +143,7 @@ QCoro::Task<void> DeviceSession::runLoad(LoadOptions options) {
     m_global.setConfigNames(names);
     m_keyboard.clearSelection();
 
-    const bool fetchAxis = m_performance.axisList().isEmpty() || options.noConfig;
+    const bool fetchAxis = !m_performance.hasSwitches() || options.noConfig;
     const bool readDefaults =
         !m_device.isBootLoader() && m_device.isCheckVersion(kGateDefaultLayout);
     if (m_device.isthreeDevice()) {
@@ -297,8 +318,10 @@ QCoro::Task<void> DeviceSession::runRefresh() {
 }
 
 QCoro::Task<bool> DeviceSession::switchDevice(QString id) {
-    // What still runs for the keyboard being left ends here.
-    cancelFlows();
+    // What still runs for the keyboard being left ends here; its calibration is switched off
+    // before the other keyboard is opened.
+    endFlows(false);
+    co_await m_calibration.closeIfOwed();
     m_device.setChangeDeviceOver(false);
     const bool opened = co_await m_device.selectDevice(id);
     m_performance.clearAxisList();
@@ -345,7 +368,8 @@ void DeviceSession::onDisconnected(bool isUpdate) {
 
 void DeviceSession::resetAll() {
     detachPage();
-    cancelFlows();
+    // The keyboard left: a calibration close is owed until it is loaded again.
+    endFlows(false);
     m_device.reset();
     m_config.reset();
     m_global.reset();

@@ -13,6 +13,7 @@
 #include "features/device/keyboard_store.h"
 #include "features/lighting/lighting_store.h"
 #include "features/macros/macro_store.h"
+#include "features/performance/calibration_session.h"
 #include "features/performance/performance_store.h"
 #include "features/screen/displayer_store.h"
 #include "features/settings/handle_store.h"
@@ -60,6 +61,9 @@ public:
     const KeyboardStore& keyboard() const { return m_keyboard; }
     PerformanceStore& performance() { return m_performance; }
     const PerformanceStore& performance() const { return m_performance; }
+    // Calibration of this keyboard; never left on when the session's flows end.
+    CalibrationSession& calibration() { return m_calibration; }
+    const CalibrationSession& calibration() const { return m_calibration; }
     HighLevelKeyStore& highLevelKey() { return m_highLevelKey; }
     const HighLevelKeyStore& highLevelKey() const { return m_highLevelKey; }
     MacroStore& macro() { return m_macro; }
@@ -145,6 +149,9 @@ private:
     void updateCalibration();
     void onDisconnected(bool isUpdate);
     void cancelTimers();
+    // Ends every flow; `keyboardPresent`: an owed calibration close can still be sent now.
+    void endFlows(bool keyboardPresent);
+    void takeOverTravels(const KeyPositions& keys);
 
     DeviceSdk& m_sdk;
     Clock& m_clock;
@@ -160,6 +167,7 @@ private:
     VoiceStore m_voice;
     HandleStore m_handle;
     ThreeModeStore m_threeMode;
+    CalibrationSession m_calibration;
 
     bool m_loading = false;
     bool m_refreshing = false;

@@ -132,6 +132,14 @@ void KeyboardStore::mergePerformance(const std::vector<TravelRecord>& records,
     emit changed();
 }
 
+void KeyboardStore::storeTravels(
+    const std::vector<std::pair<std::pair<int, int>, TravelRecord>>& records) {
+    for (const auto& [key, travel] : records)
+        if (KeyRecord* record = keyAt(m_keyboardLayout, key.first, key.second))
+            record->performance = travel;
+    emit changed();
+}
+
 void KeyboardStore::setKeyboardLayout(KeyboardLayout layout) {
     m_keyboardLayout = std::move(layout);
     emit changed();

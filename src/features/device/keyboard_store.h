@@ -52,6 +52,9 @@ public:
     // Merges travel records into the keys at their positions.
     void mergePerformance(const std::vector<TravelRecord>& records,
                           const std::vector<KeyRecord>& keys);
+    // Takes over travel records changed in memory (writes, calibration statuses) at their
+    // positions; positions outside the map are skipped.
+    void storeTravels(const std::vector<std::pair<std::pair<int, int>, TravelRecord>>& records);
     void setKeyboardLayout(KeyboardLayout layout);
     void clearSelection();
     void setActiveKeys(const QStringList& keys);

@@ -1,5 +1,9 @@
 #include "features/performance/performance_store.h"
 
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
 namespace vantrel {
 
 namespace {
@@ -12,9 +16,30 @@ std::vector<int> keyColumns(const AxisDataRecord& record) {
     return values;
 }
 
+// Awaits every task in turn; the first failure is passed on once all have ended.
+template <typename T> QCoro::Task<std::vector<T>> awaitAll(std::vector<QCoro::Task<T>> tasks) {
+    std::vector<T> results;
+    std::exception_ptr failure;
+    for (auto& task : tasks) {
+        try {
+            results.push_back(co_await task);
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return results;
+}
+
 } // namespace
 
 PerformanceStore::PerformanceStore(DeviceSdk& sdk, QObject* parent) : QObject(parent), m_sdk(sdk) {}
+
+PerformanceStore::~PerformanceStore() {
+    m_flows.cancel();
+}
 
 std::optional<TravelRecord> PerformanceStore::travel(int row, int col) const {
     const auto found = m_travels.find({row, col});
@@ -65,18 +90,202 @@ QCoro::Task<SensorSample> PerformanceStore::readSensorSample() {
     co_return sample;
 }
 
+void PerformanceStore::useWebService(webservice::WebServiceClient* client,
+                                     std::function<webservice::KeyboardIds()> keyboard) {
+    m_service = client;
+    m_keyboardIds = std::move(keyboard);
+}
+
+QCoro::Task<std::vector<int>> PerformanceStore::getAxisVersion() {
+    const AxisLibrary library = co_await m_sdk.globalSettingController().getAxisList();
+    std::vector<int> ids(library.list.begin(), library.list.end());
+    m_switches.setVersion(ids.empty() ? SwitchLibraryVersion::V2 : SwitchLibraryVersion::V1);
+    co_return ids;
+}
+
+QCoro::Task<void> PerformanceStore::getAxisList() {
+    const std::vector<int> ids = co_await getAxisVersion();
+    std::exception_ptr failure;
+    try {
+        co_await m_flows.guard(fetchLibrary(ids));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (isCancelled(failure))
+        std::rethrow_exception(failure);
+    if (failure) {
+        m_switches.clear();
+        emit switchesChanged();
+        std::rethrow_exception(failure);
+    }
+    emit switchesChanged();
+}
+
+QCoro::Task<void> PerformanceStore::fetchLibrary(std::vector<int> keyboardIds) {
+    if (!m_service)
+        throw Error("no web service is set up to name the switches");
+    if (keyboardIds.empty()) {
+        const webservice::KeyboardIds keyboard =
+            m_keyboardIds ? m_keyboardIds() : webservice::KeyboardIds{};
+        m_switches.setV2(co_await m_service->getAxisListV3(keyboard));
+    } else {
+        m_switches.setV1(keyboardIds, co_await m_service->getAxisList());
+    }
+}
+
 void PerformanceStore::clearAxisList() {
-    m_axisList.clear();
+    m_switches.clear();
+    emit switchesChanged();
+}
+
+QCoro::Task<void> PerformanceStore::writeTravels(KeyPositions keys, TravelChange change) {
+    co_await readMissing(keys);
+    for (const auto& [row, col] : keys)
+        change.applyTo(recordOf(row, col));
+    emit travelsStored(keys);
     emit changed();
+    co_await writeRecords(std::move(keys));
+}
+
+QCoro::Task<void> PerformanceStore::attachSwitch(KeyPositions keys, OfferedSwitch sw) {
+    co_await readMissing(keys);
+    for (const auto& [row, col] : keys) {
+        TravelRecord& record = recordOf(row, col);
+        if (m_switches.version() == SwitchLibraryVersion::V1) {
+            record.axis = sw.axisIndex;
+        } else if (sw.detail) {
+            record.axisV2Id = sw.detail->axisId;
+            record.axisRangeMax = sw.detail->axisRangeMax;
+            record.axisCoefficient = int(std::lround(sw.detail->axisCoefficient));
+        }
+    }
+    emit travelsStored(keys);
+    emit changed();
+    co_await writeRecords(std::move(keys));
+}
+
+QCoro::Task<void> PerformanceStore::readMissing(const KeyPositions& keys) {
+    // A record is only ever written whole: a key not read yet is read first.
+    for (const auto& [row, col] : keys)
+        if (!m_travels.contains({row, col}))
+            keep(row, col, co_await m_sdk.performanceController().getPerformance(row, col));
+}
+
+QCoro::Task<void> PerformanceStore::writeRecords(KeyPositions keys) {
+    PerformanceController& travels = m_sdk.performanceController();
+    std::vector<QCoro::Task<TravelRecord>> writes;
+    for (const auto& [row, col] : keys)
+        writes.push_back(travels.setPerformance(row, col, recordOf(row, col)));
+    co_await awaitAll(std::move(writes));
+}
+
+QCoro::Task<void> PerformanceStore::calibrationStart() {
+    m_calibrating = true;
+    std::exception_ptr failure;
+    try {
+        co_await m_sdk.globalSettingController().calibrationStart();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && !isCancelled(failure))
+        m_calibrating = false;
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<void> PerformanceStore::calibrationEnd() {
+    m_calibrating = false;
+    std::exception_ptr failure;
+    try {
+        co_await m_sdk.globalSettingController().calibrationEnd();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (isCancelled(failure))
+        std::rethrow_exception(failure);
+    forgetCalibration();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void PerformanceStore::forgetCalibration() {
+    m_calibrating = false;
+    KeyPositions settled;
+    for (auto& [key, record] : m_travels)
+        if (record.calibrate == 2) {
+            record.calibrate = 1;
+            settled.push_back(key);
+        }
+    m_live.clear();
+    emit liveChanged();
+    if (!settled.empty()) {
+        emit travelsStored(settled);
+        emit changed();
+    }
+}
+
+QCoro::Task<double> PerformanceStore::getRm6X21Calibration() {
+    if (!m_calibrating)
+        co_return 0.0;
+    PerformanceController& sensors = m_sdk.performanceController();
+    std::vector<QCoro::Task<AxisDataRecord>> reads;
+    for (int row = 0; row < kKeyGridRows; ++row) {
+        reads.push_back(sensors.getADC(row));
+        reads.push_back(sensors.getRoute(row));
+        reads.push_back(sensors.getCalibrationStatus(row));
+    }
+    const std::vector<AxisDataRecord> rows = co_await awaitAll(std::move(reads));
+    // The calibration may have ended while the reads ran: its values are not live any more.
+    if (!m_calibrating)
+        co_return 0.0;
+    setLiveSample(rows);
+    int deepest = 0;
+    for (const auto& [key, live] : m_live)
+        deepest = std::max(deepest, live.travelUm);
+    co_return deepest / 1000.0;
+}
+
+void PerformanceStore::setLiveSample(const std::vector<AxisDataRecord>& rows) {
+    KeyPositions statusChanged;
+    for (int row = 0; row < kKeyGridRows; ++row) {
+        const std::vector<int> adc = keyColumns(rows[std::size_t(row) * 3]);
+        const std::vector<int> route = keyColumns(rows[std::size_t(row) * 3 + 1]);
+        const std::vector<int> status = keyColumns(rows[std::size_t(row) * 3 + 2]);
+        const std::size_t columns = std::min({adc.size(), route.size(), status.size()});
+        for (std::size_t col = 0; col < columns; ++col) {
+            m_live[{row, int(col)}] = LiveTravel{adc[col], route[col], status[col]};
+            const auto known = m_travels.find({row, int(col)});
+            if (known != m_travels.end() && known->second.calibrate != status[col]) {
+                known->second.calibrate = status[col];
+                statusChanged.emplace_back(row, int(col));
+            }
+        }
+    }
+    if (!statusChanged.empty())
+        emit travelsStored(statusChanged);
+    emit liveChanged();
+}
+
+std::optional<LiveTravel> PerformanceStore::live(int row, int col) const {
+    const auto found = m_live.find({row, col});
+    if (!m_calibrating || found == m_live.end())
+        return std::nullopt;
+    return found->second;
 }
 
 void PerformanceStore::reset() {
     m_travels.clear();
+    m_live.clear();
+    m_calibrating = false;
     clearAxisList();
 }
 
 void PerformanceStore::keep(int row, int col, const TravelRecord& record) {
     m_travels[{row, col}] = record;
+}
+
+TravelRecord& PerformanceStore::recordOf(int row, int col) {
+    return m_travels[{row, col}];
 }
 
 } // namespace vantrel
