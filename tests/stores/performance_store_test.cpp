@@ -3,6 +3,8 @@
 
 #include "store_bench.h"
 
+#include "protocol/performance_protocol.h"
+
 #include <gtest/gtest.h>
 
 using namespace vantrel;
@@ -84,6 +86,95 @@ TEST_F(PerformanceStoreTest, ASensorSampleHoldsEveryKeyColumnOfEveryRow) {
             EXPECT_EQ(sample.travel[row][col], sensors.travel(row, col));
             EXPECT_EQ(sample.status[row][col], sensors.status(row, col));
         }
+}
+
+// The travel record a SetPerformance request carries (the same layout as the answer's).
+TravelRecord recordIn(const Bytes& request) {
+    return performanceProtocol::setPerformanceData(request);
+}
+
+TEST(PerformanceStoreWrites, RapidTriggerOnForThreeKeysWritesEachKeysOwnRecordAtOnce) {
+    StoreBench bench("vantrel75");
+    ASSERT_TRUE(bench.connectAndOpen());
+    bench.settle();
+    PerformanceStore& travels = bench.session->performance();
+    const KeyPositions keys = {{1, 1}, {2, 3}, {3, 5}};
+    const std::vector<double> ownPress = {0.1, 0.25, 0.5};
+    // Give the keys different travels first, so that each write must carry its own.
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        bench.run(
+            travels.writeTravels({keys[i]}, {{}, {{&TravelRecord::rtPress, ownPress[i]}}, {}}));
+    bench.keyboard()->clearTraffic();
+    Spy stored(&travels, &PerformanceStore::travelsStored);
+
+    const auto write = watch(travels.writeTravels(keys, {1, {}, {}}));
+    // In memory (and in the key map) before the keyboard answered anything.
+    ASSERT_EQ(stored.count(), 1);
+    for (const auto& [row, col] : keys) {
+        EXPECT_EQ(travels.travel(row, col)->mode, 1);
+        EXPECT_EQ(keyAt(bench.session->keyboard().keyboardLayout(), row, col)->performance.mode, 1);
+    }
+    bench.settle();
+    ASSERT_TRUE(write->done);
+    ASSERT_FALSE(write->error);
+
+    const std::vector<Bytes> sent = requestsTo(*bench.keyboard());
+    ASSERT_EQ(sent.size(), keys.size()) << "no reads, one write per key";
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto [row, col] = keys[i];
+        EXPECT_TRUE(startsWith(sent[i], {4, 2, std::uint8_t(row), std::uint8_t(col), 1}));
+        EXPECT_EQ(sent[i][20], 0) << "calibrate is always written as 0";
+        TravelRecord expected = *travels.travel(row, col);
+        expected.calibrate = 0;
+        EXPECT_EQ(recordIn(sent[i]), expected);
+        EXPECT_DOUBLE_EQ(recordIn(sent[i]).rtPress, ownPress[i]);
+    }
+}
+
+TEST(PerformanceStoreWrites, AFailedWriteKeepsTheNewValuesInMemory) {
+    StoreBench bench("vantrel75");
+    ASSERT_TRUE(bench.connectAndOpen());
+    bench.settle();
+    PerformanceStore& travels = bench.session->performance();
+    bench.keyboard()->stayQuietFor(kLostForGood);
+    EXPECT_EQ(failureOf(bench.clock, travels.writeTravels(
+                                         {{2, 3}}, {{}, {{&TravelRecord::normalPress, 2.5}}, {}})),
+              "timeout");
+    EXPECT_DOUBLE_EQ(travels.travel(2, 3)->normalPress, 2.5);
+}
+
+TEST(PerformanceStoreWrites, AttachingASwitchWritesWhatEachLibraryVersionNames) {
+    OfferedSwitch sw;
+    sw.axisIndex = 2;
+    sw.axisId = 31;
+    sw.detail = webservice::AxisDetail{4711, 3800, 3.0};
+    for (const char* model : {"vantrel75", "vantrel108"}) {
+        SCOPED_TRACE(model);
+        StoreBench bench(model);
+        ASSERT_TRUE(bench.connectAndOpen());
+        bench.settle();
+        PerformanceStore& travels = bench.session->performance();
+        const bool v1 = !bench.run(travels.getAxisVersion()).empty();
+        EXPECT_EQ(travels.switches().version(),
+                  v1 ? SwitchLibraryVersion::V1 : SwitchLibraryVersion::V2);
+        const TravelRecord before = *travels.travel(2, 3);
+
+        bench.run(travels.attachSwitch({{2, 3}}, sw));
+
+        TravelRecord expected = before;
+        if (v1) {
+            expected.axis = 2;
+        } else {
+            expected.axisV2Id = 4711;
+            expected.axisRangeMax = 3800;
+            expected.axisCoefficient = 3;
+        }
+        expected.calibrate = 0;
+        TravelRecord read = bench.run(travels.readTravel(2, 3));
+        read.calibrate = 0;
+        EXPECT_EQ(read, expected);
+    }
 }
 
 TEST(PerformanceStoreLoad, KeepsEveryKeyWithACodeUntilReset) {

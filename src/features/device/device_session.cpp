@@ -3,6 +3,8 @@
 #include "device/sdk_events.h"
 #include "protocol/version.h"
 
+#include <QDebug>
+
 #include <array>
 #include <exception>
 
@@ -35,10 +37,41 @@ QString failureText(const std::exception_ptr& error) {
 DeviceSession::DeviceSession(DeviceSdk& sdk, Clock& clock, QObject* parent)
     : QObject(parent), m_sdk(sdk), m_clock(clock), m_device(sdk), m_global(sdk), m_keyboard(sdk),
       m_performance(sdk), m_highLevelKey(sdk), m_macro(sdk), m_lighting(sdk), m_displayer(sdk),
-      m_voice(sdk), m_handle(sdk), m_threeMode(sdk), m_calibration(m_performance, sdk, clock) {
+      m_voice(sdk), m_handle(sdk), m_threeMode(sdk), m_calibration(m_performance, sdk, clock),
+      m_onlineUpdate(m_device) {
     connect(&m_device, &DeviceStore::disconnected, this, &DeviceSession::onDisconnected);
     connect(&m_performance, &PerformanceStore::travelsStored, this,
             &DeviceSession::takeOverTravels);
+    connect(this, &DeviceSession::readFailed, this,
+            [](const QString& what, const QString& failure) {
+                qWarning().noquote() << "optional read" << what << "failed:" << failure;
+            });
+    // A refresh re-reads the key map; a switch library still missing is looked for again.
+    connect(this, &DeviceSession::refreshFinished, this, [this] {
+        if (!m_performance.hasSwitches() && m_performance.hasWebService() && m_device.info())
+            fetchSwitchLibrary();
+    });
+}
+
+void DeviceSession::useWebService(webservice::WebServiceClient* client) {
+    m_performance.useWebService(client, [this] { return keyboardIdsOf(m_device); });
+    m_onlineUpdate.useWebService(client);
+}
+
+QCoro::Task<void> DeviceSession::fetchSwitchLibrary() {
+    try {
+        co_await m_performance.getAxisList();
+    } catch (...) {
+        // Offline, refused or not answered: keys show no switch name and ranges their defaults.
+    }
+}
+
+QCoro::Task<void> DeviceSession::checkFirmwareQuietly() {
+    try {
+        co_await m_onlineUpdate.handleOnlineUpdate();
+    } catch (...) {
+        // Only a cancel gets here: the session's flows ended.
+    }
 }
 
 DeviceSession::~DeviceSession() {
@@ -53,6 +86,8 @@ void DeviceSession::cancelFlows() {
 void DeviceSession::endFlows(bool keyboardPresent) {
     cancelTimers();
     m_calibration.abandon();
+    m_performance.cancelServiceWaits();
+    m_onlineUpdate.cancelFlows();
     m_sdk.deviceBase().cancelExchanges();
     // Calibration is never left on: the close goes out after the other exchanges ended.
     if (keyboardPresent)
@@ -193,8 +228,10 @@ QCoro::Task<void> DeviceSession::loadLightingWorkingCopy() {
 }
 
 QCoro::Task<void> DeviceSession::runDeferredReads(bool fetchAxis, bool readDefaults) {
+    // The service's answers do not wait for the keyboard's, nor the other way round.
     if (fetchAxis)
-        emit switchListRequested();
+        fetchSwitchLibrary();
+    checkFirmwareQuietly();
     if (readDefaults)
         co_await optionalRead(QStringLiteral("defaultKeyLayout"), m_keyboard.getDefaultKeyLayout());
 }
@@ -375,6 +412,7 @@ void DeviceSession::resetAll() {
     m_global.reset();
     m_keyboard.reset();
     m_performance.reset();
+    m_onlineUpdate.reset();
     m_macro.reset();
     m_lighting.reset();
     m_displayer.reset();

@@ -11,6 +11,7 @@
 #include "features/device/device_store.h"
 #include "features/device/global_store.h"
 #include "features/device/keyboard_store.h"
+#include "features/device/online_update.h"
 #include "features/lighting/lighting_store.h"
 #include "features/macros/macro_store.h"
 #include "features/performance/calibration_session.h"
@@ -61,6 +62,9 @@ public:
     const KeyboardStore& keyboard() const { return m_keyboard; }
     PerformanceStore& performance() { return m_performance; }
     const PerformanceStore& performance() const { return m_performance; }
+    // The online firmware check and what it found.
+    OnlineUpdate& onlineUpdate() { return m_onlineUpdate; }
+    const OnlineUpdate& onlineUpdate() const { return m_onlineUpdate; }
     // Calibration of this keyboard; never left on when the session's flows end.
     CalibrationSession& calibration() { return m_calibration; }
     const CalibrationSession& calibration() const { return m_calibration; }
@@ -78,6 +82,13 @@ public:
     const HandleStore& handle() const { return m_handle; }
     ThreeModeStore& threeMode() { return m_threeMode; }
     const ThreeModeStore& threeMode() const { return m_threeMode; }
+
+    // The vendor web service the idle steps use (switch library, firmware check); the program
+    // owns it and it outlives the session. Without one both steps end quietly.
+    void useWebService(webservice::WebServiceClient* client);
+    // The idle-time step of the switch library: finds it unless it is known already. A failure
+    // leaves it empty and shows nothing.
+    QCoro::Task<void> fetchSwitchLibrary();
 
     // What the menu's show rules need, from the stores as they are now.
     MenuGates menuGates() const;
@@ -128,10 +139,8 @@ signals:
     void returnToConnect();
     void refreshFinished();
     // A read the load does not depend on failed (gamepad mode, voice, screen, …); the load went
-    // on with the store's previous state.
+    // on with the store's previous state. The session logs it; nothing is shown.
     void readFailed(const QString& what, const QString& failure);
-    // The switch (axis) list should be fetched from the vendor service now (idle-time step).
-    void switchListRequested();
     // "isCalibration": whether the keyboard needs calibration changed.
     void calibrationChanged(bool needed);
 
@@ -145,6 +154,7 @@ private:
     void handleCustomCommand(int mode);
     QCoro::Task<void> runRefresh();
     QCoro::Task<void> runDeferredReads(bool fetchAxis, bool readDefaults);
+    QCoro::Task<void> checkFirmwareQuietly();
     QCoro::Task<void> optionalRead(QString what, QCoro::Task<void> read);
     void updateCalibration();
     void onDisconnected(bool isUpdate);
@@ -168,6 +178,7 @@ private:
     HandleStore m_handle;
     ThreeModeStore m_threeMode;
     CalibrationSession m_calibration;
+    OnlineUpdate m_onlineUpdate;
 
     bool m_loading = false;
     bool m_refreshing = false;

@@ -133,6 +133,11 @@ QCoro::Task<void> PerformanceStore::fetchLibrary(std::vector<int> keyboardIds) {
     }
 }
 
+void PerformanceStore::cancelServiceWaits() {
+    m_flows.cancel();
+    m_flows.reopen();
+}
+
 void PerformanceStore::clearAxisList() {
     m_switches.clear();
     emit switchesChanged();

@@ -64,6 +64,10 @@ public:
     void useWebService(webservice::WebServiceClient* client,
                        std::function<webservice::KeyboardIds()> keyboard);
 
+    bool hasWebService() const { return m_service && m_service->isAvailable(); }
+    // Ends the store's waits on the web service (they end with Cancelled); later ones run.
+    void cancelServiceWaits();
+
     // The switch library: which version the keyboard uses and the switches offered for it.
     const SwitchLibrary& switches() const { return m_switches; }
     bool hasSwitches() const { return !m_switches.empty(); }
