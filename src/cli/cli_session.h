@@ -31,6 +31,7 @@ public:
     ~CliSession();
 
     DeviceSdk& sdk() { return *m_sdk; }
+    Clock& clock() { return m_clock; }
     HidBackend& backend() { return *m_backend; }
     // The built-in virtual keyboard's backend with `--device sim`, else null.
     InProcessBackend* simBackend() { return m_simBackend; }

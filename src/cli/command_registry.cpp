@@ -52,6 +52,8 @@ CommandRegistry buildCommandRegistry() {
     // Firmware upgrade, wireless power and gamepad mode.
     registerUpgradeCommands(registry);
     registerWirelessCommands(registry);
+    registerServiceCommands(registry);
+    registerCalibrationWatch(registry);
     return registry;
 }
 

@@ -71,5 +71,9 @@ void registerVoiceCommands(CommandRegistry& registry);
 // Firmware upgrade, wireless power and gamepad mode.
 void registerUpgradeCommands(CommandRegistry& registry);
 void registerWirelessCommands(CommandRegistry& registry);
+// What the vendor web service says: switch names, firmware offered.
+void registerServiceCommands(CommandRegistry& registry);
+// Calibration with live travel until interrupted.
+void registerCalibrationWatch(CommandRegistry& registry);
 
 } // namespace vantrel::cli

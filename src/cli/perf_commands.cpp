@@ -3,8 +3,10 @@
 #include "cli/cli_errors.h"
 #include "cli/cli_parsing.h"
 #include "cli/cli_session.h"
+#include "cli/cli_web_service.h"
 #include "cli/command_registry.h"
 #include "features/performance/performance_store.h"
+#include "features/performance/travel_bounds.h"
 
 #include <QJsonObject>
 #include <iterator>
@@ -113,6 +115,74 @@ TravelChange parseChange(const CommandArgs& args) {
     return change;
 }
 
+// The editor's bounds of one travel field; none for a field the editor does not offer.
+struct FieldBounds {
+    double lower = 0;
+    double upper = 0;
+    QString lowerWhy; // what each bound comes from
+    QString upperWhy;
+};
+
+bool isTriggerTravel(double TravelRecord::*member) {
+    return member == &TravelRecord::normalPress || member == &TravelRecord::rtFirstTouch ||
+           member == &TravelRecord::rtPress || member == &TravelRecord::rtRelease;
+}
+
+// Where the upper bound of the trigger travels of `key` comes from, in words.
+QString upperBoundReason(const SwitchLibrary& library, const TravelRecord& key,
+                         const std::optional<QString>& unnamed) {
+    if (const OfferedSwitch* sw = library.atIndex(key.axis)) {
+        if (sw->driveRangeMm() > 0)
+            return QStringLiteral("the full travel of the key's switch %1").arg(sw->name);
+        return QStringLiteral("the key's switch %1 names no full travel").arg(sw->name);
+    }
+    if (unnamed)
+        return QStringLiteral("the key's switch is unknown: %1").arg(*unnamed);
+    return QStringLiteral("the key's switch is unknown");
+}
+
+// Refuses a travel the editor would not accept, naming the bounds and where they come from.
+void checkBounds(const TravelChange& change, const TravelRecord& key, double precision,
+                 const SwitchLibrary& library, const std::optional<QString>& unnamed) {
+    for (const auto& [member, value] : change.travels) {
+        FieldBounds bounds;
+        if (member == &TravelRecord::pressDeadStroke ||
+            member == &TravelRecord::releaseDeadStroke) {
+            bounds = {0, kDeadZoneUpperBound, QStringLiteral("no dead zone"),
+                      QStringLiteral("dead zones end at 1 mm")};
+        } else if (isTriggerTravel(member)) {
+            const bool actuation = member == &TravelRecord::normalPress;
+            bounds.lower = actuation ? kSmallestTravel : travelLowerBound(precision);
+            bounds.lowerWhy = actuation ? QStringLiteral("the smallest travel")
+                                        : QStringLiteral("the keyboard's travel precision");
+            bounds.upper = travelUpperBound(library, {key});
+            bounds.upperWhy = upperBoundReason(library, key, unnamed);
+        } else {
+            continue;
+        }
+        if (value >= bounds.lower - 1e-9 && value <= bounds.upper + 1e-9)
+            continue;
+        const char* option = "";
+        for (const auto& travel : kTravelOptions)
+            if (travel.member == member)
+                option = travel.option;
+        throw Error(ErrorKind::BadInput,
+                    QStringLiteral("%1 %2 mm is outside %3-%4 mm (lower bound: %5; upper bound: "
+                                   "%6)")
+                        .arg(QLatin1String(option), formatMillimetres(value),
+                             formatMillimetres(bounds.lower), formatMillimetres(bounds.upper),
+                             bounds.lowerWhy, bounds.upperWhy)
+                        .toStdString());
+    }
+}
+
+bool changesTriggerTravel(const TravelChange& change) {
+    for (const auto& [member, value] : change.travels)
+        if (isTriggerTravel(member))
+            return true;
+    return false;
+}
+
 QCoro::Task<int> perfSet(CliContext& ctx) {
     std::vector<const char*> options{"--mode", "--axis"};
     for (const auto& travel : kTravelOptions)
@@ -121,9 +191,19 @@ QCoro::Task<int> perfSet(CliContext& ctx) {
     args.requireCount(1, 1);
     const KeyPosition key = parsePosition(args.at(0));
     const TravelChange change = parseChange(args);
-    co_await ctx.session.connect();
+    CliWebService service = co_await connectWithWebService(ctx.session);
 
     PerformanceStore travels(ctx.session.sdk());
+    TravelRecord current = co_await travels.readTravel(key.row, key.col);
+    if (change.axis)
+        current.axis = *change.axis;
+    std::optional<QString> unnamed;
+    double precision = 0;
+    if (changesTriggerTravel(change)) {
+        precision = (co_await ctx.session.sdk().globalSettingController().getRtPrecision()).min;
+        unnamed = co_await findSwitchLibrary(travels, service);
+    }
+    checkBounds(change, current, precision, travels.switches(), unnamed);
     const TravelRecord stored = co_await travels.changeTravel(key.row, key.col, change);
     printRecord(ctx.out, key.row, key.col, stored);
     co_return kExitOk;

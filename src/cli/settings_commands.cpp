@@ -385,6 +385,8 @@ void registerSettingsCommands(CommandRegistry& registry) {
     add("precision", "", "Show the finest travel step the keyboard supports.", precision);
     add("calibrate on", "", "Start calibrating the keys.", calibrateOn);
     add("calibrate off", "", "End calibrating the keys.", calibrateOff);
+    add("calibrate start", "", "Start calibrating the keys (as calibrate on).", calibrateOn);
+    add("calibrate stop", "", "End calibrating the keys (as calibrate off).", calibrateOff);
     add("calibrate sample", "", "Show every key's raw sensor value, travel and calibration status.",
         calibrateSample);
     add("reset", "[SCOPE]",

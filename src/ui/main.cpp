@@ -47,7 +47,8 @@ Options parseOptions(const QApplication& app) {
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption demo(QStringLiteral("demo"),
-                                  QStringLiteral("Offer the built-in virtual keyboard too."));
+                                  QStringLiteral("Offer the built-in virtual keyboard too, with a "
+                                                 "local fake of the vendor web service."));
     const QCommandLineOption screenshot(
         QStringLiteral("screenshot"),
         QStringLiteral("Save a picture of the window to PATH and quit (development)."),
@@ -148,6 +149,8 @@ int main(int argc, char** argv) {
         store = std::make_unique<vantrel::SettingsPreferenceStore>();
 
     vantrel::ui::DesktopProgram program(backend, clock, *store, options.lang);
+    program.session().useWebService(
+        &backends.webService(program.preferences().webServiceSettings()));
     auto& window = program.window();
 
     std::unique_ptr<vantrel::SingleInstanceGuard> guard;

@@ -42,10 +42,20 @@ void SimServer::start(const QStringList& arguments) {
     m_process->start(binaryPath(QStringLiteral("vantrel-sim")), arguments);
     QDeadlineTimer deadline(15000);
     QByteArray seen;
+    const bool serving = arguments.contains(QStringLiteral("--service"));
+    const QByteArray servicePrefix = "service on ";
     while (!deadline.hasExpired() && m_process->state() != QProcess::NotRunning) {
         m_process->waitForReadyRead(100);
         seen += m_process->readAllStandardOutput();
-        if (seen.contains("listening on")) {
+        const auto service = seen.indexOf(servicePrefix);
+        const bool serviceSeen = service >= 0 && seen.indexOf('\n', service) > service;
+        if (seen.contains("listening on") && (!serving || serviceSeen)) {
+            if (serviceSeen) {
+                const auto start = service + servicePrefix.size();
+                m_serviceAddress =
+                    QString::fromUtf8(seen.mid(start, seen.indexOf('\n', service) - start))
+                        .trimmed();
+            }
             m_started = true;
             break;
         }

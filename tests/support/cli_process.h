@@ -34,6 +34,8 @@ public:
     QString directory() const { return m_dir.path(); }
     bool started() const { return m_started; }
     QString socketPath() const { return m_socketPath; }
+    // The fake vendor service's address when started with --service; empty otherwise.
+    QString serviceAddress() const { return m_serviceAddress; }
     // Sends a control line (e.g. "unplug") to the server's standard input.
     void control(const QString& line);
 
@@ -42,6 +44,7 @@ private:
 
     QTemporaryDir m_dir;
     QString m_socketPath;
+    QString m_serviceAddress;
     std::unique_ptr<QProcess> m_process;
     bool m_started = false;
 };
