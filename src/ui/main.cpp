@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDeadlineTimer>
 #include <QFontDatabase>
 #include <QTabWidget>
 #include <QTimer>
@@ -122,6 +123,17 @@ void takeScreenshot(vantrel::ui::MainWindow& window, const QString& path) {
     });
 }
 
+// The program never leaves calibration on: one still on when the window closed is switched off
+// before the link goes (bounded: the keyboard may be gone).
+void switchOffCalibration(vantrel::DeviceSession& session) {
+    constexpr int kCloseBoundMs = 2000;
+    vantrel::CalibrationSession& calibration = session.calibration();
+    calibration.stop();
+    QDeadlineTimer deadline(kCloseBoundMs);
+    while (calibration.active() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -210,5 +222,7 @@ int main(int argc, char** argv) {
             takeScreenshot(window, options.screenshot);
         }
     }
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    switchOffCalibration(program.session());
+    return status;
 }
