@@ -1,5 +1,6 @@
 #include "device/controllers/macro_controller.h"
 
+#include "device/await_in_order.h"
 #include "device/controllers/echoed_write.h"
 #include "device/device_base.h"
 #include "protocol/macro_protocol.h"
@@ -8,29 +9,6 @@
 #include <exception>
 
 namespace vantrel {
-
-namespace {
-
-// Awaits the tasks in order; rethrows the first failure only when all have ended, so no
-// exchange is left running unobserved.
-template <typename T> QCoro::Task<std::vector<T>> awaitInOrder(std::vector<QCoro::Task<T>> tasks) {
-    std::vector<T> results;
-    results.reserve(tasks.size());
-    std::exception_ptr failure;
-    for (auto& task : tasks) {
-        try {
-            results.push_back(co_await task);
-        } catch (...) {
-            if (!failure)
-                failure = std::current_exception();
-        }
-    }
-    if (failure)
-        std::rethrow_exception(failure);
-    co_return results;
-}
-
-} // namespace
 
 QCoro::Task<MacroModeRecord> MacroController::getMacroMode(int macroId) {
     co_return co_await m_base.sendProtocol(macroProtocol::macroMode(macroId),

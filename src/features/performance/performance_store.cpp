@@ -1,5 +1,7 @@
 #include "features/performance/performance_store.h"
 
+#include "device/await_in_order.h"
+
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -14,23 +16,6 @@ std::vector<int> keyColumns(const AxisDataRecord& record) {
     for (std::size_t c = 0; c < record.values.size() && c < std::size_t(kKeyGridColumns); ++c)
         values.push_back(record.values[c]);
     return values;
-}
-
-// Awaits every task in turn; the first failure is passed on once all have ended.
-template <typename T> QCoro::Task<std::vector<T>> awaitAll(std::vector<QCoro::Task<T>> tasks) {
-    std::vector<T> results;
-    std::exception_ptr failure;
-    for (auto& task : tasks) {
-        try {
-            results.push_back(co_await task);
-        } catch (...) {
-            if (!failure)
-                failure = std::current_exception();
-        }
-    }
-    if (failure)
-        std::rethrow_exception(failure);
-    co_return results;
 }
 
 } // namespace
@@ -181,7 +166,7 @@ QCoro::Task<void> PerformanceStore::writeRecords(KeyPositions keys) {
     std::vector<QCoro::Task<TravelRecord>> writes;
     for (const auto& [row, col] : keys)
         writes.push_back(travels.setPerformance(row, col, recordOf(row, col)));
-    co_await awaitAll(std::move(writes));
+    co_await awaitInOrder(std::move(writes));
 }
 
 QCoro::Task<void> PerformanceStore::calibrationStart() {
@@ -239,7 +224,7 @@ QCoro::Task<double> PerformanceStore::getRm6X21Calibration() {
         reads.push_back(sensors.getRoute(row));
         reads.push_back(sensors.getCalibrationStatus(row));
     }
-    const std::vector<AxisDataRecord> rows = co_await awaitAll(std::move(reads));
+    const std::vector<AxisDataRecord> rows = co_await awaitInOrder(std::move(reads));
     // The calibration may have ended while the reads ran: its values are not live any more.
     if (!m_calibrating)
         co_return 0.0;
