@@ -1,7 +1,9 @@
-// The desktop program's keyboards: --device-dir adds the keyboards served as sockets in a folder.
+// The desktop program's keyboards: --device-dir adds the keyboards served as sockets in a folder;
+// the virtual keyboard comes with a local fake of the vendor web service.
 
 #include "support/cli_process.h"
 #include "ui/program_backends.h"
+#include "webservice/network_wait.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -32,6 +34,24 @@ TEST(ProgramBackends, ADeviceDirOffersTheKeyboardsServedThere) {
         EXPECT_FALSE(device->info().path.startsWith(dir.path()));
     sim.terminate();
     sim.waitForFinished(5000);
+}
+
+TEST(ProgramBackends, TheDemoAsksALocalFakeServiceAndOtherwiseTheConfiguredOne) {
+    VirtualClock clock;
+    BackendChoice choice;
+    choice.demo = true;
+    ProgramBackends demo(clock, choice);
+    // The configured address does not matter with the virtual keyboard.
+    webservice::WebServiceClient& client =
+        demo.webService({QStringLiteral("https://service.invalid"), {}});
+    ASSERT_TRUE(client.isAvailable());
+    EXPECT_EQ(&demo.webService({}), &client) << "one client per program";
+    const auto offered = test::overNetwork(client.getFirmwarePack({0x380001, 0x1234, 0x0A}));
+    ASSERT_TRUE(offered.has_value());
+    EXPECT_TRUE(offered->offersImage());
+
+    ProgramBackends plain(clock, {});
+    EXPECT_FALSE(plain.webService({}).isAvailable()) << "no address: offline";
 }
 
 } // namespace
