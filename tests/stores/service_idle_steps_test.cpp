@@ -129,6 +129,25 @@ TEST_F(ServiceIdleSteps, AFailingServiceLeavesTheLibraryEmptyWithoutAToast) {
     EXPECT_EQ(failures.count(), 0);
 }
 
+TEST_F(ServiceIdleSteps, AProfileSwitchLooksForALibraryStillMissing) {
+    service.script("/api/v1/getAxisList", 500, R"({"code":500})");
+    connectWith(service.address());
+    ASSERT_TRUE(turnUntil([&] { return serviceAsked("/api/v1/getAxisList"); }));
+    bench.settle();
+    ASSERT_FALSE(bench.session->performance().hasSwitches());
+
+    service.script("/api/v1/getAxisList", 200,
+                   R"({"code":200,"data":[{"axis_id":12,"axis_name":"Twelve"}]})");
+    // The first report after the page opened answers the load's own read; the second refreshes.
+    // (Virtual time moves only by the debounce: the request's time-out runs on the same clock.)
+    for (int slot : {1, 2}) {
+        bench.keyboard()->switchProfileOnKeyboard(slot);
+        bench.clock.advance(DeviceSession::kSwitchDebounceMs);
+    }
+    ASSERT_TRUE(turnUntil([&] { return bench.session->performance().hasSwitches(); }));
+    EXPECT_EQ(bench.session->performance().switches().offered().front().name, "Twelve");
+}
+
 TEST_F(ServiceIdleSteps, WithoutAnAddressEverythingWorksOffline) {
     Spy toasts(bench.session.get(), &DeviceSession::toastRequested);
     connectWith({});
