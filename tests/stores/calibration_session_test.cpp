@@ -154,7 +154,8 @@ TEST_F(CalibrationTest, StoppingWhileTheStartIsAwaitedClosesAfterItAndNeverPolls
 }
 
 TEST_F(CalibrationTest, AFailedStartLeavesItStoppedAndSwitchedOff) {
-    Spy<CalibrationSession, const QString&> failed(&calibration(), &CalibrationSession::startFailed);
+    Spy<CalibrationSession, const QString&> failed(&calibration(),
+                                                   &CalibrationSession::startFailed);
     bench.keyboard()->stayQuietFor(100);
     calibration().start();
     for (int i = 0; i < 100000 && failed.count() == 0 && bench.clock.advanceToNext(); ++i) {
