@@ -24,6 +24,8 @@ struct AppEvents {
     EventChannel<QString> highLevelKeyChange{"highLevelKey-change"};
     // Whether the keyboard needs calibration changed.
     EventChannel<bool> isCalibration{"isCalibration"};
+    // The macro recorder started (true) or ended (false).
+    EventChannel<bool> isRecording{"isRecording"};
 };
 
 } // namespace vantrel

@@ -1,9 +1,11 @@
-// macro get/set/space: macro slots and their actions.
+// macro list/get/set/space: macro slots and their actions.
 
 #include "cli/cli_errors.h"
 #include "cli/cli_parsing.h"
 #include "cli/cli_session.h"
 #include "cli/command_registry.h"
+#include "features/macros/macro_space.h"
+#include "features/macros/macro_store.h"
 #include "protocol/macro_protocol.h"
 
 #include <QJsonArray>
@@ -51,6 +53,31 @@ QString headerText(const MacroModeRecord& header) {
         .arg(header.mode)
         .arg(repeatText(header))
         .arg(header.actNum);
+}
+
+QCoro::Task<int> macroList(CliContext& ctx) {
+    const CommandArgs args(ctx.args, {});
+    args.requireCount(0, 0);
+    co_await ctx.session.connect();
+
+    const MacroSpaceInfo space = co_await readMacroSpace(ctx.session.sdk());
+    MacroStore store(ctx.session.sdk());
+    co_await store.getMacroAllData(space.macroCount, space.macroNumber);
+    if (ctx.out.json()) {
+        QJsonArray macros;
+        for (const MacroSlot& slot : store.macroData())
+            macros.append(headerJson(slot.header));
+        ctx.out.json(QJsonObject{{"macros", macros},
+                                 {"actionsInUse", store.currentMacroNum()},
+                                 {"macroNumber", space.macroNumber}});
+        co_return kExitOk;
+    }
+    for (const MacroSlot& slot : store.macroData())
+        ctx.out.line(headerText(slot.header));
+    ctx.out.line(QStringLiteral("Actions in use: %1 of %2")
+                     .arg(store.currentMacroNum())
+                     .arg(space.macroNumber));
+    co_return kExitOk;
 }
 
 QCoro::Task<int> macroGet(CliContext& ctx) {
@@ -124,9 +151,14 @@ QCoro::Task<int> macroSet(CliContext& ctx) {
     header.actNum = int(actions.size());
     co_await ctx.session.connect();
 
+    // Every slot's length is read first: the macros together must stay within the keyboard's
+    // action budget, counted without what the slot holds now. A refusal writes nothing.
+    const MacroSpaceInfo space = co_await readMacroSpace(ctx.session.sdk());
+    MacroStore store(ctx.session.sdk());
+    co_await store.getMacroAllData(space.macroCount, space.macroNumber);
     // The header goes first, then the pages, all queued together.
     const MacroWriteResult written =
-        co_await ctx.session.sdk().macroController().writeMacro(header, actions);
+        co_await store.writeMacro(header, std::move(actions), space.macroNumber);
     if (ctx.out.json()) {
         QJsonArray pages;
         for (const MacroPage& page : written.pages) {
@@ -164,6 +196,11 @@ QCoro::Task<int> macroSpace(CliContext& ctx) {
 // The commands connect once their arguments are checked (needsKeyboard false), so bad input is
 // refused before anything reaches the keyboard.
 void registerMacroCommands(CommandRegistry& registry) {
+    registry.add({QStringLiteral("macro list"),
+                  {},
+                  QStringLiteral("Show every macro slot with its mode, repeat and length."),
+                  false,
+                  macroList});
     registry.add({QStringLiteral("macro get"), QStringLiteral("N"),
                   QStringLiteral("Show macro slot N (from 0) and its actions."), false, macroGet});
     registry.add(

@@ -19,7 +19,8 @@ inline constexpr int kHoldRepeat = 65535; // `repNum` of the hold modes 4 and 5
 // The page number is one byte, so a macro occupies at most 256 pages of 15 actions.
 inline constexpr int kMaxPages = 256;
 inline constexpr int kMaxMacroActions = kMaxPages * kActionsPerPage;
-// Action budget of all macros together when the keyboard cannot be asked for it.
+// Slots and action budget of all macros together when the keyboard cannot be asked for them.
+inline constexpr int kDefaultMacroSlots = 16;
 inline constexpr int kDefaultMacroActionBudget = 960;
 
 // Refusals of the action packing, shown to the user as they stand.

@@ -49,6 +49,7 @@ DesktopProgram::DesktopProgram(HidBackend& backend, Clock& clock, PreferenceStor
 
     UiContext context{clock,  m_startup.deviceSdk(), *m_session, *m_catalogue,
                       router, m_startup.appEvents()};
+    context.preferences = &m_preferences;
     m_window = std::make_unique<MainWindow>(context, m_startup.scaling());
 }
 

@@ -5,6 +5,7 @@
 #include "ui/device_menu.h"
 #include "ui/device_panel.h"
 #include "ui/device_top_bar.h"
+#include "ui/macros/device_macro.h"
 #include "ui/dialogs.h"
 #include "ui/profile_switcher.h"
 #include "ui/window_context.h"
@@ -153,6 +154,8 @@ QWidget* DevicePage::pageFor(const QString& key) {
     // has not arrived yet says so in a sentence.
     if (key == QLatin1String("customKey")) {
         layout->addWidget(new DeviceConfigCustomKey(m_context, page), 1);
+    } else if (key == QLatin1String("macro")) {
+        layout->addWidget(new DeviceMacro(m_context, page), 1);
     } else {
         auto* notice = new QLabel(page);
         notice->setObjectName(QStringLiteral("pageNotice"));

@@ -5,6 +5,7 @@
 
 #include "app/app_events.h"
 #include "app/i18n/i18n.h"
+#include "app/preferences.h"
 #include "app/router.h"
 #include "device/clock.h"
 #include "features/device/device_session.h"
@@ -25,6 +26,8 @@ struct UiContext {
     AppEvents& appEvents;
     ToastHost* toasts = nullptr;
     LoadingIndicator* loading = nullptr;
+    // What the program remembers between runs; null where a page is built without it.
+    Preferences* preferences = nullptr;
 
     QString tr(const QString& key) const { return catalogue.translate(key); }
     // The catalogue's text, or `fallback` for a key the catalogue does not carry.

@@ -4,6 +4,7 @@
 
 #include "device/device_sdk.h"
 #include "features/device/keyboard_store.h"
+#include "protocol/macro_protocol.h"
 
 #include <QObject>
 #include <QString>
@@ -28,8 +29,8 @@ struct GlobalState {
     std::vector<LightingAreaInfo> lightingArea;
     bool isDoubleLighting = false;
     int specialLighting = 1;
-    int macroCount = 16;
-    int macroNumber = 960;
+    int macroCount = macroProtocol::kDefaultMacroSlots;
+    int macroNumber = macroProtocol::kDefaultMacroActionBudget;
 };
 
 class GlobalStore : public QObject {

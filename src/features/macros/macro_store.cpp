@@ -1,24 +1,26 @@
 #include "features/macros/macro_store.h"
 
+#include "features/macros/macro_budget.h"
+#include "protocol/error.h"
 #include "protocol/macro_protocol.h"
 
 #include <algorithm>
 
 namespace vantrel {
 
-namespace {
-
-// Slots read when the keyboard reported none.
-constexpr int kDefaultMacroSlots = 16;
-
-} // namespace
-
 MacroStore::MacroStore(DeviceSdk& sdk, QObject* parent) : QObject(parent), m_sdk(sdk) {}
+
+const MacroSlot* MacroStore::slot(int macroId) const {
+    for (const MacroSlot& slot : m_macroData)
+        if (slot.header.macroId == macroId)
+            return &slot;
+    return nullptr;
+}
 
 QCoro::Task<void> MacroStore::getMacroAllData(int macroCount, int macroNumber) {
     MacroController& macros = m_sdk.macroController();
-    const int slotCount = macroCount > 0 ? macroCount : kDefaultMacroSlots;
-    int room = macroNumber > 0 ? macroNumber : macroProtocol::kDefaultMacroActionBudget;
+    const int slotCount = macroCount > 0 ? macroCount : macroProtocol::kDefaultMacroSlots;
+    int room = macroActionBudget(macroNumber);
     std::vector<MacroSlot> data;
     for (int slot = 0; slot < slotCount; ++slot)
         data.push_back(MacroSlot{co_await macros.getMacroMode(slot), {}});
@@ -26,15 +28,39 @@ QCoro::Task<void> MacroStore::getMacroAllData(int macroCount, int macroNumber) {
         slot.actions = co_await macros.readMacroActions(slot.header, room);
         room -= std::max(slot.header.actNum, 0);
     }
+    commit(std::move(data));
+}
+
+QCoro::Task<MacroWriteResult> MacroStore::writeMacro(MacroModeRecord header, std::vector<MacroAction> actions,
+                                         int macroNumber) {
+    header.actNum = int(actions.size());
+    if (!fitsMacroBudget(m_macroData, header.macroId, header.actNum, macroNumber))
+        throw Error(ErrorKind::BadInput, macroBudgetRefusal(macroNumber));
+    const MacroWriteResult written =
+        co_await m_sdk.macroController().writeMacro(header, std::move(actions));
+    std::vector<MacroSlot> data = m_macroData;
+    MacroSlot stored{written.header, {}};
+    for (const MacroPage& page : written.pages)
+        stored.actions.insert(stored.actions.end(), page.macros.begin(), page.macros.end());
+    auto place = std::find_if(data.begin(), data.end(), [&](const MacroSlot& slot) {
+        return slot.header.macroId == header.macroId;
+    });
+    if (place != data.end())
+        *place = std::move(stored);
+    else
+        data.push_back(std::move(stored));
+    commit(std::move(data));
+    co_return written;
+}
+
+void MacroStore::commit(std::vector<MacroSlot> data) {
     m_macroData = std::move(data);
-    m_currentMacroNum = 0;
+    m_currentMacroNum = macroActionsInUse(m_macroData);
     emit changed();
 }
 
 void MacroStore::reset() {
-    m_macroData.clear();
-    m_currentMacroNum = 0;
-    emit changed();
+    commit({});
 }
 
 } // namespace vantrel

@@ -23,16 +23,27 @@ class MacroStore : public QObject {
 public:
     MacroStore(DeviceSdk& sdk, QObject* parent = nullptr);
     const std::vector<MacroSlot>& macroData() const { return m_macroData; }
+    // The actions every slot holds together (the sum of the headers' `actNum`).
     int currentMacroNum() const { return m_currentMacroNum; }
+    // The slot of `macroId`, or null when it was not read.
+    const MacroSlot* slot(int macroId) const;
     // Reads every slot (`macroCount`, 16 when 0) and replaces the macros as a whole. The slots'
     // action counts together may not exceed `macroNumber`, the keyboard's action budget (960
     // when 0): a header claiming more is refused before its pages are read.
     QCoro::Task<void> getMacroAllData(int macroCount, int macroNumber);
+    // Writes a whole macro: the header with the list's length, then the list 15 actions to a
+    // page. A list that would take the macros together over `macroNumber` (the slot's previous
+    // length deducted) is refused (BadInput, macroBudgetRefusal) before anything is sent. On
+    // success the slot holds what the keyboard echoed, which is returned.
+    QCoro::Task<MacroWriteResult> writeMacro(MacroModeRecord header, std::vector<MacroAction> actions,
+                                 int macroNumber);
     void reset();
 signals:
     void changed();
 
 private:
+    void commit(std::vector<MacroSlot> data);
+
     DeviceSdk& m_sdk;
     std::vector<MacroSlot> m_macroData;
     int m_currentMacroNum = 0;

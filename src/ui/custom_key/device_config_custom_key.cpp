@@ -8,6 +8,7 @@
 #include "ui/custom_key/palette_keyboard.h"
 #include "ui/dialogs.h"
 #include "ui/keyboard/device_keyboard.h"
+#include "ui/keyboard/dropped_code.h"
 #include "ui/keyboard/keyboard_frame.h"
 #include "ui/keyboard/keyboard_hint.h"
 #include "ui/keyboard/store_keyboard.h"
@@ -266,15 +267,8 @@ void DeviceConfigCustomKey::refreshPicked() {
 QCoro::Task<void> DeviceConfigCustomKey::dropCode(int row, int col, int code) {
     UiContext& context = m_context;
     KeyboardStore& store = context.session.keyboard();
-    if (const KeyRecord* target = keyAt(store.keyboardLayout(), row, col);
-        target && target->advancedKeys) {
-        if (context.toasts)
-            context.toasts->show(ToastKind::Error,
-                                 context.tr(QStringLiteral("messages.isExistAdanceKey")));
+    if (!takeDroppedCode(context, row, col, code))
         co_return;
-    }
-    store.updateSelectKeycode(code);
-    store.updateSelectKey(row, col);
     refreshPicked();
     const bool layerSwitch = code >= kFirstLayerSwitchCode && code <= kLastLayerSwitchCode;
     if (!layerSwitch || store.fnLayer() == kTopLayer) {

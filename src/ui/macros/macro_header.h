@@ -1,0 +1,54 @@
+#pragma once
+
+// The recorder's header: an information mark with the editing hint, the default delay switch and
+// field, Clear Data, and the recording toggle. The field's value is remembered between runs; the
+// switch starts off whenever the page is built.
+
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace vantrel::ui {
+
+struct UiContext;
+
+class MacroHeader : public QWidget {
+    Q_OBJECT
+public:
+    explicit MacroHeader(UiContext& context, QWidget* parent = nullptr);
+
+    void setRecording(bool recording);
+    QCheckBox* delaySwitch() const { return m_switch; }
+    QLineEdit* delayField() const { return m_field; }
+    QPushButton* clearButton() const { return m_clear; }
+    QPushButton* recordButton() const { return m_record; }
+    QLabel* infoMark() const { return m_info; }
+
+signals:
+    // The fixed delay to use: 0 is off.
+    void fixedDelayChanged(int ms);
+    void clearRequested();
+    void recordToggled();
+
+private:
+    void onFieldEdited(const QString& text);
+    void onFieldLeft();
+    void takeValue(int ms);
+    void refreshEnabled();
+    void retranslate();
+
+    UiContext& m_context;
+    QLabel* m_info;
+    QLabel* m_delayTitle;
+    QCheckBox* m_switch;
+    QLineEdit* m_field;
+    QLabel* m_unit;
+    QPushButton* m_clear;
+    QPushButton* m_record;
+    bool m_recording = false;
+};
+
+} // namespace vantrel::ui
