@@ -67,7 +67,19 @@ DeviceMacro::DeviceMacro(UiContext& context, QWidget* parent)
                       "#macroRecordButton:checked { background: #3a2226; border-color: #ef6b6b; }"
                       "#macroGridScroll { background: #1b1c20; border: 1px solid #2f3035;"
                       " border-radius: 8px; }"
-                      "#macroGrid { padding: 8px; }")
+                      "#macroGrid { padding: 8px; }"
+                      "QLineEdit { background: #292a2e; border: 1px solid #707070;"
+                      " border-radius: 6px; padding: 3px 6px; color: #e6e7ea; }"
+                      "QLineEdit:focus { border-color: %1; }"
+                      "QLineEdit:disabled { color: #6a6c72; border-color: #45474d; }"
+                      "QRadioButton { spacing: 8px; }"
+                      "QRadioButton::indicator { width: 14px; height: 14px; border-radius: 8px;"
+                      " border: 1px solid #707070; background: #292a2e; }"
+                      "QRadioButton::indicator:checked { border-color: %1; background:"
+                      " qradialgradient(cx:0.5, cy:0.5, radius:0.5, fx:0.5, fy:0.5,"
+                      " stop:0 %1, stop:0.5 %1, stop:0.6 #292a2e, stop:1 #292a2e); }"
+                      "QRadioButton::indicator:disabled { border-color: #45474d; }"
+                      "QRadioButton:disabled { color: #6a6c72; }")
                       .arg(QString::fromLatin1(kAccentColour)));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

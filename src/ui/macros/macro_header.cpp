@@ -1,10 +1,10 @@
 #include "ui/macros/macro_header.h"
 
 #include "ui/macros/macro_glyphs.h"
+#include "ui/macros/toggle_switch.h"
 #include "ui/toast.h"
 #include "ui/window_context.h"
 
-#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,7 +34,7 @@ MacroHeader::MacroHeader(UiContext& context, QWidget* parent)
     m_delayTitle = new QLabel(this);
     m_delayTitle->setObjectName(QStringLiteral("fieldLabel"));
     layout->addWidget(m_delayTitle);
-    m_switch = new QCheckBox(this);
+    m_switch = new ToggleSwitch(this);
     m_switch->setObjectName(QStringLiteral("macroDelaySwitch"));
     layout->addWidget(m_switch);
     m_field = new QLineEdit(this);
@@ -59,7 +59,7 @@ MacroHeader::MacroHeader(UiContext& context, QWidget* parent)
     m_record->setCheckable(true);
     layout->addWidget(m_record);
 
-    connect(m_switch, &QCheckBox::toggled, this, [this](bool on) {
+    connect(m_switch, &ToggleSwitch::toggled, this, [this](bool on) {
         refreshEnabled();
         if (!on) {
             emit fixedDelayChanged(0);

@@ -6,7 +6,6 @@
 
 #include <QWidget>
 
-class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -14,6 +13,7 @@ class QPushButton;
 namespace vantrel::ui {
 
 struct UiContext;
+class ToggleSwitch;
 
 class MacroHeader : public QWidget {
     Q_OBJECT
@@ -21,7 +21,7 @@ public:
     explicit MacroHeader(UiContext& context, QWidget* parent = nullptr);
 
     void setRecording(bool recording);
-    QCheckBox* delaySwitch() const { return m_switch; }
+    ToggleSwitch* delaySwitch() const { return m_switch; }
     QLineEdit* delayField() const { return m_field; }
     QPushButton* clearButton() const { return m_clear; }
     QPushButton* recordButton() const { return m_record; }
@@ -43,7 +43,7 @@ private:
     UiContext& m_context;
     QLabel* m_info;
     QLabel* m_delayTitle;
-    QCheckBox* m_switch;
+    ToggleSwitch* m_switch;
     QLineEdit* m_field;
     QLabel* m_unit;
     QPushButton* m_clear;

@@ -149,8 +149,10 @@ void MacroModeSelect::retranslate() {
     const QString times = m_context.tr(QStringLiteral("messages.macroTimes"));
     for (int mode = 0; mode < kClickModes; ++mode) {
         m_choices[std::size_t(mode)]->setText(lead);
+        // The two texts meet with a space each; one is enough.
         m_tails[std::size_t(mode)]->setText(
-            times + m_context.tr(QString::fromLatin1(kClickEffects[std::size_t(mode)])));
+            (times + m_context.tr(QString::fromLatin1(kClickEffects[std::size_t(mode)])))
+                .simplified());
     }
     for (int hold = 0; hold < 2; ++hold)
         m_choices[std::size_t(kClickModes + hold)]->setText(
