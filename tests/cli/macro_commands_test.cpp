@@ -50,4 +50,47 @@ TEST_F(MacroCommands, HoldModesRepeatWhileHeld) {
     EXPECT_TRUE(text.out.contains("repeat while held")) << text.out.toStdString();
 }
 
+// CODE:down|up:10 actions, pressing and releasing A.
+QString actionList(int count) {
+    QStringList items;
+    for (int i = 0; i < count; ++i)
+        items << (i % 2 == 0 ? QStringLiteral("4:down:10") : QStringLiteral("4:up:10"));
+    return items.join(',');
+}
+
+TEST_F(MacroCommands, ListShowsEverySlotAndTheBudget) {
+    run({"macro", "set", "3", "--mode", "2", "--repeat", "5", "--actions", actionList(6)});
+    const QJsonObject list = json({"macro", "list"}).toObject();
+    const QJsonArray macros = list["macros"].toArray();
+    ASSERT_EQ(macros.size(), 32); // the virtual keyboard's slots
+    EXPECT_EQ(macros[3].toObject()["actNum"].toInt(), 6);
+    EXPECT_EQ(macros[3].toObject()["mode"].toInt(), 2);
+    EXPECT_EQ(macros[3].toObject()["repNum"].toInt(), 5);
+    EXPECT_EQ(list["actionsInUse"].toInt(), 6);
+    EXPECT_EQ(list["macroNumber"].toInt(), 1600);
+
+    const CliRun text = run({"macro", "list"});
+    EXPECT_TRUE(text.out.contains("Macro 3: in use, mode 2, repeat 5, 6 actions\n"))
+        << text.out.toStdString();
+    EXPECT_TRUE(text.out.contains("Actions in use: 6 of 1600")) << text.out.toStdString();
+}
+
+TEST_F(MacroCommands, SetRefusesAMacroOverTheBudgetAndWritesNothing) {
+    ASSERT_EQ(run({"macro", "set", "0", "--mode", "0", "--actions", actionList(1590)}).exitCode, 0);
+    const CliRun refused =
+        run({"--trace", "macro", "set", "1", "--mode", "0", "--actions", actionList(20)});
+    // Refused input after the slots were read: status 1, as for any refusal after talking to the
+    // keyboard.
+    EXPECT_EQ(refused.exitCode, 1) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(
+        "The macros together may hold at most 1600 actions; delete some macro actions first."))
+        << refused.err.toStdString();
+    EXPECT_FALSE(refused.err.contains("-> [0] 07 02")) << refused.err.toStdString();
+    EXPECT_FALSE(refused.err.contains("-> [0] 07 04")) << refused.err.toStdString();
+
+    // Slot 0 edited in place may take the whole budget: its own 1590 actions are not counted.
+    EXPECT_EQ(run({"macro", "set", "0", "--mode", "0", "--actions", actionList(1600)}).exitCode, 0);
+    EXPECT_EQ(json({"macro", "list"}).toObject()["actionsInUse"].toInt(), 1600);
+}
+
 } // namespace
