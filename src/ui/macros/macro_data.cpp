@@ -74,6 +74,12 @@ MacroData::~MacroData() {
 }
 
 void MacroData::refresh() {
+    // No cards are built while hidden (the window may be closing): the next show builds them.
+    if (!isVisible()) {
+        m_stale = true;
+        return;
+    }
+    m_stale = false;
     const double scale = PaletteKey::scale();
     m_scroll->setMaximumHeight(qRound(kGridDesignHeight * std::max(scale, 0.6)));
     m_grid->setActions(m_recorder.actions(), std::max(scale, 0.6));
@@ -165,6 +171,12 @@ bool MacroData::eventFilter(QObject* watched, QEvent* event) {
 void MacroData::onApplicationStateChanged(Qt::ApplicationState state) {
     if (state != Qt::ApplicationActive && isRecording())
         interruptRecording();
+}
+
+void MacroData::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_stale)
+        refresh();
 }
 
 bool MacroData::event(QEvent* event) {

@@ -49,6 +49,7 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -69,6 +70,7 @@ private:
     QPointer<QWidget> m_fullScreenWindow;
     Qt::WindowStates m_windowStateBefore;
     bool m_grabbing = false;
+    bool m_stale = true;
 };
 
 } // namespace vantrel::ui
