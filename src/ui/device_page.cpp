@@ -5,8 +5,8 @@
 #include "ui/device_menu.h"
 #include "ui/device_panel.h"
 #include "ui/device_top_bar.h"
-#include "ui/macros/device_macro.h"
 #include "ui/dialogs.h"
+#include "ui/macros/device_macro.h"
 #include "ui/profile_switcher.h"
 #include "ui/window_context.h"
 

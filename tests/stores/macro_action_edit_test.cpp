@@ -29,8 +29,8 @@ TEST(MacroActionEdit, SaveTakesTheFieldsOrSaysWhatIsWrong) {
         {false, 5, 1, "", ActionEditRefusal::TooShort, {}},
     };
     for (const Case& c : cases) {
-        const ActionEditOutcome outcome = saveActionEdit(
-            old, {c.keyEmpty, c.typed, c.status, QString::fromLatin1(c.time)});
+        const ActionEditOutcome outcome =
+            saveActionEdit(old, {c.keyEmpty, c.typed, c.status, QString::fromLatin1(c.time)});
         EXPECT_EQ(outcome.refusal, c.refusal) << c.time;
         if (c.refusal == ActionEditRefusal::None) {
             EXPECT_EQ(outcome.action, c.action) << c.time;
@@ -39,8 +39,8 @@ TEST(MacroActionEdit, SaveTakesTheFieldsOrSaysWhatIsWrong) {
 }
 
 TEST(MacroActionEdit, RepeatCounts) {
-    const std::pair<const char*, int> cleaned[] = {{"", 1},    {"abc", 1},       {"0", 1},
-                                                   {"-5", 1},  {"3.9", 3},       {"9999", 9999},
+    const std::pair<const char*, int> cleaned[] = {{"", 1},         {"abc", 1},  {"0", 1},
+                                                   {"-5", 1},       {"3.9", 3},  {"9999", 9999},
                                                    {"10000", 9999}, {" 42 ", 42}};
     for (const auto& [text, value] : cleaned)
         EXPECT_EQ(cleanRepeatCount(QString::fromLatin1(text)), value) << text;

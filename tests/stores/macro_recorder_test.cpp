@@ -76,8 +76,8 @@ TEST_F(MacroRecorderTest, AFixedDelayGoesOnEveryAction) {
     clock.advance(900);
     recorder.keyUp(kKeyA, kA);
     recorder.keyUp(kKeyB, kB);
-    EXPECT_EQ(recorder.actions(), (std::vector<MacroAction>{down(kA, 50), down(kB, 50),
-                                                            up(kA, 50), up(kB, 50)}));
+    EXPECT_EQ(recorder.actions(),
+              (std::vector<MacroAction>{down(kA, 50), down(kB, 50), up(kA, 50), up(kB, 50)}));
 }
 
 TEST_F(MacroRecorderTest, FixedDelayValues) {
@@ -104,9 +104,9 @@ TEST_F(MacroRecorderTest, LosingTheKeyboardReleasesHeldKeysWithTheCodesOfTheirPr
     recorder.keyDown(kRightCtrlKey, kRightCtrl);
     clock.advance(60);
     recorder.stop(); // the window lost the focus
-    EXPECT_EQ(recorder.actions(), (std::vector<MacroAction>{down(kLeftShift, 40),
-                                                            down(kRightCtrl, 60),
-                                                            up(kLeftShift, 0), up(kRightCtrl, 10)}));
+    EXPECT_EQ(recorder.actions(),
+              (std::vector<MacroAction>{down(kLeftShift, 40), down(kRightCtrl, 60),
+                                        up(kLeftShift, 0), up(kRightCtrl, 10)}));
     EXPECT_FALSE(recorder.isRecording());
     EXPECT_FALSE(recorder.holdsKeys());
     ASSERT_EQ(confirmed.size(), 1u);
@@ -163,11 +163,9 @@ TEST_F(MacroRecorderTest, EditingDeletingMovingAndClearingConfirmTheWholeList) {
     recorder.load({down(kA, 20), up(kA, 30), down(kB, 40)});
     recorder.beginEdit(1);
     recorder.finishEdit(up(kB, 99));
-    EXPECT_EQ(confirmed.back(),
-              (std::vector<MacroAction>{down(kA, 20), up(kB, 99), down(kB, 40)}));
+    EXPECT_EQ(confirmed.back(), (std::vector<MacroAction>{down(kA, 20), up(kB, 99), down(kB, 40)}));
     recorder.move(2, 0);
-    EXPECT_EQ(confirmed.back(),
-              (std::vector<MacroAction>{down(kB, 40), down(kA, 20), up(kB, 99)}));
+    EXPECT_EQ(confirmed.back(), (std::vector<MacroAction>{down(kB, 40), down(kA, 20), up(kB, 99)}));
     recorder.remove(1);
     EXPECT_EQ(confirmed.back(), (std::vector<MacroAction>{down(kB, 40), up(kB, 99)}));
     recorder.clear();
@@ -182,8 +180,8 @@ TEST_F(MacroRecorderTest, KeyEventsWhileAnActionIsEditedAreNotRecorded) {
     recorder.insertAfter(1); // releases B first
     recorder.keyDown(kKeyA, kA);
     // The new action follows the card it was asked after; B's release was appended first.
-    EXPECT_EQ(recorder.actions(), (std::vector<MacroAction>{down(kA, 20), down(kB, 0), up(0, 100),
-                                                            up(kB, 10)}));
+    EXPECT_EQ(recorder.actions(),
+              (std::vector<MacroAction>{down(kA, 20), down(kB, 0), up(0, 100), up(kB, 10)}));
     recorder.finishEdit(down(kA, 5));
     EXPECT_TRUE(confirmed.empty()); // still recording
 }

@@ -51,7 +51,8 @@ protected:
     long macroWritesSince(std::size_t first) {
         const std::vector<Bytes> requests = requestsTo(*bench.keyboard());
         const std::vector<Bytes> later(requests.begin() + long(first), requests.end());
-        return countOf(later, {kMacroClass, kSetMacroMode}) + countOf(later, {kMacroClass, kSetMacro});
+        return countOf(later, {kMacroClass, kSetMacroMode}) +
+               countOf(later, {kMacroClass, kSetMacro});
     }
 
     // What the store's write throws, if anything.

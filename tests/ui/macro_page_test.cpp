@@ -105,7 +105,7 @@ TEST_F(MacroPageTest, RecordedKeysAreWrittenWithTheirTimingWhenRecordingEnds) {
     context().appEvents.isRecording.subscribe([&](bool on) { published.push_back(on); });
     toggleRecording();
     ASSERT_TRUE(data()->isRecording());
-    EXPECT_TRUE(config().disableConfig()); // the profile switch and
+    EXPECT_TRUE(config().disableConfig());                         // the profile switch and
     EXPECT_TRUE(config().isDisabled(QStringLiteral("customKey"))); // every other menu are off
     EXPECT_FALSE(macroPage->modeSelect()->choice(0)->isEnabled());
     EXPECT_FALSE(data()->header()->clearButton()->isEnabled());
@@ -141,8 +141,8 @@ TEST_F(MacroPageTest, LosingTheFocusReleasesHeldKeysAndEndsTheRecording) {
     clock.advance(20);
     emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
     EXPECT_FALSE(data()->isRecording());
-    EXPECT_TRUE(storedBecomes(0, {down(kLeftShift, 30), down(kRightCtrl, 20), up(kLeftShift, 0),
-                                  up(kRightCtrl, 10)}));
+    EXPECT_TRUE(storedBecomes(
+        0, {down(kLeftShift, 30), down(kRightCtrl, 20), up(kLeftShift, 0), up(kRightCtrl, 10)}));
     EXPECT_TRUE(config().disabledMenu().isEmpty());
 }
 

@@ -28,7 +28,8 @@ bool fitsMacroBudget(const std::vector<MacroSlot>& macros, int macroId, int newL
 }
 
 std::string macroBudgetRefusal(int macroNumber) {
-    return "The macros together may hold at most " + std::to_string(macroActionBudget(macroNumber)) +
+    return "The macros together may hold at most " +
+           std::to_string(macroActionBudget(macroNumber)) +
            " actions; delete some macro actions first.";
 }
 

@@ -31,8 +31,8 @@ QCoro::Task<void> MacroStore::getMacroAllData(int macroCount, int macroNumber) {
     commit(std::move(data));
 }
 
-QCoro::Task<MacroWriteResult> MacroStore::writeMacro(MacroModeRecord header, std::vector<MacroAction> actions,
-                                         int macroNumber) {
+QCoro::Task<MacroWriteResult>
+MacroStore::writeMacro(MacroModeRecord header, std::vector<MacroAction> actions, int macroNumber) {
     header.actNum = int(actions.size());
     if (!fitsMacroBudget(m_macroData, header.macroId, header.actNum, macroNumber))
         throw Error(ErrorKind::BadInput, macroBudgetRefusal(macroNumber));

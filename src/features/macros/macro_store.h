@@ -35,8 +35,8 @@ public:
     // page. A list that would take the macros together over `macroNumber` (the slot's previous
     // length deducted) is refused (BadInput, macroBudgetRefusal) before anything is sent. On
     // success the slot holds what the keyboard echoed, which is returned.
-    QCoro::Task<MacroWriteResult> writeMacro(MacroModeRecord header, std::vector<MacroAction> actions,
-                                 int macroNumber);
+    QCoro::Task<MacroWriteResult> writeMacro(MacroModeRecord header,
+                                             std::vector<MacroAction> actions, int macroNumber);
     void reset();
 signals:
     void changed();

@@ -11,6 +11,7 @@
 #include "ui/keyboard/system_index.h"
 #include "ui/macros/macro_chip.h"
 #include "ui/macros/macro_data.h"
+#include "ui/macros/macro_header.h"
 #include "ui/macros/macro_mode_select.h"
 #include "ui/theme.h"
 #include "ui/toast.h"
@@ -48,39 +49,38 @@ QFrame* columnCard(QWidget* parent, QLabel* title, QWidget* body) {
 DeviceMacro::DeviceMacro(UiContext& context, QWidget* parent)
     : QWidget(parent), m_context(context), m_recorder(context.clock) {
     setObjectName(QStringLiteral("DeviceMacro"));
-    setStyleSheet(QStringLiteral(
-                      "#macroChip { padding: 0px; }"
-                      "#macroChip:checked, #layerButton:checked { border: 1px solid %1;"
-                      " background: #2e2748; color: #ffffff; }"
-                      "#macroChip:focus, #layerButton:focus { border: 2px solid #ffd24a; }"
-                      "#macroColumnTitle { font-size: 16px; font-weight: 700; color: #ffffff; }"
-                      "#macroSlotName { color: #ffffff; font-weight: 600; }"
-                      "#macroKeyItem { background: #292a2e; border: 1px solid #45474d;"
-                      " border-radius: 6px; }"
-                      "#macroKeyItem:hover { border-color: %1; }"
-                      "#macroItemKey { color: #ffffff; font-weight: 600; }"
-                      "#macroItemDelay { color: #c4c6cc; }"
-                      "#macroPlaceholder { border: 1px dashed %1; border-radius: 6px;"
-                      " background: rgba(124, 92, 255, 40); }"
-                      "#macroEmpty { color: #8c8e95; }"
-                      "#macroRecordButton { color: #ef6b6b; }"
-                      "#macroRecordButton:checked { background: #3a2226; border-color: #ef6b6b; }"
-                      "#macroGridScroll { background: #1b1c20; border: 1px solid #2f3035;"
-                      " border-radius: 8px; }"
-                      "#macroGrid { padding: 8px; }"
-                      "QLineEdit { background: #292a2e; border: 1px solid #707070;"
-                      " border-radius: 6px; padding: 3px 6px; color: #e6e7ea; }"
-                      "QLineEdit:focus { border-color: %1; }"
-                      "QLineEdit:disabled { color: #6a6c72; border-color: #45474d; }"
-                      "QRadioButton { spacing: 8px; }"
-                      "QRadioButton::indicator { width: 14px; height: 14px; border-radius: 8px;"
-                      " border: 1px solid #707070; background: #292a2e; }"
-                      "QRadioButton::indicator:checked { border-color: %1; background:"
-                      " qradialgradient(cx:0.5, cy:0.5, radius:0.5, fx:0.5, fy:0.5,"
-                      " stop:0 %1, stop:0.5 %1, stop:0.6 #292a2e, stop:1 #292a2e); }"
-                      "QRadioButton::indicator:disabled { border-color: #45474d; }"
-                      "QRadioButton:disabled { color: #6a6c72; }")
-                      .arg(QString::fromLatin1(kAccentColour)));
+    setStyleSheet(
+        QStringLiteral("#macroChip { padding: 0px; }"
+                       "#macroChip:checked, #layerButton:checked { border: 1px solid %1;"
+                       " background: #2e2748; color: #ffffff; }"
+                       "#macroChip:focus, #layerButton:focus { border: 2px solid #ffd24a; }"
+                       "#macroColumnTitle { font-size: 16px; font-weight: 700; color: #ffffff; }"
+                       "#macroSlotName { color: #ffffff; font-weight: 600; }"
+                       "#macroKeyItem { background: #292a2e; border: 1px solid #45474d;"
+                       " border-radius: 6px; }"
+                       "#macroKeyItem:hover { border-color: %1; }"
+                       "#macroItemKey { color: #ffffff; font-weight: 600; }"
+                       "#macroItemDelay { color: #c4c6cc; }"
+                       "#macroPlaceholder { border: 1px dashed %1; border-radius: 6px;"
+                       " background: rgba(124, 92, 255, 40); }"
+                       "#macroEmpty { color: #8c8e95; }"
+                       "#macroRecordButton { color: #ef6b6b; }"
+                       "#macroRecordButton:checked { background: #3a2226; border-color: #ef6b6b; }"
+                       "#macroGridScroll { background: #1b1c20; border: 1px solid #2f3035;"
+                       " border-radius: 8px; }"
+                       "QLineEdit { background: #292a2e; border: 1px solid #707070;"
+                       " border-radius: 6px; padding: 3px 6px; color: #e6e7ea; }"
+                       "QLineEdit:focus { border-color: %1; }"
+                       "QLineEdit:disabled { color: #6a6c72; border-color: #45474d; }"
+                       "QRadioButton { spacing: 8px; }"
+                       "QRadioButton::indicator { width: 14px; height: 14px; border-radius: 8px;"
+                       " border: 1px solid #707070; background: #292a2e; }"
+                       "QRadioButton::indicator:checked { border-color: %1; background:"
+                       " qradialgradient(cx:0.5, cy:0.5, radius:0.5, fx:0.5, fy:0.5,"
+                       " stop:0 %1, stop:0.5 %1, stop:0.6 #292a2e, stop:1 #292a2e); }"
+                       "QRadioButton::indicator:disabled { border-color: #45474d; }"
+                       "QRadioButton:disabled { color: #6a6c72; }")
+            .arg(QString::fromLatin1(kAccentColour)));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
@@ -104,20 +104,19 @@ DeviceMacro::DeviceMacro(UiContext& context, QWidget* parent)
     m_chipGrid->setSpacing(8);
     m_chipGrid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_listTitle = new QLabel(this);
-    m_columns->addWidget(columnCard(this, m_listTitle, chips), 0);
+    m_listCard = columnCard(this, m_listTitle, chips);
+    m_columns->addWidget(m_listCard, 0);
 
     m_modeSelect = new MacroModeSelect(context, this);
-    m_columns->addWidget(columnCard(this, nullptr, m_modeSelect), 0);
+    m_columns->addWidget(columnCard(this, nullptr, m_modeSelect), 1);
     connect(m_modeSelect, &MacroModeSelect::changed, this, &DeviceMacro::onModeChanged);
 
     m_data = new MacroData(context, m_recorder, this);
     m_recordTitle = new QLabel(this);
-    m_columns->addWidget(columnCard(this, m_recordTitle, m_data), 1);
+    m_columns->addWidget(columnCard(this, m_recordTitle, m_data), 2);
     connect(m_data, &MacroData::recordingChanged, this, &DeviceMacro::onRecordingChanged);
 
-    m_recorder.onConfirm = [this](const std::vector<MacroAction>& actions) {
-        writeSlot(actions);
-    };
+    m_recorder.onConfirm = [this](const std::vector<MacroAction>& actions) { writeSlot(actions); };
     connect(&context.session.macro(), &MacroStore::changed, this, &DeviceMacro::onStoreChanged);
     connect(&context.session.global(), &GlobalStore::changed, this, &DeviceMacro::rebuildChips);
     connect(&context.catalogue, &i18n::MessageCatalogue::localeChanged, this,
@@ -229,11 +228,10 @@ QCoro::Task<void> DeviceMacro::writeSlot(std::vector<MacroAction> actions) {
     header.actNum = int(actions.size());
     if (!fitsMacroBudget(store.macroData(), m_slot, header.actNum, macroNumber)) {
         if (context.toasts)
-            context.toasts->show(
-                ToastKind::Error,
-                context.catalogue.translate(QStringLiteral("messages.macroBudgetExceeded"),
-                                            {{QStringLiteral("n"),
-                                              macroActionBudget(macroNumber)}}));
+            context.toasts->show(ToastKind::Error,
+                                 context.catalogue.translate(
+                                     QStringLiteral("messages.macroBudgetExceeded"),
+                                     {{QStringLiteral("n"), macroActionBudget(macroNumber)}}));
         co_return;
     }
     const auto written =
@@ -277,7 +275,12 @@ void DeviceMacro::hideEvent(QHideEvent* event) {
 
 void DeviceMacro::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    arrange(width() < kNarrowWidth);
+    // Side by side only where every column fits with its sentences unwrapped.
+    constexpr int kCardMargins = 2 * 16;
+    const int wideNeed = m_listCard->sizeHint().width() + m_modeSelect->wideWidth() +
+                         m_data->header()->minimumSizeHint().width() + 3 * kCardMargins +
+                         2 * m_columns->spacing();
+    arrange(width() < std::max(kNarrowWidth, wideNeed));
 }
 
 void DeviceMacro::arrange(bool narrow) {
@@ -285,6 +288,7 @@ void DeviceMacro::arrange(bool narrow) {
         return;
     m_narrow = narrow;
     m_columns->setDirection(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    m_modeSelect->setCompact(narrow);
 }
 
 void DeviceMacro::retranslate() {

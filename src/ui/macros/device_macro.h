@@ -74,6 +74,7 @@ private:
     KeyboardFrame* m_frame;
     KeyboardHint* m_hint;
     QBoxLayout* m_columns;
+    QWidget* m_listCard;
     QLabel* m_listTitle;
     QLabel* m_recordTitle;
     QGridLayout* m_chipGrid;

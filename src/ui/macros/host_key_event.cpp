@@ -27,8 +27,8 @@ keys::QtKeyInput qtKeyInputOf(const QKeyEvent& event) {
     input.nativeVirtualKey = event.nativeVirtualKey();
     input.nativeScanCode = event.nativeScanCode();
     input.modifiers = int(event.modifiers());
-    input.native = nativeOverride().value_or(
-        keys::nativeKeysOfPlatform(QGuiApplication::platformName()));
+    input.native =
+        nativeOverride().value_or(keys::nativeKeysOfPlatform(QGuiApplication::platformName()));
     return input;
 }
 

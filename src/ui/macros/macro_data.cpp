@@ -17,8 +17,8 @@
 namespace vantrel::ui {
 
 namespace {
-// The grid scrolls within this height (design pixels) so that the page stays in view.
-constexpr int kGridDesignHeight = 300;
+// The grid shows this many rows of cards and scrolls for more, so that the page stays in view.
+constexpr int kGridRows = 6;
 } // namespace
 
 MacroData::MacroData(UiContext& context, MacroRecorder& recorder, QWidget* parent)
@@ -80,9 +80,10 @@ void MacroData::refresh() {
         return;
     }
     m_stale = false;
-    const double scale = PaletteKey::scale();
-    m_scroll->setMaximumHeight(qRound(kGridDesignHeight * std::max(scale, 0.6)));
-    m_grid->setActions(m_recorder.actions(), std::max(scale, 0.6));
+    const double scale = std::max(PaletteKey::scale(), 0.6);
+    m_grid->setActions(m_recorder.actions(), scale);
+    const int frame = 2 * m_scroll->frameWidth();
+    m_scroll->setFixedHeight(kGridRows * m_grid->rowHeight() + frame);
     m_grid->setReorderEnabled(!m_recorder.editingIndex());
     retranslate();
     if (isRecording())

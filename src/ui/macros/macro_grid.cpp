@@ -84,6 +84,10 @@ QSize MacroGrid::cellSize() const {
             qRound(MacroKeyItem::kDesignSize.height() * m_scale)};
 }
 
+int MacroGrid::rowHeight() const {
+    return cellSize().height() + kGap;
+}
+
 int MacroGrid::columnsFor(int width) const {
     return std::max(1, (width + kGap) / (cellSize().width() + kGap));
 }
@@ -114,13 +118,15 @@ void MacroGrid::resizeEvent(QResizeEvent* event) {
 void MacroGrid::relayout() {
     m_empty->setGeometry(rect());
     const int columns = columnsFor(width());
-    const QSize cell = cellSize();
+    // The cards of a row share the whole width.
+    const QSize cell(std::max(cellSize().width(), (width() - (columns - 1) * kGap) / columns),
+                     cellSize().height());
     int place = 0;
     auto position = [&](QWidget* widget) {
         const int row = place / columns;
         const int col = place % columns;
-        widget->setGeometry(col * (cell.width() + kGap), row * (cell.height() + kGap),
-                            cell.width(), cell.height());
+        widget->setFixedSize(cell);
+        widget->move(col * (cell.width() + kGap), row * (cell.height() + kGap));
         ++place;
     };
     for (int i = 0; i < cardCount(); ++i) {
@@ -143,8 +149,9 @@ void MacroGrid::relayout() {
 int MacroGrid::dropIndexAt(QPoint point) const {
     const int columns = columnsFor(width());
     const QSize cell = cellSize();
+    const int cellWidth = std::max(cell.width(), (width() - (columns - 1) * kGap) / columns);
     const int row = std::max(0, point.y() / (cell.height() + kGap));
-    const int col = std::clamp(point.x() / (cell.width() + kGap), 0, columns - 1);
+    const int col = std::clamp(point.x() / (cellWidth + kGap), 0, columns - 1);
     return std::clamp(row * columns + col, 0, std::max(0, cardCount() - 1));
 }
 

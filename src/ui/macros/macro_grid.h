@@ -32,6 +32,8 @@ public:
     MacroKeyItem* card(int index) const;
     // Where a drop at `point` would put the action (0 … count − 1).
     int dropIndexAt(QPoint point) const;
+    // One row of cards with the gap below it.
+    int rowHeight() const;
     std::optional<int> placeholderIndex() const { return m_placeholderAt; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -5,6 +5,7 @@
 #include "ui/toast.h"
 #include "ui/window_context.h"
 
+#include <QBoxLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,14 +22,20 @@ constexpr int kInfoSize = 18;
 MacroHeader::MacroHeader(UiContext& context, QWidget* parent)
     : QWidget(parent), m_context(context) {
     setObjectName(QStringLiteral("macroHeader"));
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    // The delay settings, then the buttons: one row, or two on a narrow page.
+    m_layout = new QBoxLayout(QBoxLayout::LeftToRight, this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(8);
+    auto* layout = new QHBoxLayout;
     layout->setSpacing(8);
+    m_layout->addLayout(layout);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
 
     m_info = new QLabel(this);
     m_info->setObjectName(QStringLiteral("macroInfo"));
-    m_info->setPixmap(macroGlyph(MacroGlyph::Info, kInfoSize, QColor(0xa6, 0xa8, 0xad),
-                                 devicePixelRatioF()));
+    m_info->setPixmap(
+        macroGlyph(MacroGlyph::Info, kInfoSize, QColor(0xa6, 0xa8, 0xad), devicePixelRatioF()));
     layout->addWidget(m_info);
 
     m_delayTitle = new QLabel(this);
@@ -53,11 +60,13 @@ MacroHeader::MacroHeader(UiContext& context, QWidget* parent)
 
     m_clear = new QPushButton(this);
     m_clear->setObjectName(QStringLiteral("macroClearButton"));
-    layout->addWidget(m_clear);
+    buttons->addStretch(1);
+    buttons->addWidget(m_clear);
     m_record = new QPushButton(this);
     m_record->setObjectName(QStringLiteral("macroRecordButton"));
     m_record->setCheckable(true);
-    layout->addWidget(m_record);
+    buttons->addWidget(m_record);
+    m_layout->addLayout(buttons);
 
     connect(m_switch, &ToggleSwitch::toggled, this, [this](bool on) {
         refreshEnabled();
@@ -79,6 +88,39 @@ MacroHeader::MacroHeader(UiContext& context, QWidget* parent)
             &MacroHeader::retranslate);
     refreshEnabled();
     retranslate();
+}
+
+void MacroHeader::setCompact(bool compact) {
+    const auto direction = compact ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+    if (m_layout->direction() != direction)
+        m_layout->setDirection(direction);
+}
+
+int MacroHeader::oneRowWidth() const {
+    return settingsWidth() + m_clear->sizeHint().width() + m_record->sizeHint().width() +
+           3 * m_layout->spacing();
+}
+
+int MacroHeader::settingsWidth() const {
+    int width = 0;
+    for (const QWidget* part :
+         {static_cast<const QWidget*>(m_info), static_cast<const QWidget*>(m_delayTitle),
+          static_cast<const QWidget*>(m_switch), static_cast<const QWidget*>(m_field),
+          static_cast<const QWidget*>(m_unit)})
+        width += part->sizeHint().width();
+    return width + 4 * m_layout->spacing();
+}
+
+QSize MacroHeader::minimumSizeHint() const {
+    // The two-row arrangement is the narrowest; a wider place takes one row (resizeEvent).
+    const int buttons =
+        m_clear->sizeHint().width() + m_record->sizeHint().width() + m_layout->spacing();
+    return {std::max(settingsWidth(), buttons), QWidget::minimumSizeHint().height()};
+}
+
+void MacroHeader::resizeEvent(QResizeEvent* event) {
+    setCompact(width() < oneRowWidth());
+    QWidget::resizeEvent(event);
 }
 
 void MacroHeader::setRecording(bool recording) {

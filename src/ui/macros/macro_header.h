@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+class QBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -21,6 +22,7 @@ public:
     explicit MacroHeader(UiContext& context, QWidget* parent = nullptr);
 
     void setRecording(bool recording);
+    QSize minimumSizeHint() const override;
     ToggleSwitch* delaySwitch() const { return m_switch; }
     QLineEdit* delayField() const { return m_field; }
     QPushButton* clearButton() const { return m_clear; }
@@ -33,7 +35,14 @@ signals:
     void clearRequested();
     void recordToggled();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // The buttons go below the delay settings when one row does not fit.
+    void setCompact(bool compact);
+    int oneRowWidth() const;
+    int settingsWidth() const;
     void onFieldEdited(const QString& text);
     void onFieldLeft();
     void takeValue(int ms);
@@ -41,6 +50,7 @@ private:
     void retranslate();
 
     UiContext& m_context;
+    QBoxLayout* m_layout;
     QLabel* m_info;
     QLabel* m_delayTitle;
     ToggleSwitch* m_switch;

@@ -45,8 +45,8 @@ MacroKeyItem::MacroKeyItem(int index, const MacroAction& action, double scale, Q
 
     const bool down = action.status == 1;
     auto* direction = new QLabel(this);
-    direction->setPixmap(macroGlyph(down ? MacroGlyph::ChevronsDown : MacroGlyph::ChevronsUp,
-                                    glyph, down ? kDownColour : kUpColour, devicePixelRatioF()));
+    direction->setPixmap(macroGlyph(down ? MacroGlyph::ChevronsDown : MacroGlyph::ChevronsUp, glyph,
+                                    down ? kDownColour : kUpColour, devicePixelRatioF()));
     direction->setObjectName(down ? QStringLiteral("macroItemDown")
                                   : QStringLiteral("macroItemUp"));
     layout->addWidget(direction);

@@ -92,6 +92,24 @@ MacroModeSelect::MacroModeSelect(UiContext& context, QWidget* parent)
     retranslate();
 }
 
+int MacroModeSelect::wideWidth() const {
+    int widest = 0;
+    for (int mode = 0; mode < kModeCount; ++mode) {
+        int width = m_choices[std::size_t(mode)]->sizeHint().width();
+        if (QLabel* tail = m_tails[std::size_t(mode)])
+            width += m_fields[std::size_t(mode)]->width() +
+                     tail->fontMetrics().horizontalAdvance(tail->text()) + 16;
+        widest = std::max(widest, width);
+    }
+    return widest;
+}
+
+void MacroModeSelect::setCompact(bool compact) {
+    for (QLabel* tail : m_tails)
+        if (tail)
+            tail->setWordWrap(compact);
+}
+
 void MacroModeSelect::setSlotName(const QString& name) {
     m_slotName->setText(name);
 }

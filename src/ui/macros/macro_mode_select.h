@@ -23,6 +23,10 @@ public:
     explicit MacroModeSelect(UiContext& context, QWidget* parent = nullptr);
 
     void setSlotName(const QString& name);
+    // On a narrow page the end of a sentence may wrap.
+    void setCompact(bool compact);
+    // The width the choices take with no sentence wrapped.
+    int wideWidth() const;
     // The slot's mode and stored repeat count (0 and 65535 show as 1).
     void setMode(int mode, int repNum);
     int mode() const;
@@ -49,9 +53,9 @@ private:
     QLabel* m_modeTitle;
     QButtonGroup* m_group;
     std::array<QRadioButton*, kModeCount> m_choices{};
-    std::array<QLineEdit*, kModeCount> m_fields{};   // click modes only
-    std::array<QLabel*, kModeCount> m_dashes{};      // click modes only
-    std::array<QLabel*, kModeCount> m_tails{};       // "，re-click: ignored" …
+    std::array<QLineEdit*, kModeCount> m_fields{}; // click modes only
+    std::array<QLabel*, kModeCount> m_dashes{};    // click modes only
+    std::array<QLabel*, kModeCount> m_tails{};     // "，re-click: ignored" …
     int m_repeat = 1;
 };
 

@@ -23,7 +23,8 @@ void ToggleSwitch::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
     const double radius = track.height() / 2;
-    QColor fill = isChecked() ? QColor(QString::fromLatin1(kAccentColour)) : QColor(0x45, 0x47, 0x4d);
+    QColor fill =
+        isChecked() ? QColor(QString::fromLatin1(kAccentColour)) : QColor(0x45, 0x47, 0x4d);
     if (!isEnabled())
         fill = fill.darker(160);
     painter.setPen(hasFocus() ? QPen(QColor(0xff, 0xd2, 0x4a), 1.5) : Qt::NoPen);
