@@ -3,6 +3,7 @@
 
 #include "device/clock.h"
 #include "features/macros/macro_recorder.h"
+#include "support/macro_actions.h"
 
 #include <gtest/gtest.h>
 
@@ -11,22 +12,17 @@
 namespace vantrel {
 namespace {
 
-constexpr int kA = 4;
-constexpr int kB = 5;
-constexpr int kLeftShift = 225;
-constexpr int kRightCtrl = 228;
+using test::down;
+using test::up;
+constexpr int kA = test::kMacroCodeA;
+constexpr int kB = test::kMacroCodeB;
+constexpr int kLeftShift = test::kMacroLeftShift;
+constexpr int kRightCtrl = test::kMacroRightCtrl;
 // Ids of the physical keys (any distinct numbers).
 constexpr int kKeyA = 38;
 constexpr int kKeyB = 56;
 constexpr int kShiftKey = 50;
 constexpr int kRightCtrlKey = 105;
-
-MacroAction down(int code, int delay) {
-    return {1, delay, code};
-}
-MacroAction up(int code, int delay) {
-    return {0, delay, code};
-}
 
 class MacroRecorderTest : public ::testing::Test {
 protected:

@@ -5,6 +5,7 @@
 #include "custom_key_fixture.h"
 
 #include "features/macros/macro_budget.h"
+#include "support/macro_actions.h"
 #include "support/virtual_time.h"
 #include "ui/macros/device_macro.h"
 #include "ui/macros/host_key_event.h"
@@ -25,20 +26,15 @@
 namespace vantrel::ui {
 namespace {
 
-constexpr int kCodeA = 4;
-constexpr int kLeftShift = 225;
-constexpr int kRightCtrl = 228;
+using test::down;
+using test::up;
+constexpr int kCodeA = test::kMacroCodeA;
+constexpr int kLeftShift = test::kMacroLeftShift;
+constexpr int kRightCtrl = test::kMacroRightCtrl;
 // XKB key codes (evdev + 8) of the physical keys.
 constexpr quint32 kXkbA = 38;
 constexpr quint32 kXkbLeftShift = 50;
 constexpr quint32 kXkbRightCtrl = 105;
-
-MacroAction down(int code, int delay) {
-    return {1, delay, code};
-}
-MacroAction up(int code, int delay) {
-    return {0, delay, code};
-}
 
 class MacroPageTest : public CustomKeyPageTest {
 protected:
