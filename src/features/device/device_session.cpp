@@ -36,9 +36,9 @@ QString failureText(const std::exception_ptr& error) {
 
 DeviceSession::DeviceSession(DeviceSdk& sdk, Clock& clock, QObject* parent)
     : QObject(parent), m_sdk(sdk), m_clock(clock), m_device(sdk), m_global(sdk), m_keyboard(sdk),
-      m_performance(sdk), m_highLevelKey(sdk), m_macro(sdk), m_lighting(sdk), m_displayer(sdk),
-      m_voice(sdk), m_handle(sdk), m_threeMode(sdk), m_calibration(m_performance, sdk, clock),
-      m_onlineUpdate(m_device) {
+      m_performance(sdk), m_highLevelKey(sdk, m_keyboard), m_macro(sdk), m_lighting(sdk),
+      m_displayer(sdk), m_voice(sdk), m_handle(sdk), m_threeMode(sdk),
+      m_calibration(m_performance, sdk, clock), m_onlineUpdate(m_device) {
     connect(&m_device, &DeviceStore::disconnected, this, &DeviceSession::onDisconnected);
     connect(&m_performance, &PerformanceStore::travelsStored, this,
             &DeviceSession::takeOverTravels);

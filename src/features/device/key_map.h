@@ -2,7 +2,7 @@
 
 // The in-memory key map: one record per grid position with the data other features attach.
 
-#include "protocol/higher_key_records.h"
+#include "features/advanced_keys/advanced_key_entries.h"
 #include "protocol/key_records.h"
 #include "protocol/lighting_records.h"
 #include "protocol/performance_records.h"
@@ -36,8 +36,8 @@ struct KeyRecord {
     int keyValue = kUnknownKeyCode;
     LedColor customLight;
     TravelRecord performance;
-    // The advanced key bound here, none when the position has none.
-    std::optional<HigherKeyRecord> advancedKeys;
+    // The advanced functions read for this position and the one in force.
+    AdvancedKeys advancedKeys;
     CustomKeys customKeys;
     bool operator==(const KeyRecord&) const = default;
 };

@@ -82,12 +82,13 @@ QCoro::Task<KeyboardLayout> KeyboardStore::getKeyLayout(int layer,
                 record.performance = travels[next++];
         layout.push_back(std::move(records));
     }
-    setKeyboardLayout(layout);
-    if (advancedKeys) {
-        layout = co_await advancedKeys->getHighLevelKeys(std::move(layout));
-        setKeyboardLayout(layout);
-    }
-    co_return layout;
+    setKeyboardLayout(std::move(layout));
+    // The advanced key store refreshes the map just installed (it is this store's model).
+    if (advancedKeys)
+        co_await advancedKeys->getHighLevelKeys();
+    // A copy made here: GCC 12 moves from a member named alone in `co_return`.
+    KeyboardLayout installed = m_keyboardLayout;
+    co_return installed;
 }
 
 QCoro::Task<void> KeyboardStore::getDefaultKeyLayout() {

@@ -4,6 +4,7 @@
 
 #include "device/device_sdk.h"
 #include "device/flow_owner.h"
+#include "features/advanced_keys/key_map_model.h"
 #include "features/device/key_map.h"
 
 #include <QObject>
@@ -24,7 +25,7 @@ struct SelectKey {
     std::optional<int> keycode;
 };
 
-class KeyboardStore : public QObject {
+class KeyboardStore : public QObject, public KeyMapModel {
     Q_OBJECT
 public:
     KeyboardStore(DeviceSdk& sdk, QObject* parent = nullptr);
@@ -56,6 +57,9 @@ public:
     // positions; positions outside the map are skipped.
     void storeTravels(const std::vector<std::pair<std::pair<int, int>, TravelRecord>>& records);
     void setKeyboardLayout(KeyboardLayout layout);
+    // The advanced key store's view of the key map.
+    const KeyboardLayout& keyMap() const override { return m_keyboardLayout; }
+    void installKeyMap(KeyboardLayout layout) override { setKeyboardLayout(std::move(layout)); }
     void clearSelection();
     void setActiveKeys(const QStringList& keys);
     void reset();

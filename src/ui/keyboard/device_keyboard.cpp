@@ -198,7 +198,7 @@ KeyCapMarks DeviceKeyboard::capMarks(int row, int col) const {
             entry.defaultKeycode != kUnknownKeyCode && entry.defaultKeycode != entry.bindKeyValue;
     }
     if (m_rules.showsAdvancedKeyBadges() && m_layer == 0 && key->advancedKeys)
-        marks.badge = advancedKeyBadge(key->advancedKeys->mode());
+        marks.badge = advancedKeyBadge(key->advancedKeys.advancedType);
     return marks;
 }
 
