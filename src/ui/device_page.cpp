@@ -1,5 +1,6 @@
 #include "ui/device_page.h"
 
+#include "ui/advanced_keys/advanced_key_page.h"
 #include "ui/custom_key/device_config_custom_key.h"
 #include "ui/custom_key/palette_key.h"
 #include "ui/device_menu.h"
@@ -156,6 +157,9 @@ QWidget* DevicePage::pageFor(const QString& key) {
         layout->addWidget(new DeviceConfigCustomKey(m_context, page), 1);
     } else if (key == QLatin1String("macro")) {
         layout->addWidget(new DeviceMacro(m_context, page), 1);
+    } else if (key == QLatin1String("highLevelKey")) {
+        // The page scrolls inside itself: it takes the whole height.
+        layout->addWidget(new AdvancedKeyPage(m_context, page), 1);
     } else {
         auto* notice = new QLabel(page);
         notice->setObjectName(QStringLiteral("pageNotice"));
@@ -163,7 +167,8 @@ QWidget* DevicePage::pageFor(const QString& key) {
         layout->addWidget(notice);
         m_notices.append(notice);
     }
-    layout->addStretch(1);
+    if (key != QLatin1String("highLevelKey"))
+        layout->addStretch(1);
     m_pages->addWidget(page);
     m_pageByKey.insert(key, page);
     m_titleByKey.insert(key, title);
