@@ -84,10 +84,10 @@ TEST_F(CustomKeyDragTest, DropOnAKeyWithAnAdvancedKeyIsRefused) {
     ASSERT_NE(page, nullptr);
     const auto target = positionOf(kKeyA);
     KeyboardLayout layout = store().keyboardLayout();
-    KeyRecord& key = layout[std::size_t(target.first)][std::size_t(target.second)];
-    key.advancedKeys.bind(
+    KeyRecord& record = layout[std::size_t(target.first)][std::size_t(target.second)];
+    record.advancedKeys.bind(
         HigherKeyRecord{target.first, target.second, HigherKeyData(std::in_place_index<1>)},
-        key.keyValue);
+        record.keyValue);
     store().setKeyboardLayout(layout);
     EXPECT_EQ(page->keyboard()->capMarks(target.first, target.second).badge, QStringLiteral("DKS"));
     aimAtCap(driver, page, target);
