@@ -5,6 +5,8 @@
 #include "cli/cli_session.h"
 #include "cli/command_registry.h"
 #include "cli/enum_names.h"
+#include "features/advanced_keys/high_level_key_store.h"
+#include "features/device/keyboard_store.h"
 #include "protocol/enums.h"
 
 #include <QJsonArray>
@@ -160,6 +162,47 @@ QCoro::Task<int> advGet(CliContext& ctx) {
         co_return kExitOk;
     }
     printRecord(ctx.out, *record);
+    co_return kExitOk;
+}
+
+// Every bound key, through the advanced key store's refresh over the main layer's key map (a
+// position without a code is not read).
+QCoro::Task<int> advList(CliContext& ctx) {
+    const CommandArgs args(ctx.args, {});
+    args.requireCount(0, 0);
+    co_await ctx.session.connect();
+    DeviceSdk& sdk = ctx.session.sdk();
+
+    KeyboardLayout layout;
+    for (int row = 0; row < kKeyRows; ++row) {
+        const std::vector<int> codes =
+            (co_await sdk.keyController().getKeyLayout(0, row)).keyboardLayout;
+        std::vector<KeyRecord> records(static_cast<std::size_t>(kKeyCols));
+        for (int col = 0; col < kKeyCols; ++col) {
+            records[std::size_t(col)].row = row;
+            records[std::size_t(col)].col = col;
+            records[std::size_t(col)].keyValue =
+                col < int(codes.size()) ? codes[std::size_t(col)] : 0;
+        }
+        layout.push_back(std::move(records));
+    }
+    KeyboardStore keyboard(sdk);
+    keyboard.setKeyboardLayout(std::move(layout));
+    HighLevelKeyStore advancedKeys(sdk, keyboard);
+    co_await advancedKeys.getHighLevelKeys();
+
+    QJsonArray json;
+    QStringList lines;
+    for (const auto& row : keyboard.keyboardLayout())
+        for (const KeyRecord& key : row)
+            if (const HigherKeyRecord* record = key.advancedKeys.current()) {
+                json.append(recordJson(*record));
+                lines << recordText(*record);
+            }
+    lines << (json.isEmpty()
+                  ? QStringLiteral("No key has an advanced function.")
+                  : QStringLiteral("%1 keys have an advanced function.").arg(json.size()));
+    ctx.out.result(json, lines.join(QLatin1Char('\n')));
     co_return kExitOk;
 }
 
@@ -358,6 +401,9 @@ QCoro::Task<int> advSet(CliContext& ctx) {
 void registerAdvCommands(CommandRegistry& registry) {
     registry.add({QStringLiteral("adv get"), QStringLiteral("ROW-COL"),
                   QStringLiteral("Show the advanced function of a key."), false, advGet});
+    registry.add({QStringLiteral("adv list"), QString(),
+                  QStringLiteral("List every key that has an advanced function, with its kind."),
+                  false, advList});
     registry.add({QStringLiteral("adv delete"), QStringLiteral("ROW-COL"),
                   QStringLiteral("Remove the advanced function of a key (of a pair: delete both "
                                  "keys)."),

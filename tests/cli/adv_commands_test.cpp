@@ -88,3 +88,29 @@ TEST_F(AdvCommands, RapidStrikePairIsStoredOnBothKeys) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AdvCommands, ListShowsEveryBoundKeyWithItsKind) {
+    EXPECT_EQ(json({"adv", "list"}).toArray().size(), 0);
+    json({"adv", "set", "3-1", "socd", "--partner", "3-3", "--codes", "4,7", "--delay", "0",
+          "--mode", "a"});
+    json({"adv", "set", "1-2", "mt", "--tap", "4", "--hold", "5", "--time", "200"});
+
+    const QJsonArray listed = json({"adv", "list"}).toArray();
+    QStringList seen;
+    for (const auto& entry : listed) {
+        const QJsonObject key = entry.toObject();
+        seen << QStringLiteral("%1-%2 %3")
+                    .arg(key["row"].toInt())
+                    .arg(key["col"].toInt())
+                    .arg(key["type"].toString());
+    }
+    // Row by row, each key with its kind; both keys of the pair.
+    EXPECT_EQ(seen, (QStringList{"1-2 mt", "3-1 socd", "3-3 socd"}));
+
+    const CliRun text = run({"adv", "list"});
+    EXPECT_TRUE(text.out.contains("3 keys have an advanced function.")) << text.out.toStdString();
+}
+
+} // namespace
