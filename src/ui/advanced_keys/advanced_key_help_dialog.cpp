@@ -2,6 +2,7 @@
 
 #include "ui/advanced_keys/advanced_key_rules.h"
 #include "ui/advanced_keys/demo_view.h"
+#include "ui/theme.h"
 #include "ui/window_context.h"
 
 #include <QEvent>
@@ -44,6 +45,16 @@ AdvancedKeyHelpDialog::AdvancedKeyHelpDialog(UiContext& context, const QString& 
     : QWidget(window), m_context(context), m_type(type) {
     setObjectName(QStringLiteral("advancedKeyHelp"));
     setAttribute(Qt::WA_DeleteOnClose);
+    setStyleSheet(
+        QStringLiteral(
+            "#helpPanel { background: #1f2024; border: 1px solid #3a3c42; border-radius: 14px; }"
+            "#helpTitle { font-size: 20px; font-weight: 700; color: #ffffff; }"
+            "#helpHeading { font-weight: 700; color: #b9a8ff; margin-top: 6px; }"
+            "#helpTip { color: #ffd24a; }"
+            "#helpClose { font-size: 18px; padding: 0px; }"
+            "#socdModeButton:checked { background: #2e2748; color: #ffffff; border: 1px solid %1; "
+            "}")
+            .arg(QString::fromLatin1(kAccentColour)));
     QString name = type;
     name[0] = name[0].toUpper();
     m_prefix = QStringLiteral("messages.advancedKeyDialog") + name;
@@ -79,8 +90,17 @@ AdvancedKeyHelpDialog::AdvancedKeyHelpDialog(UiContext& context, const QString& 
         about->addWidget(wrapped(QStringLiteral("✓  ") + text(QStringLiteral("Feature%1").arg(i)),
                                  QStringLiteral("helpFeature"), m_about));
     const auto tip = context.catalogue.find(m_prefix + QStringLiteral("Tip"));
-    if (tip && !tip->isEmpty())
-        about->addWidget(wrapped(QStringLiteral("💡  ") + *tip, QStringLiteral("helpTip"), m_about));
+    if (tip && !tip->isEmpty()) {
+        // The tip is marked with the light bulb (a picture: not every font has the emoji).
+        auto* row = new QHBoxLayout;
+        row->setSpacing(8);
+        auto* bulb = new QLabel(m_about);
+        bulb->setPixmap(themeIcon(QStringLiteral("lightbulb")).pixmap(18, 18));
+        bulb->setAccessibleName(QStringLiteral("💡"));
+        row->addWidget(bulb, 0, Qt::AlignTop);
+        row->addWidget(wrapped(*tip, QStringLiteral("helpTip"), m_about), 1);
+        about->addLayout(row);
+    }
     about->addStretch(1);
 
     m_video = new QWidget(m_panel);

@@ -70,12 +70,7 @@ AdvancedKeyPage::AdvancedKeyPage(UiContext& context, QWidget* parent)
             "#paletteKey { padding: 0px; }"
             "#paletteKey:checked { border: 1px solid %1; background: #2e2748; color: #ffffff; }"
             "#boundKeys { color: #ffd24a; font-weight: 700; }"
-            "#dragTip { color: #9a9ca2; }"
-            "#helpPanel { background: #1f2024; border: 1px solid #3a3c42; border-radius: 14px; }"
-            "#helpTitle { font-size: 20px; font-weight: 700; color: #ffffff; }"
-            "#helpHeading { font-weight: 700; color: #b9a8ff; }"
-            "#helpTip { color: #ffd24a; }"
-            "#helpClose { font-size: 18px; padding: 0px; }")
+            "#dragTip { color: #9a9ca2; }")
             .arg(QString::fromLatin1(kAccentColour)));
 
     auto* outer = new QVBoxLayout(this);

@@ -111,9 +111,13 @@ private:
                               4);
         }
         if (frame.locked) {
-            p.setPen(kGold);
-            p.drawText(QRectF(slot.left(), slot.top(), slot.width(), 18), Qt::AlignHCenter,
-                       QStringLiteral("🔒"));
+            // A padlock above the key: the toggle holds its code.
+            const QPointF centre(capX + capSide / 2, slot.top() + 12);
+            p.setPen(QPen(kGold, 2));
+            p.setBrush(Qt::NoBrush);
+            p.drawArc(QRectF(centre.x() - 6, centre.y() - 10, 12, 14), 0, 180 * 16);
+            p.setBrush(kGold);
+            p.drawRoundedRect(QRectF(centre.x() - 8, centre.y() - 3, 16, 12), 2, 2);
         }
     }
 

@@ -21,10 +21,10 @@ EndEditor::EndEditor(EditorContext& context, QWidget* parent) : AdvancedEditor(c
     QVBoxLayout* pressContent = nullptr;
     QFrame* pressBox = makeBox(m_pressTitle, pressContent);
     m_press->setParent(pressBox);
-    pressContent->addStretch(1);
+    m_pressSpacer = new QLabel(pressBox);
+    pressContent->addWidget(m_pressSpacer);
     pressContent->addWidget(m_press, 0, Qt::AlignHCenter);
-    pressContent->addStretch(1);
-    layout->addWidget(pressBox, 1);
+    layout->addWidget(pressBox, 1, Qt::AlignTop);
 
     QVBoxLayout* releaseContent = nullptr;
     QFrame* releaseBox = makeBox(m_releaseTitle, releaseContent);
@@ -40,7 +40,7 @@ EndEditor::EndEditor(EditorContext& context, QWidget* parent) : AdvancedEditor(c
     m_release->setParent(releaseBox);
     releaseContent->addWidget(m_release, 0, Qt::AlignHCenter);
     releaseContent->addStretch(1);
-    layout->addWidget(releaseBox, 1);
+    layout->addWidget(releaseBox, 1, Qt::AlignTop);
 
     const std::array<std::pair<KeySlot*, int>, 2> codeBoxes = {{{m_press, 0}, {m_release, 1}}};
     for (auto [slot, index] : codeBoxes) {
@@ -83,6 +83,7 @@ void EndEditor::refresh() {
 void EndEditor::retranslate() {
     m_pressTitle->setText(msg("messages.endPress"));
     m_releaseTitle->setText(msg("messages.endRelease"));
+    m_pressSpacer->setFixedHeight(m_delay->sizeHint().height());
     m_delayLabel->setText(msg("messages.endDelay"));
 }
 

@@ -25,6 +25,7 @@ private:
     QLabel* m_pressTitle;
     QLabel* m_releaseTitle;
     QLabel* m_delayLabel;
+    QLabel* m_pressSpacer;
     QPushButton* m_delay;
     KeySlot* m_press;
     KeySlot* m_release;

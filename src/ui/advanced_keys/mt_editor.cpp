@@ -39,7 +39,7 @@ MtEditor::MtEditor(EditorContext& context, QWidget* parent) : AdvancedEditor(con
         slot->setParent(box);
         content->addWidget(slot, 0, Qt::AlignHCenter);
         content->addStretch(1);
-        layout->addWidget(box, 1);
+        layout->addWidget(box, 1, Qt::AlignTop);
         connect(link, &QPushButton::clicked, this, &MtEditor::editDelay);
     }
     connect(m_tap, &KeySlot::codeChosen, this, [this](int code) {

@@ -19,7 +19,7 @@ TglEditor::TglEditor(EditorContext& context, QWidget* parent) : AdvancedEditor(c
     m_slot->setParent(box);
     content->addWidget(m_slot, 0, Qt::AlignHCenter);
     content->addStretch(1);
-    layout->addWidget(box, 1);
+    layout->addWidget(box, 1, Qt::AlignTop);
     layout->addStretch(1);
     connect(m_slot, &KeySlot::codeChosen, this, [this](int code) {
         m_models.tgl.kc = code;
