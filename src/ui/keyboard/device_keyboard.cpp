@@ -84,6 +84,11 @@ void DeviceKeyboard::setDefaultsKnown(bool known) {
     update();
 }
 
+void DeviceKeyboard::setCapDecorator(CapDecorator decorator) {
+    m_decorator = std::move(decorator);
+    update();
+}
+
 void DeviceKeyboard::setSelection(const QStringList& keys) {
     if (keys == m_selection.keys())
         return;
@@ -212,6 +217,8 @@ KeyCapLook DeviceKeyboard::lookOf(const KeyCell& cell) const {
     look.accent = selected || hovered;
     look.hovered = m_pointerOver && *m_pointerOver == std::pair(cell.row, cell.col);
     look.marks = capMarks(cell.row, cell.col);
+    if (m_decorator)
+        look.decoration = m_decorator(cell.row, cell.col);
     return look;
 }
 
@@ -443,7 +450,12 @@ void DeviceKeyboard::contextMenuEvent(QContextMenuEvent* event) {
 QString DeviceKeyboard::capTooltip(int row, int col) const {
     const KeyCell* cell = m_geometry.cell(row, col);
     const std::optional<int> code = codeAt(row, col);
-    if (!cell || cell->type != QLatin1String("key") || !code)
+    if (!cell || cell->type != QLatin1String("key"))
+        return {};
+    if (m_tooltips)
+        if (std::optional<QString> own = m_tooltips(row, col))
+            return *own;
+    if (!code)
         return {};
     if (keys::isCombination(*code) && !m_rules.explainsCombinations())
         return {};

@@ -14,6 +14,7 @@
 #include "ui/keyboard/keyboard_page_rules.h"
 
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class QMimeData;
@@ -47,6 +48,12 @@ public:
     // Whether selected caps show the accent border (off on the calibration tab).
     void setShowSelection(bool show);
     void setMessageLookup(keys::MessageLookup lookup) { m_messages = std::move(lookup); }
+    // What a page adds to each key cap (values, names, bars); none: nothing.
+    using CapDecorator = std::function<CapDecoration(int row, int col)>;
+    void setCapDecorator(CapDecorator decorator);
+    // A page's own tooltip for the key caps, used where it gives one; none: the codes' tooltips.
+    using CapTooltipSource = std::function<std::optional<QString>(int row, int col)>;
+    void setCapTooltipSource(CapTooltipSource source) { m_tooltips = std::move(source); }
 
     // The selection shortcuts, over the codes shown now.
     void selectWasd();
@@ -133,6 +140,8 @@ private:
     bool m_defaultsKnown = false;
     bool m_showSelection = true;
     keys::MessageLookup m_messages;
+    CapDecorator m_decorator;
+    CapTooltipSource m_tooltips;
     std::optional<std::pair<int, int>> m_dropHover;
     std::optional<std::pair<int, int>> m_pointerOver;
     std::optional<std::pair<int, int>> m_focusCap;

@@ -25,6 +25,9 @@ constexpr double kMarkInset = 6;
 constexpr double kDotRadius = 3;
 constexpr double kBadgePixels = 8;
 constexpr double kMinBadgePixels = 6;
+constexpr double kCornerPixels = 9;
+constexpr double kMinCornerPixels = 6;
+constexpr double kCornerInset = 4;
 const QColor kCapFill(0x29, 0x2a, 0x2e);
 const QColor kCapBorder(0x70, 0x70, 0x70);
 const QColor kCapHoverBorder(0xb4, 0xb4, 0xba);
@@ -75,6 +78,8 @@ QRectF KeyCapPainter::toPixels(const QRectF& units) const {
 
 void KeyCapPainter::paint(const KeyCell& cell, const KeyCapLook& look) {
     paintOutline(cell, look);
+    if (look.decoration.fill)
+        paintFill(cell, *look.decoration.fill);
     // The label area sits in the main rectangle (the 1.5 × 1 part of the enter key).
     const QRectF cap = toPixels(cell.rect);
     const double s = m_scale;
@@ -82,6 +87,60 @@ void KeyCapPainter::paint(const KeyCell& cell, const KeyCapLook& look) {
                       cap.width() - kLabelShrink * s, cap.height() - kLabelShrink * s);
     paintFace(cell, look.code, area);
     paintMarks(cap, look.marks);
+    paintTexts(cap, look.decoration.texts);
+}
+
+void KeyCapPainter::paintFill(const KeyCell& cell, double fill) {
+    if (fill <= 0)
+        return;
+    const QRectF cap = keyCapBounds(cell, m_origin, m_scale).adjusted(1, 1, -1, -1);
+    QRectF bar = cap;
+    bar.setTop(cap.bottom() - cap.height() * std::min(fill, 1.0));
+    m_painter.save();
+    QPainterPath outline;
+    const double radius = kCornerRadius * m_scale;
+    outline.addRoundedRect(cap, radius, radius);
+    m_painter.setClipPath(outline);
+    m_painter.setPen(Qt::NoPen);
+    m_painter.setBrush(kFillBarColour);
+    m_painter.drawRoundedRect(bar, radius, radius);
+    m_painter.restore();
+}
+
+void KeyCapPainter::paintTexts(const QRectF& cap, const std::vector<CapText>& texts) {
+    if (texts.empty())
+        return;
+    m_painter.save();
+    const double s = m_scale;
+    setPixelSize(m_painter, std::max(kMinCornerPixels, kCornerPixels * s));
+    const QRectF area = cap.adjusted(kCornerInset * s, kCornerInset * s * 0.6, -kCornerInset * s,
+                                     -kCornerInset * s * 0.6);
+    for (const CapText& text : texts) {
+        int flags = 0;
+        switch (text.place) {
+        case CapText::Place::TopLeft:
+            flags = Qt::AlignTop | Qt::AlignLeft;
+            break;
+        case CapText::Place::TopRight:
+            flags = Qt::AlignTop | Qt::AlignRight;
+            break;
+        case CapText::Place::TopCentre:
+            flags = Qt::AlignTop | Qt::AlignHCenter;
+            break;
+        case CapText::Place::BottomLeft:
+            flags = Qt::AlignBottom | Qt::AlignLeft;
+            break;
+        case CapText::Place::BottomRight:
+            flags = Qt::AlignBottom | Qt::AlignRight;
+            break;
+        }
+        // A switch name longer than the cap is elided rather than spilling over.
+        const QString shown =
+            QFontMetricsF(m_painter.font()).elidedText(text.text, Qt::ElideRight, area.width());
+        m_painter.setPen(text.colour);
+        m_painter.drawText(area, flags, shown);
+    }
+    m_painter.restore();
 }
 
 void KeyCapPainter::paintOutline(const KeyCell& cell, const KeyCapLook& look) {

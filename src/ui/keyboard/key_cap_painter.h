@@ -5,6 +5,7 @@
 
 #include "features/keys/key_presentation.h"
 #include "ui/keyboard/keyboard_geometry.h"
+#include "ui/keyboard/performance_caps.h"
 
 #include <QPointF>
 #include <optional>
@@ -26,6 +27,8 @@ struct KeyCapLook {
     bool accent = false;     // selected or under a drag
     bool hovered = false;    // under the pointer
     KeyCapMarks marks;
+    // What the page adds: small texts in the corners, a fill bar.
+    CapDecoration decoration;
 };
 
 // A rectangle in key units as painted pixels: `origin` is where key unit (0, 0) lies, `scale`
@@ -46,6 +49,8 @@ private:
     void paintOutline(const KeyCell& cell, const KeyCapLook& look);
     void paintFace(const KeyCell& cell, std::optional<int> code, const QRectF& area);
     void paintMarks(const QRectF& cap, const KeyCapMarks& marks);
+    void paintFill(const KeyCell& cell, double fill);
+    void paintTexts(const QRectF& cap, const std::vector<CapText>& texts);
 
     QPainter& m_painter;
     QPointF m_origin;

@@ -1,0 +1,103 @@
+#include "ui/performance/performance_trigger.h"
+
+#include "ui/performance/toggle_switch.h"
+#include "ui/performance/travel_row.h"
+#include "ui/window_context.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSlider>
+#include <QVBoxLayout>
+
+namespace vantrel::ui {
+
+namespace {
+constexpr int kSingleTrigger = 0;
+constexpr int kRapidTrigger = 1;
+} // namespace
+
+PerformanceTrigger::PerformanceTrigger(UiContext& context, QWidget* parent)
+    : QWidget(parent), m_context(context) {
+    setObjectName(QStringLiteral("PerformanceTrigger"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(14);
+    auto* switchRow = new QHBoxLayout;
+    m_switchLabel = new QLabel(this);
+    m_switchLabel->setObjectName(QStringLiteral("travelLabel"));
+    m_switch = new ToggleSwitch(this);
+    switchRow->addWidget(m_switchLabel);
+    switchRow->addWidget(m_switch);
+    switchRow->addStretch(1);
+    layout->addLayout(switchRow);
+
+    auto addRow = [this, layout](int mode, double TravelRecord::*field) {
+        auto* row = new TravelRow(TravelRow::Kind::Trigger, this);
+        connect(row, &TravelRow::written, this, [this, mode, field](double mm) {
+            emit changeRequested(TravelChange{.mode = mode, .travels = {{field, mm}}, .axis = {}});
+        });
+        layout->addWidget(row);
+        return row;
+    };
+    m_actuation = addRow(kSingleTrigger, &TravelRecord::normalPress);
+    m_actuation->ignoreArrowKeys();
+    m_firstTouch = addRow(kRapidTrigger, &TravelRecord::rtFirstTouch);
+    m_press = addRow(kRapidTrigger, &TravelRecord::rtPress);
+    m_release = addRow(kRapidTrigger, &TravelRecord::rtRelease);
+    layout->addStretch(1);
+
+    connect(m_switch, &ToggleSwitch::clicked, this, [this](bool on) {
+        emit changeRequested(
+            TravelChange{.mode = on ? kRapidTrigger : kSingleTrigger, .travels = {}, .axis = {}});
+        if (m_key)
+            m_key->mode = on ? kRapidTrigger : kSingleTrigger;
+        showMode(on);
+    });
+    connect(&context.catalogue, &i18n::MessageCatalogue::localeChanged, this,
+            &PerformanceTrigger::retranslate);
+    retranslate();
+    showKey(nullptr, {.lowest = kSmallestTravel, .upper = 3.3});
+}
+
+void PerformanceTrigger::showKey(const TravelRecord* key, const TriggerBounds& bounds) {
+    m_key = key ? std::optional(*key) : std::nullopt;
+    const TriggerBounds actuation{.lowest = kSmallestTravel, .upper = bounds.upper};
+    m_actuation->setBounds(actuation);
+    for (TravelRow* row : {m_firstTouch, m_press, m_release})
+        row->setBounds(bounds);
+    const bool rapid = key && key->mode == kRapidTrigger;
+    {
+        const QSignalBlocker block(m_switch);
+        m_switch->setChecked(rapid);
+    }
+    m_switch->setEnabled(key != nullptr);
+    showMode(rapid);
+}
+
+void PerformanceTrigger::showMode(bool rapid) {
+    const TravelRecord none;
+    const TravelRecord& key = m_key ? *m_key : none;
+    m_actuation->showValue(key.normalPress);
+    m_firstTouch->showValue(key.rtFirstTouch);
+    m_press->showValue(key.rtPress);
+    m_release->showValue(key.rtRelease);
+    m_actuation->setVisible(!rapid);
+    for (TravelRow* row : {m_firstTouch, m_press, m_release}) {
+        row->setVisible(rapid);
+        row->setEnabled(m_key.has_value() && rapid);
+    }
+    m_actuation->setEnabled(m_key.has_value());
+}
+
+void PerformanceTrigger::retranslate() {
+    auto withColon = [this](const char* key) {
+        return m_context.tr(QString::fromLatin1(key)) + QStringLiteral(":");
+    };
+    m_switchLabel->setText(withColon("messages.rapidTriggerRT"));
+    m_actuation->setLabel(withColon("messages.triggerTravelSetting"));
+    m_firstTouch->setLabel(m_context.tr(QStringLiteral("messages.firstTriggerTravel")));
+    m_press->setLabel(m_context.tr(QStringLiteral("messages.pressTrigger")));
+    m_release->setLabel(m_context.tr(QStringLiteral("messages.releaseReset")));
+}
+
+} // namespace vantrel::ui

@@ -1,0 +1,166 @@
+#include "ui/performance/travel_row.h"
+
+#include <QDoubleSpinBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QToolTip>
+
+#include <cmath>
+
+namespace vantrel::ui {
+
+namespace {
+// Sliders count thousandths of a millimetre (the keyboard's micrometres).
+constexpr double kSliderUnits = 1000.0;
+// The trigger sliders move by tenths of a millimetre.
+constexpr int kTriggerSliderStep = 100;
+// The largest travel a record can hold.
+constexpr double kLargestTravel = 65.535;
+
+int toUnits(double mm) {
+    return int(std::lround(mm * kSliderUnits));
+}
+} // namespace
+
+TravelRow::TravelRow(Kind kind, QWidget* parent) : QWidget(parent), m_kind(kind) {
+    setObjectName(QStringLiteral("travelRow"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+    m_label = new QLabel(this);
+    m_label->setObjectName(QStringLiteral("travelLabel"));
+    m_slider = new QSlider(Qt::Horizontal, this);
+    m_slider->setObjectName(QStringLiteral("travelSlider"));
+    m_slider->setMinimumWidth(120);
+    m_field = new QDoubleSpinBox(this);
+    m_field->setObjectName(QStringLiteral("travelField"));
+    m_field->setDecimals(3);
+    m_field->setSuffix(QStringLiteral(" mm"));
+    // The field takes any travel so that the rules, not the field, decide what a typed value
+    // becomes.
+    m_field->setRange(0, kLargestTravel);
+    m_field->setKeyboardTracking(false);
+    m_field->setAccelerated(false);
+    m_field->setMinimumWidth(m_field->fontMetrics().horizontalAdvance(QStringLiteral("00.000 mm")) +
+                             40);
+    layout->addWidget(m_label);
+    layout->addWidget(m_slider, 1);
+    layout->addWidget(m_field);
+
+    if (kind == Kind::DeadZone)
+        m_bounds = {.lowest = 0, .upper = kDeadZoneLargest};
+    connect(m_slider, &QSlider::sliderReleased, this, &TravelRow::onSliderReleased);
+    connect(m_slider, &QSlider::sliderMoved, this, &TravelRow::onSliderMoved);
+    connect(m_field, &QDoubleSpinBox::valueChanged, this, &TravelRow::onFieldChanged);
+    connect(m_field, &QDoubleSpinBox::editingFinished, this, &TravelRow::onFieldLeft);
+    syncSlider();
+    syncSteps();
+}
+
+void TravelRow::setLabel(const QString& text) {
+    m_label->setText(text);
+}
+
+void TravelRow::setBounds(const TriggerBounds& bounds) {
+    if (m_kind == Kind::DeadZone)
+        return;
+    m_bounds = bounds;
+    syncSlider();
+}
+
+void TravelRow::showValue(double mm) {
+    m_value = roundedTravel(mm);
+    m_held = m_value;
+    m_updating = true;
+    m_field->setValue(m_value);
+    m_updating = false;
+    syncSlider();
+    syncSteps();
+}
+
+void TravelRow::ignoreArrowKeys() {
+    m_slider->setFocusPolicy(Qt::NoFocus);
+}
+
+QString TravelRow::sliderTipText(double mm) const {
+    if (m_kind == Kind::DeadZone)
+        return QString::number(mm, 'f', 2) + QStringLiteral("mm");
+    return QString::number(roundedTravel(mm), 'g', 6) + QStringLiteral("mm");
+}
+
+void TravelRow::syncSlider() {
+    const QSignalBlocker block(m_slider);
+    const int lower = m_kind == Kind::DeadZone ? 0 : toUnits(m_bounds.lowest);
+    m_slider->setRange(lower, std::max(lower, toUnits(m_bounds.upper)));
+    m_slider->setValue(toUnits(m_value));
+}
+
+void TravelRow::syncSteps() {
+    const double step = adaptiveStep(m_value);
+    m_field->setSingleStep(step);
+    const int sliderStep = m_kind == Kind::DeadZone ? toUnits(step) : kTriggerSliderStep;
+    m_slider->setSingleStep(sliderStep);
+    m_slider->setPageStep(sliderStep);
+}
+
+void TravelRow::apply(const TravelEdit& edit) {
+    if (edit.shown) {
+        m_value = *edit.shown;
+        m_updating = true;
+        m_field->setValue(m_value);
+        m_updating = false;
+        syncSlider();
+        syncSteps();
+    }
+    if (edit.written && edit.written != m_held) {
+        m_held = edit.written;
+        emit written(*edit.written);
+    }
+}
+
+void TravelRow::onSliderMoved(int thousandths) {
+    const double mm = thousandths / kSliderUnits;
+    QStyleOptionSlider option;
+    option.initFrom(m_slider);
+    option.orientation = Qt::Horizontal;
+    option.minimum = m_slider->minimum();
+    option.maximum = m_slider->maximum();
+    option.sliderPosition = thousandths;
+    option.sliderValue = thousandths;
+    const QRect handle = m_slider->style()->subControlRect(QStyle::CC_Slider, &option,
+                                                           QStyle::SC_SliderHandle, m_slider);
+    // Under the handle, so the finger never hides it.
+    QToolTip::showText(m_slider->mapToGlobal(QPoint(handle.center().x(), handle.bottom() + 6)),
+                       sliderTipText(mm), m_slider);
+    m_updating = true;
+    m_field->setValue(mm);
+    m_updating = false;
+}
+
+void TravelRow::onSliderReleased() {
+    QToolTip::hideText();
+    const double mm = m_slider->value() / kSliderUnits;
+    apply(m_kind == Kind::DeadZone ? deadZoneChanged(mm) : triggerValueChanged(mm, m_bounds));
+}
+
+void TravelRow::onFieldChanged(double mm) {
+    if (m_updating)
+        return;
+    apply(m_kind == Kind::DeadZone ? deadZoneChanged(mm) : triggerValueChanged(mm, m_bounds));
+}
+
+void TravelRow::onFieldLeft() {
+    // Enter confirms what was typed (valueChanged); only leaving the field applies the bounds.
+    if (m_field->hasFocus())
+        return;
+    std::optional<double> typed;
+    if (!m_field->cleanText().trimmed().isEmpty())
+        typed = m_field->value();
+    apply(m_kind == Kind::DeadZone ? deadZoneFieldLeft(typed) : triggerFieldLeft(typed, m_bounds));
+}
+
+} // namespace vantrel::ui

@@ -1,0 +1,67 @@
+#pragma once
+
+// One travel setting of the performance page: a label, a slider and a number field in mm. The
+// row applies the editing rules of its kind (trigger travel or dead zone) and announces the value
+// to write; the page writes it to the selected keys.
+
+#include "ui/performance/travel_edit_rules.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class QDoubleSpinBox;
+class QLabel;
+class QSlider;
+
+namespace vantrel::ui {
+
+class TravelRow : public QWidget {
+    Q_OBJECT
+public:
+    enum class Kind { Trigger, DeadZone };
+
+    TravelRow(Kind kind, QWidget* parent = nullptr);
+
+    void setLabel(const QString& text);
+    // The trigger bounds (mm); a dead zone always runs from 0 to 1.
+    void setBounds(const TriggerBounds& bounds);
+    const TriggerBounds& bounds() const { return m_bounds; }
+    // Shows a value without writing it (the last selected key's, or 0).
+    void showValue(double mm);
+    double shownValue() const { return m_value; }
+    // The slider leaves the arrow keys alone (the actuation travel's slider).
+    void ignoreArrowKeys();
+
+    QSlider* slider() const { return m_slider; }
+    QDoubleSpinBox* field() const { return m_field; }
+    QLabel* label() const { return m_label; }
+    // The slider's tooltip text for a value ("1.2mm").
+    QString sliderTipText(double mm) const;
+
+signals:
+    // The value to store in every selected key and write.
+    void written(double mm);
+
+private:
+    void apply(const TravelEdit& edit);
+    void onSliderReleased();
+    void onSliderMoved(int thousandths);
+    void onFieldChanged(double mm);
+    void onFieldLeft();
+    void syncSlider();
+    void syncSteps();
+
+    Kind m_kind;
+    TriggerBounds m_bounds;
+    double m_value = 0;
+    // The value the keys hold as far as this row knows, so that leaving an unchanged field
+    // writes nothing.
+    std::optional<double> m_held;
+    bool m_updating = false;
+    QLabel* m_label;
+    QSlider* m_slider;
+    QDoubleSpinBox* m_field;
+};
+
+} // namespace vantrel::ui
