@@ -278,4 +278,11 @@ TravelRecord& PerformanceStore::recordOf(int row, int col) {
     return m_travels[{row, col}];
 }
 
+void PerformanceStore::setPerformanceTab(const QString& tab) {
+    if (tab == m_performanceTab)
+        return;
+    m_performanceTab = tab;
+    emit performanceTabChanged(tab);
+}
+
 } // namespace vantrel

@@ -105,6 +105,11 @@ public:
     // Forgets the travels and the switch list (the keyboard left or another was chosen).
     void reset();
 
+    // The performance page's tab ("triggerSetting", "deadZoneSetting", "axisSettingTab",
+    // "calibrationSetting"): what the key caps show.
+    const QString& performanceTab() const { return m_performanceTab; }
+    void setPerformanceTab(const QString& tab);
+
 signals:
     void changed();
     void switchesChanged();
@@ -113,6 +118,7 @@ signals:
     // Records changed in memory without a read of the key map (writes, calibration statuses):
     // the key map takes them over.
     void travelsStored(const KeyPositions& keys);
+    void performanceTabChanged(const QString& tab);
 
 private:
     void keep(int row, int col, const TravelRecord& record);
@@ -128,6 +134,7 @@ private:
     std::map<std::pair<int, int>, LiveTravel> m_live;
     SwitchLibrary m_switches;
     bool m_calibrating = false;
+    QString m_performanceTab = QStringLiteral("triggerSetting");
     webservice::WebServiceClient* m_service = nullptr;
     std::function<webservice::KeyboardIds()> m_keyboardIds;
     // The store's own waits on the web service end when it goes.
