@@ -8,6 +8,7 @@
 #include "ui/device_top_bar.h"
 #include "ui/dialogs.h"
 #include "ui/macros/device_macro.h"
+#include "ui/performance/device_performance.h"
 #include "ui/profile_switcher.h"
 #include "ui/window_context.h"
 
@@ -160,6 +161,8 @@ QWidget* DevicePage::pageFor(const QString& key) {
     } else if (key == QLatin1String("highLevelKey")) {
         // The page scrolls inside itself: it takes the whole height.
         layout->addWidget(new AdvancedKeyPage(m_context, page), 1);
+    } else if (key == kPerformanceKey) {
+        layout->addWidget(new DevicePerformance(m_context, page), 1);
     } else {
         auto* notice = new QLabel(page);
         notice->setObjectName(QStringLiteral("pageNotice"));

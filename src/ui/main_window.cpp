@@ -85,6 +85,19 @@ QWidget* MainWindow::currentPage() const {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    CalibrationSession& calibration = m_context.session.calibration();
+    if (calibration.active()) {
+        // Calibration is never left on: the window closes once the keyboard switched it off
+        // (a keyboard that does not answer ends the stop after the usual answer time).
+        event->ignore();
+        if (!m_closeAfterCalibration) {
+            m_closeAfterCalibration = true;
+            connect(&calibration, &CalibrationSession::ended, this, &MainWindow::close,
+                    Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+            calibration.stop();
+        }
+        return;
+    }
     if (m_closeConfirmed || !m_context.session.isWriting()) {
         event->accept();
         return;

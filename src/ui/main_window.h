@@ -56,6 +56,8 @@ private:
     QWidget* m_notFoundPage;
     QPointer<MessageDialog> m_conflictDialog;
     QPointer<MessageDialog> m_closeDialog;
+    // The close waits for the keyboard to switch calibration off.
+    bool m_closeAfterCalibration = false;
     bool m_closeConfirmed = false;
     std::optional<SubscriptionId> m_disconnectSub;
 };

@@ -19,6 +19,10 @@ constexpr double kDeepestShownMm = 4.0;
 constexpr int kYTicks = 9; // 0 to 4 mm in steps of 0.5
 
 void styleAxis(QValueAxis* axis) {
+    QFont labels = axis->labelsFont();
+    labels.setPixelSize(11);
+    axis->setLabelsFont(labels);
+    axis->setTruncateLabels(false);
     axis->setLinePen(QPen(kAxisLineColour, 1));
     axis->setLabelsColor(kAxisLabelColour);
     axis->setGridLinePen(QPen(kGridColour, 1));

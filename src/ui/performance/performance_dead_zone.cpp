@@ -41,6 +41,7 @@ void PerformanceDeadZone::showKey(const TravelRecord* key) {
 void PerformanceDeadZone::retranslate() {
     m_initial->setLabel(m_context.tr(QStringLiteral("messages.initialDeadZone")));
     m_bottom->setLabel(m_context.tr(QStringLiteral("messages.bottomDeadZone")));
+    TravelRow::alignLabels({m_initial, m_bottom});
 }
 
 } // namespace vantrel::ui

@@ -26,6 +26,7 @@ PerformanceTrigger::PerformanceTrigger(UiContext& context, QWidget* parent)
     m_switchLabel = new QLabel(this);
     m_switchLabel->setObjectName(QStringLiteral("travelLabel"));
     m_switch = new ToggleSwitch(this);
+    switchRow->setSpacing(16);
     switchRow->addWidget(m_switchLabel);
     switchRow->addWidget(m_switch);
     switchRow->addStretch(1);
@@ -98,6 +99,8 @@ void PerformanceTrigger::retranslate() {
     m_firstTouch->setLabel(m_context.tr(QStringLiteral("messages.firstTriggerTravel")));
     m_press->setLabel(m_context.tr(QStringLiteral("messages.pressTrigger")));
     m_release->setLabel(m_context.tr(QStringLiteral("messages.releaseReset")));
+    TravelRow::alignLabels({m_actuation, m_firstTouch, m_press, m_release});
+    m_switchLabel->setMinimumWidth(m_actuation->label()->minimumWidth());
 }
 
 } // namespace vantrel::ui

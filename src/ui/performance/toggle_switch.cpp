@@ -9,6 +9,8 @@ namespace vantrel::ui {
 ToggleSwitch::ToggleSwitch(QWidget* parent) : QAbstractButton(parent) {
     setObjectName(QStringLiteral("toggleSwitch"));
     setCheckable(true);
+    // The focus mark is for keyboard users: a click does not take the focus.
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }

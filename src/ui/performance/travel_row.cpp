@@ -65,6 +65,16 @@ void TravelRow::setLabel(const QString& text) {
     m_label->setText(text);
 }
 
+void TravelRow::alignLabels(const QList<TravelRow*>& rows) {
+    int widest = 0;
+    for (const TravelRow* row : rows) {
+        row->m_label->setMinimumWidth(0);
+        widest = std::max(widest, row->m_label->sizeHint().width());
+    }
+    for (TravelRow* row : rows)
+        row->m_label->setMinimumWidth(widest);
+}
+
 void TravelRow::setBounds(const TriggerBounds& bounds) {
     if (m_kind == Kind::DeadZone)
         return;

@@ -24,6 +24,8 @@ public:
     TravelRow(Kind kind, QWidget* parent = nullptr);
 
     void setLabel(const QString& text);
+    // Gives the rows' labels one width so that their sliders line up.
+    static void alignLabels(const QList<TravelRow*>& rows);
     // The trigger bounds (mm); a dead zone always runs from 0 to 1.
     void setBounds(const TriggerBounds& bounds);
     const TriggerBounds& bounds() const { return m_bounds; }
