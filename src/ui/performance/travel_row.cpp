@@ -26,6 +26,12 @@ int toUnits(double mm) {
 }
 } // namespace
 
+void TravelField::focusOutEvent(QFocusEvent* event) {
+    const bool wasEmpty = cleanText().trimmed().isEmpty();
+    QDoubleSpinBox::focusOutEvent(event);
+    emit left(wasEmpty);
+}
+
 TravelRow::TravelRow(Kind kind, QWidget* parent) : QWidget(parent), m_kind(kind) {
     setObjectName(QStringLiteral("travelRow"));
     auto* layout = new QHBoxLayout(this);
@@ -36,7 +42,7 @@ TravelRow::TravelRow(Kind kind, QWidget* parent) : QWidget(parent), m_kind(kind)
     m_slider = new QSlider(Qt::Horizontal, this);
     m_slider->setObjectName(QStringLiteral("travelSlider"));
     m_slider->setMinimumWidth(120);
-    m_field = new QDoubleSpinBox(this);
+    m_field = new TravelField(this);
     m_field->setObjectName(QStringLiteral("travelField"));
     m_field->setDecimals(3);
     m_field->setSuffix(QStringLiteral(" mm"));
@@ -56,7 +62,7 @@ TravelRow::TravelRow(Kind kind, QWidget* parent) : QWidget(parent), m_kind(kind)
     connect(m_slider, &QSlider::sliderReleased, this, &TravelRow::onSliderReleased);
     connect(m_slider, &QSlider::sliderMoved, this, &TravelRow::onSliderMoved);
     connect(m_field, &QDoubleSpinBox::valueChanged, this, &TravelRow::onFieldChanged);
-    connect(m_field, &QDoubleSpinBox::editingFinished, this, &TravelRow::onFieldLeft);
+    connect(m_field, &TravelField::left, this, &TravelRow::onFieldLeft);
     syncSlider();
     syncSteps();
 }
@@ -163,12 +169,10 @@ void TravelRow::onFieldChanged(double mm) {
     apply(m_kind == Kind::DeadZone ? deadZoneChanged(mm) : triggerValueChanged(mm, m_bounds));
 }
 
-void TravelRow::onFieldLeft() {
-    // Enter confirms what was typed (valueChanged); only leaving the field applies the bounds.
-    if (m_field->hasFocus())
-        return;
+void TravelRow::onFieldLeft(bool wasEmpty) {
+    // Enter confirms what was typed (valueChanged); leaving the field also applies the bounds.
     std::optional<double> typed;
-    if (!m_field->cleanText().trimmed().isEmpty())
+    if (!wasEmpty)
         typed = m_field->value();
     apply(m_kind == Kind::DeadZone ? deadZoneFieldLeft(typed) : triggerFieldLeft(typed, m_bounds));
 }

@@ -10,11 +10,25 @@
 
 #include <optional>
 
-class QDoubleSpinBox;
+#include <QDoubleSpinBox>
+
 class QLabel;
 class QSlider;
 
 namespace vantrel::ui {
+
+// The number field of a travel: announces when it is left, and whether it was empty then.
+class TravelField : public QDoubleSpinBox {
+    Q_OBJECT
+public:
+    using QDoubleSpinBox::QDoubleSpinBox;
+
+signals:
+    void left(bool wasEmpty);
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
+};
 
 class TravelRow : public QWidget {
     Q_OBJECT
@@ -36,7 +50,7 @@ public:
     void ignoreArrowKeys();
 
     QSlider* slider() const { return m_slider; }
-    QDoubleSpinBox* field() const { return m_field; }
+    TravelField* field() const { return m_field; }
     QLabel* label() const { return m_label; }
     // The slider's tooltip text for a value ("1.2mm").
     QString sliderTipText(double mm) const;
@@ -50,7 +64,7 @@ private:
     void onSliderReleased();
     void onSliderMoved(int thousandths);
     void onFieldChanged(double mm);
-    void onFieldLeft();
+    void onFieldLeft(bool wasEmpty);
     void syncSlider();
     void syncSteps();
 
@@ -63,7 +77,7 @@ private:
     bool m_updating = false;
     QLabel* m_label;
     QSlider* m_slider;
-    QDoubleSpinBox* m_field;
+    TravelField* m_field;
 };
 
 } // namespace vantrel::ui

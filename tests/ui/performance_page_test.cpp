@@ -1,0 +1,266 @@
+// The performance page on a virtual keyboard in virtual time: what the editors show and write,
+// and the calibration run with its lock.
+
+#include "run_until.h"
+
+#include "device/inprocess/in_process_backend.h"
+#include "sim/model.h"
+#include "ui/connect_page.h"
+#include "ui/desktop_program.h"
+#include "ui/device_menu.h"
+#include "ui/device_page.h"
+#include "ui/keyboard/device_keyboard.h"
+#include "ui/keyboard/key_selection_buttons.h"
+#include "ui/main_window.h"
+#include "ui/performance/calibration_chart.h"
+#include "ui/performance/device_calibration_mode.h"
+#include "ui/performance/device_performance.h"
+#include "ui/performance/performance_dead_zone.h"
+#include "ui/performance/performance_trigger.h"
+#include "ui/performance/toggle_switch.h"
+#include "ui/performance/travel_row.h"
+#include "ui/toast.h"
+#include "ui/window_context.h"
+
+#include <QFocusEvent>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabBar>
+#include <QTest>
+#include <QtCharts/QSplineSeries>
+#include <gtest/gtest.h>
+
+namespace vantrel::ui {
+namespace {
+
+constexpr int kKeyW = 26;
+constexpr int kKeyA = 4;
+constexpr int kKeyS = 22;
+
+class PerformancePageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        backend.startWatching();
+        keyboard = backend.addKeyboard(sim::modelByName("vantrel75"));
+        program =
+            std::make_unique<DesktopProgram>(backend, clock, preferences, QStringLiteral("en-US"));
+        program->show();
+        runUntil([] { return false; }, 0);
+        program->window().connectPage()->connectButton()->click();
+        ASSERT_TRUE(runUntil([this] {
+            auto* device = program->window().devicePage();
+            return device && device->isLoaded();
+        }));
+        page = program->window().devicePage()->findChild<DevicePerformance*>();
+        ASSERT_NE(page, nullptr);
+        keyboard->clearTraffic();
+    }
+    void TearDown() override { program.reset(); }
+
+    bool runUntil(const std::function<bool()>& done, qint64 limitMs = 30000) {
+        return ui::runUntil(clock, done, limitMs);
+    }
+    DeviceSession& session() { return program->window().context().session; }
+
+    std::pair<int, int> positionOf(int code) {
+        for (const auto& row : session().keyboard().keyboardLayout())
+            for (const auto& key : row)
+                if (key.keyValue == code)
+                    return {key.row, key.col};
+        ADD_FAILURE() << "no key holds " << code;
+        return {0, 0};
+    }
+    void select(std::initializer_list<int> codes) {
+        QStringList keys;
+        for (int code : codes) {
+            const auto [row, col] = positionOf(code);
+            keys << QStringLiteral("%1-%2").arg(row).arg(col);
+        }
+        session().keyboard().setActiveKeys(keys);
+    }
+    const TravelRecord& held(int code) {
+        const auto [row, col] = positionOf(code);
+        const auto& state = keyboard->state();
+        return state.profiles.profile(state.profileSlot).travel[std::size_t(row)][std::size_t(col)];
+    }
+    // The SetPerformance requests the keyboard received since the last clear.
+    std::vector<Bytes> travelWrites() const {
+        std::vector<Bytes> writes;
+        for (const auto& record : keyboard->traffic())
+            if (record.direction == sim::TrafficRecord::Direction::ToKeyboard &&
+                record.data.size() > 26 && record.data[0] == 4 && record.data[1] == 2)
+                writes.push_back(record.data);
+        return writes;
+    }
+    // Types into a travel field and confirms with Enter (the field keeps the focus).
+    static void type(TravelRow* row, const QString& text) {
+        row->field()->selectAll();
+        QTest::keyClick(row->field(), Qt::Key_Delete);
+        QTest::keyClicks(row->field(), text);
+        QTest::keyClick(row->field(), Qt::Key_Return);
+    }
+    static void leave(TravelRow* row) {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(row->field(), &out);
+    }
+    void settle() {
+        runUntil([] { return false; }, 200);
+    }
+
+    VirtualClock clock;
+    InProcessBackend backend{clock};
+    MemoryPreferenceStore preferences;
+    std::shared_ptr<sim::VirtualKeyboard> keyboard;
+    std::unique_ptr<DesktopProgram> program;
+    DevicePerformance* page = nullptr;
+};
+
+TEST_F(PerformancePageTest, NothingSelectedShowsZeroesAndDisablesTheEditors) {
+    ASSERT_EQ(page->currentTab(), "triggerSetting");
+    EXPECT_EQ(page->tabBar()->count(), 4);
+    PerformanceTrigger* trigger = page->trigger();
+    EXPECT_FALSE(trigger->rapidTriggerSwitch()->isEnabled());
+    EXPECT_FALSE(trigger->actuationRow()->isEnabled());
+    EXPECT_EQ(trigger->actuationRow()->field()->value(), 0);
+    EXPECT_DOUBLE_EQ(page->triggerBounds().upper, 3.3);
+    EXPECT_FALSE(page->deadZone()->initialRow()->isEnabled());
+    EXPECT_EQ(page->deadZone()->bottomRow()->field()->value(), 0);
+
+    select({kKeyW});
+    EXPECT_TRUE(trigger->rapidTriggerSwitch()->isEnabled());
+    EXPECT_TRUE(trigger->actuationRow()->isEnabled());
+    EXPECT_DOUBLE_EQ(trigger->actuationRow()->field()->value(), held(kKeyW).normalPress);
+    EXPECT_EQ(trigger->actuationRow()->field()->suffix(), " mm");
+    EXPECT_EQ(trigger->actuationRow()->field()->decimals(), 3);
+    // The actuation slider leaves the arrow keys alone.
+    EXPECT_EQ(trigger->actuationRow()->slider()->focusPolicy(), Qt::NoFocus);
+}
+
+TEST_F(PerformancePageTest, ATypedTravelAboveTheBoundIsShownAsTheBoundAndWrittenWhenLeft) {
+    select({kKeyW});
+    TravelRow* actuation = page->trigger()->actuationRow();
+    // A key whose switch is unknown allows 3.4 mm.
+    const double bound = page->triggerBounds().upper;
+    ASSERT_DOUBLE_EQ(bound, 3.4);
+    type(actuation, QStringLiteral("5"));
+    settle();
+    EXPECT_DOUBLE_EQ(actuation->field()->value(), bound);
+    EXPECT_TRUE(travelWrites().empty());
+
+    leave(actuation);
+    ASSERT_TRUE(runUntil([this] { return travelWrites().size() == 1; }));
+    settle();
+    EXPECT_EQ(travelWrites().size(), 1u);
+    EXPECT_DOUBLE_EQ(held(kKeyW).normalPress, bound);
+    EXPECT_EQ(held(kKeyW).mode, 0);
+}
+
+TEST_F(PerformancePageTest, ZeroLeftBecomesTheSmallestTravel) {
+    select({kKeyW});
+    TravelRow* actuation = page->trigger()->actuationRow();
+    type(actuation, QStringLiteral("0"));
+    settle();
+    EXPECT_TRUE(travelWrites().empty());
+    leave(actuation);
+    ASSERT_TRUE(runUntil([this] { return held(kKeyW).normalPress == 0.001; }));
+    EXPECT_DOUBLE_EQ(actuation->field()->value(), 0.001);
+}
+
+TEST_F(PerformancePageTest, RapidTriggerOnThreeKeysWritesEachKeysOwnTravels) {
+    // Three keys with different actuation travels.
+    const std::pair<int, double> travels[] = {{kKeyW, 1.1}, {kKeyA, 1.7}, {kKeyS, 2.3}};
+    for (const auto& [code, mm] : travels) {
+        select({code});
+        type(page->trigger()->actuationRow(), QString::number(mm));
+        ASSERT_TRUE(runUntil([&, code = code, mm = mm] { return held(code).normalPress == mm; }));
+    }
+    keyboard->clearTraffic();
+    select({kKeyW, kKeyA, kKeyS});
+    page->trigger()->rapidTriggerSwitch()->click();
+    ASSERT_TRUE(runUntil([this] { return travelWrites().size() == 3; }));
+    settle();
+    const auto writes = travelWrites();
+    ASSERT_EQ(writes.size(), 3u);
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        const auto [row, col] = positionOf(travels[i].first);
+        EXPECT_EQ(writes[i][2], row);
+        EXPECT_EQ(writes[i][3], col);
+        EXPECT_EQ(writes[i][4], 1) << "rapid trigger on";
+        const int micrometres = writes[i][5] | (writes[i][6] << 8);
+        EXPECT_EQ(micrometres, int(travels[i].second * 1000 + 0.5)) << "its own actuation travel";
+    }
+    // The tab now shows the rapid-trigger travels of the last selected key.
+    EXPECT_FALSE(page->trigger()->actuationRow()->isVisibleTo(page->trigger()));
+    EXPECT_TRUE(page->trigger()->pressRow()->isVisibleTo(page->trigger()));
+    EXPECT_DOUBLE_EQ(page->trigger()->pressRow()->field()->value(), held(kKeyS).rtPress);
+}
+
+TEST_F(PerformancePageTest, ADeadZoneAboveOneMillimetreIsWrittenAsOneWhenLeft) {
+    page->setCurrentTab(QStringLiteral("deadZoneSetting"));
+    select({kKeyW});
+    TravelRow* bottom = page->deadZone()->bottomRow();
+    type(bottom, QStringLiteral("1.5"));
+    settle();
+    EXPECT_TRUE(travelWrites().empty());
+    leave(bottom);
+    ASSERT_TRUE(runUntil([this] { return held(kKeyW).releaseDeadStroke == 1.0; }));
+    EXPECT_DOUBLE_EQ(bottom->field()->value(), 1.0);
+    EXPECT_EQ(travelWrites().size(), 1u);
+}
+
+class CalibrationTest : public PerformancePageTest {
+protected:
+    DeviceCalibrationMode* startCalibration() {
+        page->setCurrentTab(QStringLiteral("calibrationSetting"));
+        DeviceCalibrationMode* view = page->calibration();
+        view->calibrationSwitch()->click();
+        return view;
+    }
+    bool keyboardCalibrating() const { return keyboard->state().sensors.calibrating(); }
+};
+
+TEST_F(CalibrationTest, ARunLocksTheWindowPlotsSamplesAndUnlocksWhenSwitchedOff) {
+    DeviceCalibrationMode* view = startCalibration();
+    ConfigStore& config = session().config();
+    EXPECT_TRUE(config.disableConfig()) << "the profile switch is locked";
+    EXPECT_TRUE(config.isDisabled(QStringLiteral("lighting")));
+    EXPECT_FALSE(config.isDisabled(QStringLiteral("performance")));
+    for (int tab = 0; tab < 3; ++tab)
+        EXPECT_FALSE(page->tabBar()->isTabEnabled(tab));
+    EXPECT_TRUE(page->tabBar()->isTabEnabled(3));
+    EXPECT_FALSE(page->selectionButtons()->isVisibleTo(page));
+
+    ASSERT_TRUE(runUntil([view] { return view->series().points().size() >= 5; }));
+    EXPECT_TRUE(keyboardCalibrating());
+    EXPECT_EQ(view->chart()->line()->count(), int(view->series().points().size()));
+
+    view->calibrationSwitch()->click();
+    ASSERT_TRUE(runUntil([this] { return !session().calibration().active(); }));
+    runUntil([this] { return !keyboardCalibrating(); });
+    EXPECT_FALSE(keyboardCalibrating());
+    EXPECT_FALSE(config.disableConfig());
+    EXPECT_TRUE(config.disabledMenu().isEmpty());
+    for (int tab = 0; tab < 4; ++tab)
+        EXPECT_TRUE(page->tabBar()->isTabEnabled(tab));
+    EXPECT_EQ(view->chart()->line()->count(), 0);
+}
+
+TEST_F(CalibrationTest, LeavingThePageSwitchesCalibrationOff) {
+    DeviceCalibrationMode* view = startCalibration();
+    ASSERT_TRUE(runUntil([view] { return !view->series().points().empty(); }));
+    page->hide();
+    ASSERT_TRUE(runUntil([this] { return !keyboardCalibrating(); }));
+    EXPECT_FALSE(session().calibration().active());
+    EXPECT_EQ(page->currentTab(), "triggerSetting");
+}
+
+TEST_F(CalibrationTest, ClosingTheWindowSwitchesCalibrationOffFirst) {
+    DeviceCalibrationMode* view = startCalibration();
+    ASSERT_TRUE(runUntil([view] { return !view->series().points().empty(); }));
+    EXPECT_FALSE(program->window().close()) << "the close waits for the keyboard";
+    ASSERT_TRUE(runUntil([this] { return !program->window().isVisible(); }));
+    EXPECT_FALSE(keyboardCalibrating());
+}
+
+} // namespace
+} // namespace vantrel::ui
