@@ -200,6 +200,7 @@ void DevicePage::onConfigChanged() {
     connect(dialog, &QDialog::accepted, this, [this] {
         auto& cfg = m_context.session.config();
         cfg.setCalibrationDialog(false);
+        m_context.session.performance().setPerformanceTab(QStringLiteral("calibrationSetting"));
         cfg.setActiveMenu(kPerformanceKey);
     });
     connect(dialog, &QDialog::rejected, this,

@@ -95,6 +95,8 @@ DevicePerformance::DevicePerformance(UiContext& context, QWidget* parent)
             [this](const TravelChange& change) { write(change); });
     connect(m_deadZone, &PerformanceDeadZone::changeRequested, this,
             [this](const TravelChange& change) { write(change); });
+    connect(m_form, &DevicePerformanceForm::attachRequested, this,
+            [this](const OfferedSwitch& offered) { attach(offered); });
     connect(m_tabBar, &QTabBar::currentChanged, this, &DevicePerformance::onTabChanged);
 
     DeviceSession& session = context.session;
@@ -128,6 +130,9 @@ DevicePerformance::DevicePerformance(UiContext& context, QWidget* parent)
     connect(&performance, &PerformanceStore::switchesChanged, this,
             &DevicePerformance::showSelectedKey);
     connect(&performance, &PerformanceStore::liveChanged, this, &DevicePerformance::refreshCaps);
+    // The calibration reminder opens the page on its calibration tab.
+    connect(&performance, &PerformanceStore::performanceTabChanged, this,
+            &DevicePerformance::setCurrentTab);
     connect(&performance, &PerformanceStore::changed, this, &DevicePerformance::refreshCaps);
     connect(&session.calibration(), &CalibrationSession::activeChanged, this,
             &DevicePerformance::onCalibrationLock);
@@ -238,6 +243,15 @@ QCoro::Task<void> DevicePerformance::write(TravelChange change) {
     // retried.
     co_await m_flows.attempt(m_context.session.performance().writeTravels(keys, change));
     refreshCaps();
+}
+
+QCoro::Task<void> DevicePerformance::attach(OfferedSwitch offered) {
+    const auto keys = selectedKeys();
+    if (keys.empty())
+        co_return;
+    // Like a travel, a failed write keeps the switch in memory and on screen.
+    co_await m_flows.attempt(m_context.session.performance().attachSwitch(keys, offered));
+    showSelectedKey();
 }
 
 void DevicePerformance::retranslate() {

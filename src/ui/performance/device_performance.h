@@ -6,6 +6,7 @@
 // and write every change to all selected keys.
 
 #include "device/flow_owner.h"
+#include "features/performance/switch_library.h"
 #include "features/performance/travel_change.h"
 #include "ui/performance/travel_edit_rules.h"
 
@@ -60,6 +61,7 @@ private:
     void showSelectedKey();
     void refreshCaps();
     QCoro::Task<void> write(TravelChange change);
+    QCoro::Task<void> attach(OfferedSwitch offered);
     void retranslate();
 
     UiContext& m_context;

@@ -2,27 +2,19 @@
 
 namespace vantrel::ui {
 
-namespace {
-const QString kOther = QStringLiteral("other");
-} // namespace
-
 std::vector<SwitchBrand> switchBrands(const SwitchLibrary& library, bool chineseNames) {
-    if (library.version() == SwitchLibraryVersion::V1)
-        return {{QStringLiteral("GATERON"),
-                 chineseNames ? QStringLiteral("佳达隆") : QStringLiteral("GATERON")},
-                {QStringLiteral("TTC"), QStringLiteral("TTC")},
-                {kOther, kOther}};
     std::vector<SwitchBrand> brands;
-    for (const webservice::AxisGroup& group : library.groups()) {
-        const QString key = group.typeNameEn.isEmpty() ? group.type : group.typeNameEn;
-        QString label =
-            chineseNames && !group.typeName.isEmpty() ? group.typeName : group.typeNameEn;
-        if (label.isEmpty())
-            label = key;
+    for (const QString& key : library.brands()) {
+        QString label = key;
+        if (chineseNames && key == QLatin1String("GATERON") &&
+            library.version() == SwitchLibraryVersion::V1)
+            label = QStringLiteral("佳达隆");
+        for (const webservice::AxisGroup& group : library.groups())
+            if (chineseNames && !group.typeName.isEmpty() &&
+                (group.typeNameEn.isEmpty() ? group.type : group.typeNameEn) == key)
+                label = group.typeName;
         brands.push_back({key, label});
     }
-    if (brands.empty())
-        brands.push_back({kOther, kOther});
     return brands;
 }
 
