@@ -36,6 +36,8 @@ constexpr std::array<TabEntry, 4> kTabs = {{
     {performancetab::kCalibration, "messages.calibrationSetting"},
 }};
 constexpr int kCalibrationIndex = 3;
+constexpr int kSmallestDrawingHeight = 200;
+constexpr double kDrawingShare = 0.42;
 const QString kPerformanceMenu = QStringLiteral("performance");
 
 std::optional<std::pair<int, int>> positionOf(const QString& key) {
@@ -198,6 +200,15 @@ void DevicePerformance::hideEvent(QHideEvent* event) {
         return;
     m_calibration->stopCalibration();
     setCurrentTab(QString::fromLatin1(performancetab::kTrigger));
+}
+
+void DevicePerformance::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // On a tall window the drawing would take the whole width and push the editors out of
+    // sight: it keeps to about half of the window's height.
+    const int limit = std::max(kSmallestDrawingHeight, int(window()->height() * kDrawingShare));
+    if (m_keyboard->maximumHeight() != limit)
+        m_keyboard->setMaximumHeight(limit);
 }
 
 std::vector<std::pair<int, int>> DevicePerformance::selectedKeys() const {

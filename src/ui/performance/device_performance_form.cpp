@@ -146,7 +146,8 @@ void DevicePerformanceForm::rebuildSwitches() {
     }
     m_columns = 0;
     placeSwitches();
-    m_empty->setVisible(m_switchButtons.isEmpty());
+    // Only a missing library is explained; a brand may simply offer nothing for this keyboard.
+    m_empty->setVisible(library.empty());
     refreshHighlight();
 }
 

@@ -9,6 +9,7 @@
 #include <QStyleOptionSlider>
 #include <QToolTip>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vantrel::ui {
@@ -138,7 +139,15 @@ void TravelRow::apply(const TravelEdit& edit) {
     }
 }
 
-void TravelRow::onSliderMoved(int thousandths) {
+void TravelRow::onSliderMoved(int position) {
+    // The handle moves by whole steps, the ends of the range included.
+    const int step = std::max(1, m_slider->singleStep());
+    int thousandths = int(std::lround(double(position) / step)) * step;
+    thousandths = std::clamp(thousandths, m_slider->minimum(), m_slider->maximum());
+    if (thousandths != position) {
+        const QSignalBlocker block(m_slider);
+        m_slider->setSliderPosition(thousandths);
+    }
     const double mm = thousandths / kSliderUnits;
     QStyleOptionSlider option;
     option.initFrom(m_slider);
@@ -159,7 +168,7 @@ void TravelRow::onSliderMoved(int thousandths) {
 
 void TravelRow::onSliderReleased() {
     QToolTip::hideText();
-    const double mm = m_slider->value() / kSliderUnits;
+    const double mm = m_slider->sliderPosition() / kSliderUnits;
     apply(m_kind == Kind::DeadZone ? deadZoneChanged(mm) : triggerValueChanged(mm, m_bounds));
 }
 
