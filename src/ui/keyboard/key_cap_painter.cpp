@@ -27,6 +27,7 @@ constexpr double kBadgePixels = 8;
 constexpr double kMinBadgePixels = 6;
 constexpr double kCornerPixels = 9;
 constexpr double kMinCornerPixels = 6;
+constexpr int kSmallestCornerPixels = 5;
 constexpr double kCornerInset = 4;
 const QColor kCapFill(0x29, 0x2a, 0x2e);
 const QColor kCapBorder(0x70, 0x70, 0x70);
@@ -134,9 +135,15 @@ void KeyCapPainter::paintTexts(const QRectF& cap, const std::vector<CapText>& te
             flags = Qt::AlignBottom | Qt::AlignRight;
             break;
         }
-        // A switch name longer than the cap is elided rather than spilling over.
+        // A switch name wider than the cap gets a smaller font, and is elided only below that.
+        setPixelSize(m_painter, std::max(kMinCornerPixels, kCornerPixels * s));
+        QFont font = m_painter.font();
+        while (font.pixelSize() > kSmallestCornerPixels &&
+               QFontMetricsF(font).horizontalAdvance(text.text) > area.width())
+            font.setPixelSize(font.pixelSize() - 1);
+        m_painter.setFont(font);
         const QString shown =
-            QFontMetricsF(m_painter.font()).elidedText(text.text, Qt::ElideRight, area.width());
+            QFontMetricsF(font).elidedText(text.text, Qt::ElideRight, area.width());
         m_painter.setPen(text.colour);
         m_painter.drawText(area, flags, shown);
     }

@@ -79,7 +79,7 @@ CalibrationChart::CalibrationChart(QWidget* parent) : QChartView(parent) {
         series->attachAxis(m_y);
     }
     setChart(chart);
-    setMinimumHeight(180);
+    setMinimumHeight(260);
 }
 
 void CalibrationChart::showSeries(const CalibrationSeries& series) {

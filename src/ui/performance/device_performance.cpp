@@ -118,14 +118,14 @@ DevicePerformance::DevicePerformance(UiContext& context, QWidget* parent)
         return performanceCapDecoration(input);
     });
     i18n::MessageCatalogue& catalogue = context.catalogue;
-    m_keyboard->setCapTooltipSource([&session, &catalogue](int row,
-                                                           int col) -> std::optional<QString> {
-        if (session.performance().performanceTab() != QLatin1String(performancetab::kTrigger))
-            return std::nullopt;
-        const KeyRecord* key = keyAt(session.keyboard().keyboardLayout(), row, col);
-        return travelSummary(key ? std::optional(key->performance) : std::nullopt,
-                             [&catalogue](const QString& k) { return catalogue.findMessage(k); });
-    });
+    m_keyboard->setCapTooltipSource(
+        [&session, &catalogue](int row, int col) -> std::optional<QString> {
+            if (session.performance().performanceTab() != QLatin1String(performancetab::kTrigger))
+                return std::nullopt;
+            const KeyRecord* key = keyAt(session.keyboard().keyboardLayout(), row, col);
+            return travelSummary(key ? std::optional(key->performance) : std::nullopt,
+                                 [&catalogue](const QString& k) { return catalogue.find(k); });
+        });
 
     connect(&keyboard, &KeyboardStore::changed, this, &DevicePerformance::showSelectedKey);
     connect(&session.global(), &GlobalStore::changed, this, &DevicePerformance::showSelectedKey);

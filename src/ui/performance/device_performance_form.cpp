@@ -146,8 +146,10 @@ void DevicePerformanceForm::rebuildSwitches() {
     }
     m_columns = 0;
     placeSwitches();
-    // Only a missing library is explained; a brand may simply offer nothing for this keyboard.
-    m_empty->setVisible(library.empty());
+    // A missing library says why; a brand may simply offer nothing for this keyboard.
+    m_libraryMissing = library.empty();
+    m_empty->setVisible(m_switchButtons.isEmpty());
+    retranslateEmpty();
     refreshHighlight();
 }
 
@@ -196,8 +198,13 @@ void DevicePerformanceForm::refreshHighlight() {
         card->setChecked(m_highlighted && card->property("axisId").toInt() == *m_highlighted);
 }
 
+void DevicePerformanceForm::retranslateEmpty() {
+    m_empty->setText(m_context.tr(m_libraryMissing ? QStringLiteral("messages.switchListEmpty")
+                                                   : QStringLiteral("messages.switchBrandEmpty")));
+}
+
 void DevicePerformanceForm::retranslate() {
-    m_empty->setText(m_context.tr(QStringLiteral("messages.switchListEmpty")));
+    retranslateEmpty();
     const SwitchLibrary& library = m_context.session.performance().switches();
     const auto brands = switchBrands(library, speaksChinese(m_context));
     for (QAbstractButton* button : m_brandGroup->buttons())

@@ -51,6 +51,7 @@ private:
     void placeSwitches();
     void refreshHighlight();
     void retranslate();
+    void retranslateEmpty();
 
     UiContext& m_context;
     QVBoxLayout* m_brandColumn;
@@ -63,6 +64,7 @@ private:
     std::optional<int> m_highlighted;
     std::optional<TravelRecord> m_key;
     int m_columns = 0;
+    bool m_libraryMissing = true;
 };
 
 } // namespace vantrel::ui
