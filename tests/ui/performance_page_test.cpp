@@ -1,6 +1,7 @@
 // The performance page on a virtual keyboard in virtual time: what the editors show and write,
 // and the calibration run with its lock.
 
+#include "key_positions.h"
 #include "run_until.h"
 
 #include "device/inprocess/in_process_backend.h"
@@ -62,22 +63,8 @@ protected:
     }
     DeviceSession& session() { return program->window().context().session; }
 
-    std::pair<int, int> positionOf(int code) {
-        for (const auto& row : session().keyboard().keyboardLayout())
-            for (const auto& key : row)
-                if (key.keyValue == code)
-                    return {key.row, key.col};
-        ADD_FAILURE() << "no key holds " << code;
-        return {0, 0};
-    }
-    void select(std::initializer_list<int> codes) {
-        QStringList keys;
-        for (int code : codes) {
-            const auto [row, col] = positionOf(code);
-            keys << QStringLiteral("%1-%2").arg(row).arg(col);
-        }
-        session().keyboard().setActiveKeys(keys);
-    }
+    std::pair<int, int> positionOf(int code) { return positionOfCode(session().keyboard(), code); }
+    void select(std::initializer_list<int> codes) { selectCodes(session().keyboard(), codes); }
     const TravelRecord& held(int code) {
         const auto [row, col] = positionOf(code);
         const auto& state = keyboard->state();

@@ -2,6 +2,7 @@
 // service over real HTTP: the highlight follows the last selected key, choosing attaches the
 // switch, and the trigger travels end at the largest switch of the selection.
 
+#include "key_positions.h"
 #include "run_until.h"
 
 #include "device/inprocess/in_process_backend.h"
@@ -77,22 +78,8 @@ protected:
         return ready();
     }
     DeviceSession& session() { return program->window().context().session; }
-    std::pair<int, int> positionOf(int code) {
-        for (const auto& row : session().keyboard().keyboardLayout())
-            for (const auto& key : row)
-                if (key.keyValue == code)
-                    return {key.row, key.col};
-        ADD_FAILURE() << "no key holds " << code;
-        return {0, 0};
-    }
-    void select(std::initializer_list<int> codes) {
-        QStringList keys;
-        for (int code : codes) {
-            const auto [row, col] = positionOf(code);
-            keys << QStringLiteral("%1-%2").arg(row).arg(col);
-        }
-        session().keyboard().setActiveKeys(keys);
-    }
+    std::pair<int, int> positionOf(int code) { return positionOfCode(session().keyboard(), code); }
+    void select(std::initializer_list<int> codes) { selectCodes(session().keyboard(), codes); }
     int heldAxis(int code) {
         const auto [row, col] = positionOf(code);
         const auto& state = keyboard->state();
