@@ -80,7 +80,7 @@ QString colorText(int r, int g, int b) {
 
 QJsonObject baseJson(const LightingBase& base, LampKind lamp) {
     return QJsonObject{
-        {"area", memberName(base.area)},
+        {"area", base.area ? QJsonValue(memberName(*base.area)) : QJsonValue()},
         {"lamp", memberName(lamp)},
         {"open", memberName(base.open)},
         {"mode", base.mode},
@@ -98,7 +98,7 @@ void printBase(CliOutput& out, const LightingBase& base, LampKind lamp) {
     }
     const bool doubleLit = lamp == LampKind::DoubleLighting;
     out.line(QStringLiteral("Area:        %1%2")
-                 .arg(memberName(base.area),
+                 .arg(base.area ? memberName(*base.area) : QStringLiteral("-"),
                       doubleLit ? QStringLiteral(" (upper and lower light)") : QString()));
     out.line(QStringLiteral("State:       %1").arg(memberName(base.open)));
     out.line(QStringLiteral("Effect:      %1").arg(base.mode));

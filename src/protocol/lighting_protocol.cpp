@@ -78,7 +78,7 @@ Frame recordFrame(ReadWrite readWrite, LightingArea area, LightingConfig config)
     return header(valueOf(readWrite), area, valueOf(config));
 }
 
-bool isDoubleLit(LightingArea area, LampKind lamp) {
+bool isDoubleLit(std::optional<LightingArea> area, LampKind lamp) {
     return area == LightingArea::Keyboard && lamp == LampKind::DoubleLighting;
 }
 
@@ -88,7 +88,7 @@ int encodeState(LightingArea area, LightingSwitch open, LampKind lamp) {
     return open == LightingSwitch::Open ? kSingleOpen : kSingleClose;
 }
 
-LightingSwitch decodeState(LightingArea area, int state, LampKind lamp) {
+LightingSwitch decodeState(std::optional<LightingArea> area, int state, LampKind lamp) {
     if (isDoubleLit(area, lamp)) {
         // A value past the four switch states still means the lights are on.
         return fromValue<LightingSwitch>(state).value_or(LightingSwitch::Open);
@@ -96,12 +96,11 @@ LightingSwitch decodeState(LightingArea area, int state, LampKind lamp) {
     return state == kSingleClose ? LightingSwitch::Close : LightingSwitch::Open;
 }
 
-LightingArea areaOf(const Bytes& answer) {
-    const auto area = fromValue<LightingArea>(answer[kAreaOffset]);
-    if (!area)
-        throw Error(ErrorKind::BadAnswer,
-                    "unknown lighting area " + std::to_string(answer[kAreaOffset]));
-    return *area;
+LightingArea writableArea(const LightingBase& data) {
+    if (!data.area)
+        throw Error(ErrorKind::BadInput,
+                    "a lighting record without a known area cannot be written");
+    return *data.area;
 }
 
 void putEntry(Frame& frame, std::size_t index, int red, int green, int blue, int fourth) {
@@ -127,8 +126,9 @@ Frame getLightingBaseProtocol(LightingArea area, LightingConfig config) {
 }
 
 Frame setLightingBaseProtocol(const LightingBase& data, LampKind lamp) {
-    Frame frame = recordFrame(ReadWrite::Write, data.area, LightingConfig::Base);
-    frame[kStateOffset] = lowByte(encodeState(data.area, data.open, lamp));
+    const LightingArea area = writableArea(data);
+    Frame frame = recordFrame(ReadWrite::Write, area, LightingConfig::Base);
+    frame[kStateOffset] = lowByte(encodeState(area, data.open, lamp));
     frame[kModeOffset] = lowByte(requireByte(data.mode, "mode"));
     frame[kLuminanceOffset] = lowByte(requireByte(data.luminance, "luminance"));
     frame[kSpeedOffset] = lowByte(requireByte(data.speed, "speed"));
@@ -189,7 +189,8 @@ Frame setLightingDirectDrive(LightingArea area, const std::vector<LedColor>& led
 LightingBase lightingBaseData(const Bytes& answer, LampKind lamp) {
     requireLength(answer, kBaseEnd);
     LightingBase record;
-    record.area = areaOf(answer);
+    // An area past the enumeration reads as no area, like an unknown direction.
+    record.area = fromValue<LightingArea>(answer[kAreaOffset]);
     record.open = decodeState(record.area, answer[kStateOffset], lamp);
     record.mode = answer[kModeOffset];
     record.luminance = answer[kLuminanceOffset];

@@ -17,7 +17,8 @@ using enums::LightingConfig;
 
 // Read of a record of kind `config`.
 Frame getLightingBaseProtocol(LightingArea area, LightingConfig config = LightingConfig::Base);
-// Base write of `data.area`; the state byte is encoded for `lamp`.
+// Base write of `data.area`; the state byte is encoded for `lamp`. A record without an area
+// is refused (ErrorKind::BadInput).
 Frame setLightingBaseProtocol(const LightingBase& data, LampKind lamp = LampKind::SingleLighting);
 Frame getLightingPaletteProtocol(LightingArea area);
 Frame setLightingPaletteProtocol(LightingArea area, const LightingPalette& data);
@@ -34,8 +35,8 @@ Frame getLightingCustomProtocol(LightingArea area, LightingCommand protocol, con
 Frame setLightingDirectDrive(LightingArea area, const std::vector<LedColor>& leds, int page);
 
 // Decoders of the answers (and of the same reports arriving unasked).
-// The base record; `lamp` decides how the main area's state byte reads. Throws Error for an
-// area the enumeration does not know.
+// The base record; `lamp` decides how the main area's state byte reads. An area or direction
+// the enumerations do not know decodes to none.
 LightingBase lightingBaseData(const Bytes& answer, LampKind lamp = LampKind::SingleLighting);
 LightingPalette lightingPaletteData(const Bytes& answer);
 ColorCorrection lightingColorCorrectionData(const Bytes& answer);

@@ -27,7 +27,9 @@ inline constexpr std::size_t kPaletteSize = 8;
 
 // The base record of one area.
 struct LightingBase {
-    enums::LightingArea area = enums::LightingArea::Keyboard;
+    // None when the keyboard named an area the enumeration does not know (a report of an area
+    // past Decorate5); such a record can be shown but not written.
+    std::optional<enums::LightingArea> area = enums::LightingArea::Keyboard;
     // Close or Open, or for a double-lit main area any `LightingSwitch` member.
     enums::LightingSwitch open = enums::LightingSwitch::Close;
     int mode = 0;      // effect index within the area's effect list

@@ -196,7 +196,8 @@ TEST_F(LightingControllerTest, LightingReportsBecomeEventsDecodedWithTheLinkLamp
     std::vector<LightingBase> bases;
     std::vector<LightingPalette> palettes;
     std::vector<std::vector<LedColor>> customs;
-    sdk.deviceBase().events().lightingBase.subscribe([&](const LightingBase& base) { bases.push_back(base); });
+    sdk.deviceBase().events().lightingBase.subscribe(
+        [&](const LightingBase& base) { bases.push_back(base); });
     sdk.deviceBase().events().lightingPalette.subscribe(
         [&](const LightingPalette& palette) { palettes.push_back(palette); });
     sdk.deviceBase().events().lightingCustom.subscribe(
@@ -214,14 +215,18 @@ TEST_F(LightingControllerTest, LightingReportsBecomeEventsDecodedWithTheLinkLamp
     EXPECT_EQ(bases[1].open, LightingSwitch::OpenUp);
 
     keyboard->inject(reportOf({5, 1, 2, 0, 1}));                // decorative base
+    keyboard->inject(reportOf({5, 1, 7, 0, 1, 3}));             // an area past Decorate5
     keyboard->inject(reportOf({5, 1, 2, 1, 0x56, 0x34, 0x12})); // palette
     keyboard->inject(reportOf({5, 1, 2, 2, 10, 20, 30}));       // colour correction: no event
     keyboard->inject(reportOf({5, 3, 0, 0, 3, 2, 1, 0xFF}));    // ReadBack answer: no event
     keyboard->inject(reportOf({5, 4, 0, 1, 3, 2, 1, 0xFF}));    // Custom answer
     clock.advance(1);
-    ASSERT_EQ(bases.size(), 3u);
+    ASSERT_EQ(bases.size(), 4u);
     EXPECT_EQ(bases[2].area, LightingArea::Decorate2);
     EXPECT_EQ(bases[2].open, LightingSwitch::Open);
+    // A report of an area the program has no name for is still an event, with no area.
+    EXPECT_EQ(bases[3].area, std::nullopt);
+    EXPECT_EQ(bases[3].mode, 3);
     ASSERT_EQ(palettes.size(), 1u);
     EXPECT_EQ(palettes[0].staticColors[0], (PaletteColor{0x12, 0x34, 0x56, 0}));
     ASSERT_EQ(customs.size(), 1u);

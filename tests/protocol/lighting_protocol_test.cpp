@@ -319,12 +319,23 @@ TEST(LightingDecoders, PaletteCorrectionAndLeds) {
     EXPECT_EQ(leds[14], (LedColor{}));
 }
 
-TEST(LightingDecoders, RefuseShortAnswersAndUnknownAreas) {
+TEST(LightingDecoders, AnUnknownAreaReadsAsNoAreaAndCannotBeWritten) {
+    const LightingBase record = lp::lightingBaseData(reportOf("05 01 09 00 01 02 32 0A 00 03"));
+    EXPECT_EQ(record, (LightingBase{std::nullopt, LightingSwitch::Open, 2, 50, 10,
+                                    LightingDirection::Forward, 3}));
+    try {
+        lp::setLightingBaseProtocol(record);
+        ADD_FAILURE() << "a record without an area was written";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::BadInput);
+    }
+}
+
+TEST(LightingDecoders, RefuseShortAnswers) {
     EXPECT_THROW(lp::lightingBaseData(bytesOf("05 01 00 00 01 02 03 04 05")), Error);
     EXPECT_THROW(lp::lightingPaletteData(bytesOf("05 01 00 01 00 00 00")), Error);
     EXPECT_THROW(lp::lightingColorCorrectionData(bytesOf("05 01 00 02 0A 14")), Error);
     EXPECT_THROW(lp::lightingCustomData(bytesOf("05 03 00 00 00 00 00 FF")), Error);
-    EXPECT_THROW(lp::lightingBaseData(reportOf("05 01 09 00 01")), Error);
 }
 
 } // namespace
