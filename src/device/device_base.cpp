@@ -228,6 +228,16 @@ Bytes DeviceBase::answerBytes(const Bytes& answer) const {
     return Bytes(answer.begin() + static_cast<std::ptrdiff_t>(leading), answer.end());
 }
 
+bool DeviceBase::isIdle() const {
+    if (m_inFlight || (m_exchangeDone && !m_exchangeDone->isDone()))
+        return false;
+    for (const auto* queues : {&m_queues, &m_queuesMultiple})
+        for (const auto& [id, wrapper] : *queues)
+            if (!wrapper.commandQueue.empty())
+                return false;
+    return true;
+}
+
 QCoro::Task<void> DeviceBase::waitForIdleLink() {
     // After the queues were emptied a new flush may start while the old exchange is still on the
     // wire; it waits for that one so answers are never shared between two exchanges.

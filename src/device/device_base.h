@@ -62,6 +62,9 @@ public:
                                                             std::optional<qint64> timeout = {});
     // Writes at once, bypassing the queues (streams the keyboard does not answer).
     QCoro::Task<void> sendDataNoResponse(Frame frame);
+    // Whether no exchange is on the wire or waiting in a queue: the time for reads nobody waits
+    // for.
+    bool isIdle() const;
 
     // Sends the frames and decodes the answer; a decoder failure fails the operation.
     template <typename Decoder>

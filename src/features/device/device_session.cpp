@@ -38,7 +38,11 @@ DeviceSession::DeviceSession(DeviceSdk& sdk, Clock& clock, QObject* parent)
     : QObject(parent), m_sdk(sdk), m_clock(clock), m_device(sdk), m_global(sdk), m_keyboard(sdk),
       m_performance(sdk), m_highLevelKey(sdk, m_keyboard), m_macro(sdk), m_lighting(sdk),
       m_displayer(sdk), m_voice(sdk), m_handle(sdk), m_threeMode(sdk),
-      m_calibration(m_performance, sdk, clock), m_onlineUpdate(m_device) {
+      m_calibration(m_performance, sdk, clock), m_onlineUpdate(m_device),
+      m_keyLightingRead(
+          clock, [this] { return m_sdk.deviceBase().isIdle(); },
+          [this] { readKeyLightingQuietly(); }) {
+    connect(&m_keyboard, &KeyboardStore::keyMapRead, this, [this] { m_keyLightingRead.request(); });
     connect(&m_device, &DeviceStore::disconnected, this, &DeviceSession::onDisconnected);
     connect(&m_performance, &PerformanceStore::travelsStored, this,
             &DeviceSession::takeOverTravels);
@@ -124,6 +128,18 @@ QCoro::Task<void> DeviceSession::optionalRead(QString what, QCoro::Task<void> re
         std::rethrow_exception(error);
     if (error)
         emit readFailed(what, failureText(error));
+}
+
+QCoro::Task<void> DeviceSession::readKeyLightingQuietly() {
+    std::exception_ptr error;
+    try {
+        co_await m_keyboard.getKeyCustomLighting();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    // The keys keep the colours they had; the next key map read tries again.
+    if (error && !isCancelled(error))
+        emit readFailed(QStringLiteral("keyLighting"), failureText(error));
 }
 
 QCoro::Task<std::optional<QStringList>> DeviceSession::loadDeviceData(LoadOptions options) {
@@ -271,6 +287,7 @@ void DeviceSession::detachPage() {
 }
 
 void DeviceSession::cancelTimers() {
+    m_keyLightingRead.cancel();
     for (std::optional<TimerId>* timer : {&m_switchTimer, &m_customTimer, &m_deferredTimer}) {
         if (*timer)
             m_clock.cancel(**timer);

@@ -10,6 +10,7 @@
 #include "features/device/config_store.h"
 #include "features/device/device_store.h"
 #include "features/device/global_store.h"
+#include "features/device/idle_step.h"
 #include "features/device/keyboard_store.h"
 #include "features/device/online_update.h"
 #include "features/lighting/lighting_store.h"
@@ -156,6 +157,7 @@ private:
     QCoro::Task<void> runDeferredReads(bool fetchAxis, bool readDefaults);
     QCoro::Task<void> checkFirmwareQuietly();
     QCoro::Task<void> optionalRead(QString what, QCoro::Task<void> read);
+    QCoro::Task<void> readKeyLightingQuietly();
     void updateCalibration();
     void onDisconnected(bool isUpdate);
     void cancelTimers();
@@ -179,6 +181,8 @@ private:
     ThreeModeStore m_threeMode;
     CalibrationSession m_calibration;
     OnlineUpdate m_onlineUpdate;
+    // The per-key colours, read after every key map read once the link is idle.
+    IdleStep m_keyLightingRead;
 
     bool m_loading = false;
     bool m_refreshing = false;

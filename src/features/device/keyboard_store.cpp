@@ -86,6 +86,7 @@ QCoro::Task<KeyboardLayout> KeyboardStore::getKeyLayout(int layer,
     // The advanced key store refreshes the map just installed (it is this store's model).
     if (advancedKeys)
         co_await advancedKeys->getHighLevelKeys();
+    emit keyMapRead();
     // A copy made here: GCC 12 moves from a member named alone in `co_return`.
     KeyboardLayout installed = m_keyboardLayout;
     co_return installed;
@@ -162,6 +163,7 @@ void KeyboardStore::reset() {
     m_keyboardLayout.clear();
     m_activeKeys.clear();
     m_selectKey = SelectKey{};
+    m_spaceBar = SpaceBarLighting{};
     emit changed();
 }
 

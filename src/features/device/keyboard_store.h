@@ -18,6 +18,14 @@ namespace vantrel {
 
 class HighLevelKeyStore;
 
+// How many LEDs sit under the space bar (1, 3 or 5) and the space key's position in the key map,
+// as the lighting keyboard view found it.
+struct SpaceBarLighting {
+    int count = 1;
+    int row = 0;
+    int col = 0;
+};
+
 // The pending remap: the position a code was dropped on and the code picked.
 struct SelectKey {
     std::optional<int> row;
@@ -92,6 +100,22 @@ public:
     // Whether a write to the keyboard is running (closing the window then asks first).
     bool isWriting() const { return m_writes.any(); }
 
+    // Per-key colours of the main lighting area (keyboard_store_lighting.cpp).
+    // Reads the main area's grid into every record's `customLight`; yields the 6 x 21 grid. A
+    // failure leaves the colours as they were and is raised.
+    QCoro::Task<LedGrid> getKeyCustomLighting();
+    void setSpaceBarLighting(SpaceBarLighting spaceBar) { m_spaceBar = spaceBar; }
+    const SpaceBarLighting& spaceBarLighting() const { return m_spaceBar; }
+    // Gives the key its colour (`isCustom` false lets it follow the effect again) and writes the
+    // main grid. A position outside the map is refused with ErrorKind::BadInput.
+    QCoro::Task<void> setKeyColor(int row, int col, LedColor colour);
+    // Every key follows the effect again (colours kept); writes the main grid.
+    QCoro::Task<void> resetKeyboardLighting();
+    // Writes every key's `customLight` as the main grid, at once: the nine pages are queued
+    // together and all awaited; the first failure is raised once all have ended. With three
+    // LEDs under the space bar the space key's neighbours are copied one further out first.
+    QCoro::Task<void> debouncedSetLightingCustom();
+
     // Layer buttons and leaving a page: selects the layer and reloads its map.
     QCoro::Task<void> changeLayer(int layer, HighLevelKeyStore* advancedKeys = nullptr);
     // After a system switch: layer 0, the style and the map of layer 0 again.
@@ -100,6 +124,8 @@ public:
 signals:
     void changed();
     void writeFailed(const QString& failure);
+    // A key map was read and installed (the per-key colours are read after it, when idle).
+    void keyMapRead();
     // Restore: writes done of the total (1008 key writes plus two system switches).
     void restoreProgress(int done, int total);
 
@@ -110,6 +136,7 @@ private:
     KeyboardLayout m_keyboardLayout;
     QStringList m_activeKeys;
     SelectKey m_selectKey;
+    SpaceBarLighting m_spaceBar;
     ActivityCount m_writes;
 
     QCoro::Task<KeyCodeRecord> writeCode(int layer, int row, int col, int code, int system);
