@@ -109,7 +109,7 @@ TEST_F(AdvancedKeyPageTest, AMediaOrMacroKeyIsRefusedWhateverTheEditorHolds) {
         KeyboardLayout layout = store().keyboardLayout();
         vantrel::keyAt(layout, at.first, at.second)->keyValue = code;
         store().setKeyboardLayout(layout);
-        store().setActiveKeys({advanced::positionKey(at.first, at.second)});
+        store().setActiveKeys({keyPositionText(at.first, at.second)});
         page->models().tgl.kc = kKeyA;
         keyboard->clearTraffic();
         confirm(page);
@@ -181,8 +181,8 @@ TEST_F(AdvancedKeyPageTest, TheSecondKeyOfAStoredAPriorityPairOpensAsKeyAWithBPr
     EXPECT_EQ(page->currentType(), QStringLiteral("socd"));
     EXPECT_EQ(page->models().socd.mode, 2);
     EXPECT_EQ(page->models().socd.kcs, (std::array<int, 2>{kKeyD, kKeyA}));
-    EXPECT_EQ(store().activeKeys(), (QStringList{advanced::positionKey(d.first, d.second),
-                                                 advanced::positionKey(a.first, a.second)}));
+    EXPECT_EQ(store().activeKeys(), (QStringList{keyPositionText(d.first, d.second),
+                                                 keyPositionText(a.first, a.second)}));
 
     // Delete removes both keys of the pair.
     page->deleteButton()->click();

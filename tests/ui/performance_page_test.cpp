@@ -18,7 +18,7 @@
 #include "ui/performance/device_performance.h"
 #include "ui/performance/performance_dead_zone.h"
 #include "ui/performance/performance_trigger.h"
-#include "ui/performance/toggle_switch.h"
+#include "ui/toggle_switch.h"
 #include "ui/performance/travel_row.h"
 #include "ui/toast.h"
 #include "ui/window_context.h"

@@ -297,7 +297,7 @@ std::vector<AdvancedKeyPage::Selected> AdvancedKeyPage::selectedKeys() const {
     const KeyboardStore& store = m_context.session.keyboard();
     std::vector<Selected> keys;
     for (const QString& key : store.activeKeys()) {
-        const auto at = advanced::parsePositionKey(key);
+        const auto at = keyPositionFrom(key);
         if (!at)
             continue;
         const KeyRecord* record = keyAt(store.keyboardLayout(), at->first, at->second);
@@ -320,9 +320,8 @@ void AdvancedKeyPage::onKeyClick(int row, int col) {
             setType(type, true);
         }
         m_models.fillFrom(keys);
-        store.setActiveKeys(advanced::isPairType(type)
-                                ? advanced::pairSelection(row, col, keys)
-                                : QStringList{advanced::positionKey(row, col)});
+        store.setActiveKeys(advanced::isPairType(type) ? advanced::pairSelection(row, col, keys)
+                                                       : QStringList{keyPositionText(row, col)});
         refreshEditor();
         return;
     }
@@ -336,7 +335,7 @@ void AdvancedKeyPage::onKeyClick(int row, int col) {
         if (kept.size() != selected.size()) {
             QStringList keys;
             for (const auto& k : kept)
-                keys << advanced::positionKey(k.row, k.col);
+                keys << keyPositionText(k.row, k.col);
             store.setActiveKeys(keys);
         }
         std::vector<int> codes;

@@ -148,23 +148,6 @@ QString EditorModels::fillFrom(const AdvancedKeys& keys) {
     return typeValue(keys.advancedType);
 }
 
-QString positionKey(int row, int col) {
-    return QStringLiteral("%1-%2").arg(row).arg(col);
-}
-
-std::optional<std::pair<int, int>> parsePositionKey(const QString& key) {
-    const QStringList parts = key.split(QLatin1Char('-'));
-    if (parts.size() != 2)
-        return std::nullopt;
-    bool rowOk = false;
-    bool colOk = false;
-    const int row = parts[0].toInt(&rowOk);
-    const int col = parts[1].toInt(&colOk);
-    if (!rowOk || !colOk)
-        return std::nullopt;
-    return std::pair{row, col};
-}
-
 std::vector<SelectedKey> withoutPairKeys(const std::vector<SelectedKey>& keys, int pairType) {
     std::vector<SelectedKey> kept;
     std::copy_if(keys.begin(), keys.end(), std::back_inserter(kept),
@@ -173,11 +156,11 @@ std::vector<SelectedKey> withoutPairKeys(const std::vector<SelectedKey>& keys, i
 }
 
 QStringList pairSelection(int row, int col, const AdvancedKeys& keys) {
-    QStringList selection = {positionKey(row, col)};
+    QStringList selection = {keyPositionText(row, col)};
     if (const auto* s = keys.currentAs<HigherKeySocd>())
-        selection << positionKey(s->row2, s->col2);
+        selection << keyPositionText(s->row2, s->col2);
     else if (const auto* r = keys.currentAs<HigherKeyRs>())
-        selection << positionKey(r->row2, r->col2);
+        selection << keyPositionText(r->row2, r->col2);
     return selection;
 }
 

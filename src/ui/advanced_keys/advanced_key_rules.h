@@ -5,6 +5,7 @@
 // character cards and the "basic characters only" rule.
 
 #include "features/advanced_keys/advanced_key_entries.h"
+#include "ui/keyboard/key_selection.h"
 
 #include <QString>
 #include <QStringList>
@@ -80,10 +81,6 @@ struct EditorModels {
     // record; yields the type value (empty when the key has none).
     QString fillFrom(const AdvancedKeys& keys);
 };
-
-// A position as the keyboard store's selection writes it ("2-5").
-QString positionKey(int row, int col);
-std::optional<std::pair<int, int>> parsePositionKey(const QString& key);
 
 // Two-key types: the selection once the clicked key has no function of the current type's kind
 // (keys holding that pair type are dropped).

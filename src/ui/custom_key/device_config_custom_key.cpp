@@ -252,9 +252,8 @@ void DeviceConfigCustomKey::assignToSelected(int code) {
     const QStringList& selected = m_context.session.keyboard().activeKeys();
     if (selected.size() != 1)
         return;
-    const QStringList place = selected.front().split(QLatin1Char('-'));
-    if (place.size() == 2)
-        dropCode(place[0].toInt(), place[1].toInt(), code);
+    if (const auto place = keyPositionFrom(selected.front()))
+        dropCode(place->first, place->second, code);
 }
 
 void DeviceConfigCustomKey::refreshPicked() {

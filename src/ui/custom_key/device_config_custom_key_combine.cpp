@@ -8,6 +8,7 @@
 #include "ui/custom_key/palette_key.h"
 #include "ui/custom_key/palette_keyboard.h"
 #include "ui/key_glyph_icons.h"
+#include "ui/keyboard/key_selection.h"
 #include "ui/keyboard/system_index.h"
 #include "ui/toast.h"
 #include "ui/window_context.h"
@@ -47,16 +48,7 @@ QLabel* columnTitle(const QString& text, QWidget* parent) {
 std::optional<std::pair<int, int>> firstSelectedPosition(const QStringList& activeKeys) {
     if (activeKeys.isEmpty())
         return std::nullopt;
-    const QStringList parts = activeKeys.first().split(QLatin1Char('-'));
-    bool rowOk = false;
-    bool colOk = false;
-    if (parts.size() != 2)
-        return std::nullopt;
-    const int row = parts[0].toInt(&rowOk);
-    const int col = parts[1].toInt(&colOk);
-    if (!rowOk || !colOk)
-        return std::nullopt;
-    return std::pair{row, col};
+    return keyPositionFrom(activeKeys.first());
 }
 
 DeviceConfigCustomKeyCombine::DeviceConfigCustomKeyCombine(UiContext& context, QWidget* parent)

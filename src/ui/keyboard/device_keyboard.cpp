@@ -382,9 +382,9 @@ void DeviceKeyboard::focusInEvent(QFocusEvent* event) {
         // The first selected cap, else the first cap of the drawing.
         std::optional<std::pair<int, int>> start;
         for (const QString& key : m_selection.keys()) {
-            const QStringList parts = key.split(QLatin1Char('-'));
-            if (parts.size() == 2 && capIndex(parts[0].toInt(), parts[1].toInt()) >= 0) {
-                start = std::pair(parts[0].toInt(), parts[1].toInt());
+            const auto position = keyPositionFrom(key);
+            if (position && capIndex(position->first, position->second) >= 0) {
+                start = position;
                 break;
             }
         }

@@ -28,6 +28,19 @@ QString keyPositionText(int row, int col) {
     return QStringLiteral("%1-%2").arg(row).arg(col);
 }
 
+std::optional<std::pair<int, int>> keyPositionFrom(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char('-'));
+    if (parts.size() != 2)
+        return std::nullopt;
+    bool rowOk = false;
+    bool colOk = false;
+    const int row = parts[0].toInt(&rowOk);
+    const int col = parts[1].toInt(&colOk);
+    if (!rowOk || !colOk)
+        return std::nullopt;
+    return std::pair{row, col};
+}
+
 void KeySelection::click(const QString& position, Mode mode) {
     const bool selected = m_keys.contains(position);
     switch (mode) {

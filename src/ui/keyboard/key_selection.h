@@ -8,10 +8,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+#include <utility>
+
 namespace vantrel::ui {
 
 // The text form of a grid position: "2-5".
 QString keyPositionText(int row, int col);
+// The grid position a "row-col" text names; none for any other text.
+std::optional<std::pair<int, int>> keyPositionFrom(const QString& text);
 
 class KeySelection {
 public:

@@ -1,7 +1,7 @@
 #include "ui/macros/macro_header.h"
 
 #include "ui/macros/macro_glyphs.h"
-#include "ui/macros/toggle_switch.h"
+#include "ui/toggle_switch.h"
 #include "ui/toast.h"
 #include "ui/window_context.h"
 

@@ -1,7 +1,7 @@
 #include "ui/performance/device_calibration_mode.h"
 
 #include "ui/performance/calibration_chart.h"
-#include "ui/performance/toggle_switch.h"
+#include "ui/toggle_switch.h"
 #include "ui/toast.h"
 #include "ui/window_context.h"
 

@@ -2,6 +2,7 @@
 
 #include "features/performance/travel_bounds.h"
 #include "ui/keyboard/device_keyboard.h"
+#include "ui/keyboard/key_selection.h"
 #include "ui/keyboard/key_selection_buttons.h"
 #include "ui/keyboard/keyboard_hint.h"
 #include "ui/keyboard/performance_caps.h"
@@ -39,19 +40,6 @@ constexpr int kCalibrationIndex = 3;
 constexpr int kSmallestDrawingHeight = 200;
 constexpr double kDrawingShare = 0.42;
 const QString kPerformanceMenu = QStringLiteral("performance");
-
-std::optional<std::pair<int, int>> positionOf(const QString& key) {
-    const QStringList parts = key.split(QLatin1Char('-'));
-    bool rowOk = false;
-    bool colOk = false;
-    if (parts.size() != 2)
-        return std::nullopt;
-    const int row = parts[0].toInt(&rowOk);
-    const int col = parts[1].toInt(&colOk);
-    if (!rowOk || !colOk)
-        return std::nullopt;
-    return std::pair(row, col);
-}
 
 } // namespace
 
@@ -214,7 +202,7 @@ void DevicePerformance::resizeEvent(QResizeEvent* event) {
 std::vector<std::pair<int, int>> DevicePerformance::selectedKeys() const {
     std::vector<std::pair<int, int>> keys;
     for (const QString& key : m_context.session.keyboard().activeKeys())
-        if (const auto position = positionOf(key))
+        if (const auto position = keyPositionFrom(key))
             keys.push_back(*position);
     return keys;
 }

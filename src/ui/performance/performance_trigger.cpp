@@ -1,6 +1,6 @@
 #include "ui/performance/performance_trigger.h"
 
-#include "ui/performance/toggle_switch.h"
+#include "ui/toggle_switch.h"
 #include "ui/performance/travel_row.h"
 #include "ui/window_context.h"
 

@@ -1,4 +1,4 @@
-#include "ui/performance/toggle_switch.h"
+#include "ui/toggle_switch.h"
 
 #include "ui/theme.h"
 
