@@ -148,6 +148,10 @@ TEST_F(PerformancePageTest, ZeroLeftBecomesTheSmallestTravel) {
     type(actuation, QStringLiteral("0"));
     settle();
     EXPECT_TRUE(travelWrites().empty());
+    // A key map change that leaves the key's travels alone (lighting colours read in the
+    // background) does not put the old value back into the field being edited.
+    emit session().keyboard().changed();
+    EXPECT_DOUBLE_EQ(actuation->field()->value(), 0);
     leave(actuation);
     ASSERT_TRUE(runUntil([this] { return held(kKeyW).normalPress == 0.001; }));
     EXPECT_DOUBLE_EQ(actuation->field()->value(), 0.001);

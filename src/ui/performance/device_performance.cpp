@@ -117,8 +117,11 @@ DevicePerformance::DevicePerformance(UiContext& context, QWidget* parent)
 
     connect(&keyboard, &KeyboardStore::changed, this, &DevicePerformance::showSelectedKey);
     connect(&session.global(), &GlobalStore::changed, this, &DevicePerformance::showSelectedKey);
-    connect(&performance, &PerformanceStore::switchesChanged, this,
-            &DevicePerformance::showSelectedKey);
+    // Another switch list changes what the switch chooser shows for the same key.
+    connect(&performance, &PerformanceStore::switchesChanged, this, [this] {
+        m_shown.reset();
+        showSelectedKey();
+    });
     connect(&performance, &PerformanceStore::liveChanged, this, &DevicePerformance::refreshCaps);
     // The calibration reminder opens the page on its calibration tab.
     connect(&performance, &PerformanceStore::performanceTabChanged, this,
@@ -224,9 +227,13 @@ void DevicePerformance::showSelectedKey() {
                                          : keyAt(m_context.session.keyboard().keyboardLayout(),
                                                  keys.back().first, keys.back().second);
     const TravelRecord* travel = last ? &last->performance : nullptr;
-    m_trigger->showKey(travel, triggerBounds());
-    m_deadZone->showKey(travel);
-    m_form->showKey(travel);
+    ShownKey shown{keys, travel ? std::optional(*travel) : std::nullopt, triggerBounds()};
+    if (m_shown != shown) {
+        m_trigger->showKey(travel, shown.bounds);
+        m_deadZone->showKey(travel);
+        m_form->showKey(travel);
+        m_shown = std::move(shown);
+    }
     refreshCaps();
 }
 

@@ -13,6 +13,10 @@
 #include <QCoro/QCoroTask>
 #include <QWidget>
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 class QStackedWidget;
 class QTabBar;
 
@@ -76,6 +80,15 @@ private:
     DevicePerformanceForm* m_form;
     DeviceCalibrationMode* m_calibration;
     // Last member: cancelled first, while the rest of the widget stands.
+    // What the editors show, so that a key map change elsewhere (lighting colours, another
+    // layer's codes) does not overwrite a value being typed.
+    struct ShownKey {
+        std::vector<std::pair<int, int>> keys;
+        std::optional<TravelRecord> travel;
+        TriggerBounds bounds;
+        bool operator==(const ShownKey&) const = default;
+    };
+    std::optional<ShownKey> m_shown;
     FlowOwner m_flows;
 };
 

@@ -30,6 +30,7 @@ struct TravelEdit {
 struct TriggerBounds {
     double lowest = kSmallestTravel;
     double upper = 0;
+    bool operator==(const TriggerBounds&) const = default;
 };
 
 // A trigger slider released or a trigger number field changed: above the upper bound the field
