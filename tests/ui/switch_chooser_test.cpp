@@ -20,6 +20,7 @@
 #include "ui/window_context.h"
 #include "webservice/network_wait.h"
 
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QSlider>
 #include <gtest/gtest.h>
@@ -67,13 +68,19 @@ protected:
     bool runUntil(const std::function<bool()>& done, qint64 limitMs = 30000) {
         return ui::runUntil(clock, done, limitMs);
     }
-    // Real sockets while virtual time moves on slowly (the idle steps wait for a quiet moment;
-    // the client's time-out stays far away).
+    // Real sockets while virtual time keeps pace with real time: the idle steps get their quiet
+    // moments, and the client's 5000 ms time-out is as far away as on a real clock even when a
+    // busy machine answers slowly.
     bool turnUntil(const std::function<bool()>& ready) {
         QDeadlineTimer deadline(test::kNetworkBoundMs);
+        QElapsedTimer real;
+        real.start();
+        qint64 moved = 0;
         while (!ready() && !deadline.hasExpired()) {
-            clock.advance(10);
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            const qint64 now = real.elapsed();
+            clock.advance(now - moved);
+            moved = now;
         }
         return ready();
     }
