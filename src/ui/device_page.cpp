@@ -27,7 +27,6 @@ constexpr int kSideMinWidth = 260;
 // Room around the product picture: pane and panel margins and the scroll bar.
 constexpr int kPictureInset = 2 * 12 + 2 * 14 + 12;
 const QString kUpdateKey = QStringLiteral("update");
-const QString kPerformanceKey = QStringLiteral("performance");
 } // namespace
 
 DevicePage::DevicePage(UiContext& context, QWidget* parent) : QWidget(parent), m_context(context) {
@@ -137,7 +136,7 @@ void DevicePage::refilterMenu() {
     m_menu->rebuild();
     auto& config = m_context.session.config();
     if (!m_menu->shownKeys().contains(config.activeMenu()))
-        config.setActiveMenu(kPerformanceKey);
+        config.setActiveMenu(kPerformanceMenuKey);
 }
 
 QWidget* DevicePage::pageFor(const QString& key) {
@@ -161,7 +160,7 @@ QWidget* DevicePage::pageFor(const QString& key) {
     } else if (key == QLatin1String("highLevelKey")) {
         // The page scrolls inside itself: it takes the whole height.
         layout->addWidget(new AdvancedKeyPage(m_context, page), 1);
-    } else if (key == kPerformanceKey) {
+    } else if (key == kPerformanceMenuKey) {
         layout->addWidget(new DevicePerformance(m_context, page), 1);
     } else {
         auto* notice = new QLabel(page);
@@ -201,7 +200,7 @@ void DevicePage::onConfigChanged() {
         auto& cfg = m_context.session.config();
         cfg.setCalibrationDialog(false);
         m_context.session.performance().setPerformanceTab(QStringLiteral("calibrationSetting"));
-        cfg.setActiveMenu(kPerformanceKey);
+        cfg.setActiveMenu(kPerformanceMenuKey);
     });
     connect(dialog, &QDialog::rejected, this,
             [this] { m_context.session.config().setCalibrationDialog(false); });

@@ -81,12 +81,12 @@ void ConfigStore::setCalibrationDialog(bool on) {
 }
 
 void ConfigStore::restoreActiveMenu() {
-    m_activeMenu = QStringLiteral("performance");
+    m_activeMenu = kPerformanceMenuKey;
     emit changed();
 }
 
 void ConfigStore::reset() {
-    m_activeMenu = QStringLiteral("performance");
+    m_activeMenu = kPerformanceMenuKey;
     m_disabledMenu.clear();
     m_disableConfig = false;
     m_isCalibrationDialog = false;

@@ -10,6 +10,9 @@
 
 namespace vantrel {
 
+// The entry the device page opens on, and returns to after leaving it.
+inline const QString kPerformanceMenuKey = QStringLiteral("performance");
+
 struct MenuEntry {
     QString key;      // "performance", "lighting", …
     QString icon;     // icon name, e.g. "adjustment"
@@ -58,7 +61,7 @@ signals:
     void menuClick(const QString& key);
 
 private:
-    QString m_activeMenu = QStringLiteral("performance");
+    QString m_activeMenu = kPerformanceMenuKey;
     QStringList m_disabledMenu;
     bool m_disableConfig = false;
     bool m_isCalibrationDialog = false;

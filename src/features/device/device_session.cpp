@@ -1,6 +1,7 @@
 #include "features/device/device_session.h"
 
 #include "device/sdk_events.h"
+#include "protocol/error.h"
 #include "protocol/version.h"
 
 #include <QDebug>
@@ -23,13 +24,7 @@ const std::array<const char*, 5> kModeToasts = {
 };
 
 QString failureText(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown failure");
-    }
+    return QString::fromStdString(failureTextOf(error));
 }
 
 } // namespace
@@ -41,7 +36,10 @@ DeviceSession::DeviceSession(DeviceSdk& sdk, Clock& clock, QObject* parent)
       m_calibration(m_performance, sdk, clock), m_onlineUpdate(m_device),
       m_keyLightingRead(
           clock, [this] { return m_sdk.deviceBase().isIdle(); },
-          [this] { readKeyLightingQuietly(); }) {
+          [this] { readKeyLightingQuietly(); }),
+      m_deferredReads(
+          clock, [this] { return m_sdk.deviceBase().isIdle(); },
+          [this] { runDeferredReads(m_deferredFetchAxis, m_deferredReadDefaults); }) {
     connect(&m_keyboard, &KeyboardStore::keyMapRead, this, [this] { m_keyLightingRead.request(); });
     connect(&m_device, &DeviceStore::disconnected, this, &DeviceSession::onDisconnected);
     connect(&m_performance, &PerformanceStore::travelsStored, this,
@@ -202,13 +200,10 @@ QCoro::Task<void> DeviceSession::runLoad(LoadOptions options) {
         co_await m_threeMode.getThreeModeBasicInfo();
         co_await m_threeMode.getThreeModeSleepTime();
     }
-    if (m_deferredTimer)
-        m_clock.cancel(*m_deferredTimer);
-    // The idle-time reads start once the load's own reads are done.
-    m_deferredTimer = m_clock.schedule(0, [this, fetchAxis, readDefaults] {
-        m_deferredTimer.reset();
-        runDeferredReads(fetchAxis, readDefaults);
-    });
+    // The idle-time reads start once the load's own reads are done and the link is quiet.
+    m_deferredFetchAxis = fetchAxis;
+    m_deferredReadDefaults = readDefaults;
+    m_deferredReads.request();
     updateCalibration();
 }
 
@@ -218,7 +213,7 @@ QCoro::Task<void> DeviceSession::loadKeysAndLighting() {
     co_await m_keyboard.getKeyLayoutStyle();
     co_await m_keyboard.getKeyLayout(0, &m_highLevelKey);
 
-    emit loadingProgress(QStringLiteral("performance"));
+    emit loadingProgress(kPerformanceMenuKey);
     const std::vector<KeyRecord> keys = m_keyboard.allKeys();
     m_keyboard.mergePerformance(co_await m_performance.getPerformance(keys), keys);
 
@@ -288,7 +283,8 @@ void DeviceSession::detachPage() {
 
 void DeviceSession::cancelTimers() {
     m_keyLightingRead.cancel();
-    for (std::optional<TimerId>* timer : {&m_switchTimer, &m_customTimer, &m_deferredTimer}) {
+    m_deferredReads.cancel();
+    for (std::optional<TimerId>* timer : {&m_switchTimer, &m_customTimer}) {
         if (*timer)
             m_clock.cancel(**timer);
         timer->reset();

@@ -183,6 +183,9 @@ private:
     OnlineUpdate m_onlineUpdate;
     // The per-key colours, read after every key map read once the link is idle.
     IdleStep m_keyLightingRead;
+    IdleStep m_deferredReads;
+    bool m_deferredFetchAxis = false;
+    bool m_deferredReadDefaults = false;
 
     bool m_loading = false;
     bool m_refreshing = false;
@@ -197,7 +200,6 @@ private:
     std::optional<SubscriptionId> m_customSub;
     std::optional<TimerId> m_switchTimer;
     std::optional<TimerId> m_customTimer;
-    std::optional<TimerId> m_deferredTimer;
     QString m_pendingSlot;
     int m_pendingMode = 0;
 };

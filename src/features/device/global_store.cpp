@@ -101,16 +101,8 @@ QCoro::Task<void> GlobalStore::setSystem(KeyboardStore& keyboard, std::optional<
         failure = std::current_exception();
     }
     if (failure) {
-        QString text = QStringLiteral("unknown failure");
-        try {
-            std::rethrow_exception(failure);
-        } catch (const std::exception& e) {
-            text = QString::fromUtf8(e.what());
-        } catch (...) {
-            // Not a std::exception: the generic text stays.
-        }
         if (!isCancelled(failure))
-            emit failed(text);
+            emit failed(QString::fromStdString(failureTextOf(failure)));
         std::rethrow_exception(failure);
     }
     keyboard.setBindKeyValues(other, codes);

@@ -24,13 +24,7 @@ bool isLayerSwitch(int code) {
 }
 
 QString failureText(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown failure");
-    }
+    return QString::fromStdString(failureTextOf(failure));
 }
 
 enums::SystemType systemOf(int system) {

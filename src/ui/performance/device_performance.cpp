@@ -39,7 +39,6 @@ constexpr std::array<TabEntry, 4> kTabs = {{
 constexpr int kCalibrationIndex = 3;
 constexpr int kSmallestDrawingHeight = 200;
 constexpr double kDrawingShare = 0.42;
-const QString kPerformanceMenu = QStringLiteral("performance");
 
 } // namespace
 
@@ -177,7 +176,7 @@ void DevicePerformance::onCalibrationLock(bool active) {
     for (int i = 0; i < m_tabBar->count(); ++i)
         m_tabBar->setTabEnabled(i, !active || i == kCalibrationIndex);
     if (active)
-        config.setActiveMenuAndDisableOthers(kPerformanceMenu);
+        config.setActiveMenuAndDisableOthers(kPerformanceMenuKey);
     else
         config.setAllEnabledMenu();
     refreshCaps();
