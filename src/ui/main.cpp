@@ -12,6 +12,8 @@
 #include "ui/program_backends.h"
 #include "ui/second_start_notice.h"
 
+#include "vantrel_version.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDeadlineTimer>
@@ -22,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 
 namespace {
 
@@ -134,14 +137,28 @@ void switchOffCalibration(vantrel::DeviceSession& session) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
+// --help and --version only print: they run on the offscreen platform, so they work without a
+// display (in a terminal over SSH, in a package check).
+void printOnlyWithoutDisplay(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg(argv[i]);
+        if (arg == "-h" || arg == "--help" || arg == "-?" || arg == "--help-all" || arg == "-v" ||
+            arg == "--version") {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            return;
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    printOnlyWithoutDisplay(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
     QApplication::setOrganizationName(QStringLiteral("Vantrel"));
     QApplication::setOrganizationDomain(QStringLiteral("com.Vantrel.dev"));
-    QApplication::setApplicationVersion(QStringLiteral("0.1.0"));
+    QApplication::setApplicationVersion(QStringLiteral(VANTREL_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("com.Vantrel.dev"));
     const Options options = parseOptions(app);
     const bool screenshotRun = !options.screenshot.isEmpty();

@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include "app/text_scaling.h"
+#include "ui/app_icon.h"
 #include "ui/connect_page.h"
 #include "ui/device_chooser.h"
 #include "ui/device_page.h"
@@ -21,7 +22,7 @@ namespace vantrel::ui {
 MainWindow::MainWindow(UiContext context, TextScaling& scaling, QWidget* parent)
     : QMainWindow(parent), m_context(context), m_scaling(scaling) {
     setWindowTitle(QStringLiteral("Vantrel"));
-    setWindowIcon(QIcon(QString::fromLatin1(kProductPicture)));
+    setWindowIcon(QIcon(QString::fromLatin1(kAppIcon)));
     auto* root = new QWidget(this);
     root->setObjectName(QStringLiteral("appRoot"));
     root->setAttribute(Qt::WA_StyledBackground);

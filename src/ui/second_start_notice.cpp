@@ -2,6 +2,7 @@
 
 #include "app/single_instance_guard.h"
 #include "app/text_scaling.h"
+#include "ui/app_icon.h"
 #include "ui/dialogs.h"
 #include "ui/theme.h"
 
@@ -16,7 +17,7 @@ MessageDialog* showSecondStartNotice(const i18n::MessageCatalogue& catalogue) {
     notice->setAttribute(Qt::WA_DeleteOnClose);
     notice->setObjectName(QStringLiteral("secondStartNotice"));
     notice->setWindowTitle(QStringLiteral("Vantrel"));
-    notice->setWindowIcon(QIcon(QString::fromLatin1(kProductPicture)));
+    notice->setWindowIcon(QIcon(QString::fromLatin1(kAppIcon)));
     applyTheme(*notice, TextScaling::kBaseFontSize);
     notice->setTexts(QStringLiteral("Vantrel"),
                      QString::fromUtf8(kAlreadyRunningText) + QStringLiteral("\n\n") +
