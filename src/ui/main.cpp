@@ -139,7 +139,7 @@ void switchOffCalibration(vantrel::DeviceSession& session) {
 
 // --help and --version only print: they run on the offscreen platform, so they work without a
 // display (in a terminal over SSH, in a package check).
-void printOnlyWithoutDisplay(int argc, char** argv) {
+void useOffscreenForPrintingOptions(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg(argv[i]);
         if (arg == "-h" || arg == "--help" || arg == "-?" || arg == "--help-all" || arg == "-v" ||
@@ -153,7 +153,7 @@ void printOnlyWithoutDisplay(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    printOnlyWithoutDisplay(argc, argv);
+    useOffscreenForPrintingOptions(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
     QApplication::setOrganizationName(QStringLiteral("Vantrel"));
