@@ -91,6 +91,10 @@ QString CommandArgs::required(const char* option) const {
     refuse(QStringLiteral("option %1 is required").arg(QLatin1String(option)));
 }
 
+bool takeFlag(QStringList& args, QLatin1String flag) {
+    return args.removeAll(flag) > 0;
+}
+
 KeyPosition parsePosition(const QString& text, const QString& what) {
     static const QRegularExpression syntax(QStringLiteral("^([0-9]{1,2})-([0-9]{1,2})$"));
     const auto match = syntax.match(text);

@@ -46,6 +46,10 @@ private:
     std::vector<std::pair<QString, QString>> m_options;
 };
 
+// Removes every `flag` (an option without a value, e.g. "--yes") from `args`; yields whether it
+// was there.
+bool takeFlag(QStringList& args, QLatin1String flag);
+
 struct KeyPosition {
     int row = 0;
     int col = 0;

@@ -264,6 +264,7 @@ QCoro::Task<int> calibrateSample(CliContext& ctx) {
 // ---- factory reset and sleep time
 
 QCoro::Task<int> reset(CliContext& ctx) {
+    const bool confirmed = takeFlag(ctx.args, QLatin1String("--yes"));
     const CommandArgs args(ctx.args, {});
     args.requireCount(0, 1);
     auto scope = enums::RestoreScope::All;
@@ -275,6 +276,10 @@ QCoro::Task<int> reset(CliContext& ctx) {
                 memberNames<enums::RestoreScope>().join(QStringLiteral(", ")).toStdString());
         scope = *named;
     }
+    // The reset cannot be undone: it runs only when asked for twice.
+    if (!confirmed)
+        throw UsageError("reset puts the keyboard's settings (" + memberName(scope).toStdString() +
+                         ") back to the factory ones and cannot be undone; add --yes to go ahead");
     co_await ctx.session.connect();
     const auto value = co_await ctx.session.sdk().globalSettingController().GFSRestore(scope);
     ctx.out.result(valueJson(value), QStringLiteral("Factory settings restored: %1")
@@ -389,7 +394,7 @@ void registerSettingsCommands(CommandRegistry& registry) {
     add("calibrate stop", "", "End calibrating the keys (as calibrate off).", calibrateOff);
     add("calibrate sample", "", "Show every key's raw sensor value, travel and calibration status.",
         calibrateSample);
-    add("reset", "[SCOPE]",
+    add("reset", "[SCOPE] --yes",
         "Restore factory settings: All (default), Calibration, Performance, Lighting, Layout, "
         "HigherKey, Macro or Axis.",
         reset, true);

@@ -1,12 +1,14 @@
 #include "ui/device_page.h"
 
 #include "ui/advanced_keys/advanced_key_page.h"
+#include "ui/config/config_page.h"
 #include "ui/custom_key/device_config_custom_key.h"
 #include "ui/custom_key/palette_key.h"
 #include "ui/device_menu.h"
 #include "ui/device_panel.h"
 #include "ui/device_top_bar.h"
 #include "ui/dialogs.h"
+#include "ui/gamepad/gamepad_page.h"
 #include "ui/macros/device_macro.h"
 #include "ui/performance/device_performance.h"
 #include "ui/profile_switcher.h"
@@ -162,6 +164,10 @@ QWidget* DevicePage::pageFor(const QString& key) {
         layout->addWidget(new AdvancedKeyPage(m_context, page), 1);
     } else if (key == kPerformanceMenuKey) {
         layout->addWidget(new DevicePerformance(m_context, page), 1);
+    } else if (key == QLatin1String("config")) {
+        layout->addWidget(new ConfigPage(m_context, page));
+    } else if (key == QLatin1String("handle")) {
+        layout->addWidget(new GamepadPage(m_context, page), 1);
     } else {
         auto* notice = new QLabel(page);
         notice->setObjectName(QStringLiteral("pageNotice"));

@@ -1,5 +1,6 @@
 #include "ui/profile_switcher.h"
 
+#include "features/device/profile_slots.h"
 #include "ui/theme.h"
 #include "ui/toast.h"
 #include "ui/window_context.h"
@@ -11,12 +12,6 @@
 #include <QVBoxLayout>
 
 namespace vantrel::ui {
-
-namespace {
-QString slotName(int index) {
-    return QStringLiteral("Config%1").arg(index + 1);
-}
-} // namespace
 
 ProfileSwitcher::ProfileSwitcher(UiContext& context, QWidget* parent)
     : QWidget(parent), m_context(context) {
@@ -54,8 +49,7 @@ void ProfileSwitcher::refresh() {
     // Only a keyboard with several profiles offers a choice.
     setVisible(names.size() > 1);
     m_title->setText(m_context.tr(QStringLiteral("messages.configSwitch")));
-    const int current =
-        state.currentConfig.isEmpty() ? -1 : state.currentConfig.right(1).toInt() - 1;
+    const int current = slotIndexOf(state.currentConfig);
     m_current->setText(current >= 0 && current < names.size() ? names[current] : QString());
     m_current->setEnabled(!m_context.session.config().disableConfig());
 }
@@ -68,7 +62,7 @@ void ProfileSwitcher::openList() {
     for (int i = 0; i < names.size(); ++i) {
         QAction* action = menu->addAction(themeIcon(QStringLiteral("keyboard")), names[i]);
         action->setCheckable(true);
-        action->setChecked(slotName(i) == current);
+        action->setChecked(profileSlotName(i) == current);
         connect(action, &QAction::triggered, this, [this, i] { choose(i); });
     }
     menu->popup(m_current->mapToGlobal(QPoint(m_current->width() + 4, 0)));
@@ -76,7 +70,7 @@ void ProfileSwitcher::openList() {
 
 QCoro::Task<void> ProfileSwitcher::choose(int slotIndex) {
     UiContext& context = m_context;
-    const QString slot = slotName(slotIndex);
+    const QString slot = profileSlotName(slotIndex);
     const QStringList names = context.session.configNames();
     context.session.global().updateCurrentConfig(slot);
     // Started, not waited for: the load below queues behind it. A profile the keyboard did not

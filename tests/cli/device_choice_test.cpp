@@ -56,7 +56,7 @@ TEST_F(TwoKeyboards, ADestructiveCommandRefusesToGuessAndNamesThem) {
     file.write(QByteArray(64, 'x'));
     file.close();
     for (const QStringList& command :
-         {QStringList{"reset"}, QStringList{"keymap", "restore"}, QStringList{"flash", image}}) {
+         {QStringList{"reset", "--yes"}, QStringList{"keymap", "restore"}, QStringList{"flash", image}}) {
         const CliRun run = ctl(command);
         SCOPED_TRACE(command.join(' ').toStdString());
         EXPECT_EQ(run.exitCode, 64) << run.err.toStdString();
@@ -69,14 +69,14 @@ TEST_F(TwoKeyboards, ADestructiveCommandRefusesToGuessAndNamesThem) {
 }
 
 TEST_F(TwoKeyboards, DeviceOptionPicksOneBySerialOrPath) {
-    const CliRun bySerial = ctl({"--device", "serial:SER-B", "reset", "Lighting"});
+    const CliRun bySerial = ctl({"--device", "serial:SER-B", "reset", "Lighting", "--yes"});
     ASSERT_EQ(bySerial.exitCode, 0) << bySerial.err.toStdString();
     EXPECT_EQ(requestsTo(0), 0u);
     EXPECT_GT(requestsTo(1), 0u);
 
     const std::size_t before = requestsTo(1);
     const CliRun byPath =
-        ctl({"--device", "path:" + dir.filePath("SER-A.sock"), "reset", "Lighting"});
+        ctl({"--device", "path:" + dir.filePath("SER-A.sock"), "reset", "Lighting", "--yes"});
     ASSERT_EQ(byPath.exitCode, 0) << byPath.err.toStdString();
     EXPECT_GT(requestsTo(0), 0u);
     EXPECT_EQ(requestsTo(1), before);

@@ -72,6 +72,9 @@ TEST_F(RefusedInput, NothingIsSentForBadInput) {
         {{"profile", "set", "5"}, "profile: 5 is above"},
         {{"profile", "name", "set", "9", "x"}, "profile: 9 is above"},
         {{"reset", "everything"}, "unknown reset scope"},
+        // The reset cannot be undone: without --yes nothing reaches the keyboard.
+        {{"reset"}, "settings (All) back to the factory ones and cannot be undone; add --yes"},
+        {{"reset", "Lighting"}, "add --yes to go ahead"},
         {{"sleep", "set", "-1"}, "must not be negative"},
         {{"shell-color", "set", "12345G"}, "not RRGGBB"},
         {{"calibrate", "now"}, "unknown command"},

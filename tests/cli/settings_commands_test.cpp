@@ -110,9 +110,9 @@ TEST_F(SettingsCommands, CalibrationSampleShowsEveryKey) {
 
 TEST_F(SettingsCommands, FactoryResetRestoresDefaults) {
     json({"sleep", "set", "42"});
-    const QString trace = this->trace({"reset", "lighting"});
+    const QString trace = this->trace({"reset", "lighting", "--yes"});
     EXPECT_TRUE(trace.contains("-> [0] 02 01 03")) << trace.toStdString();
-    json({"reset"});
+    json({"reset", "--yes"});
     EXPECT_NE(json({"sleep", "get"}).toObject()["lightingSleepTime"].toInt(), 42);
 }
 

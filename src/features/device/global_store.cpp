@@ -1,6 +1,7 @@
 #include "features/device/global_store.h"
 
 #include "protocol/error.h"
+#include "protocol/global_setting_protocol.h"
 
 #include <exception>
 
@@ -82,6 +83,52 @@ QCoro::Task<void> GlobalStore::getCurrentConfig() {
     commit(std::move(next));
 }
 
+QCoro::Task<std::vector<ReportRateOption>> GlobalStore::getRateOfReturnList() {
+    const auto rates = co_await m_sdk.globalSettingController().GFSRateOfReturnList();
+    co_return globalSettingProtocol::reportRateOptions(rates);
+}
+
+QCoro::Task<int> GlobalStore::getRateOfReturn() {
+    const auto rate = co_await m_sdk.globalSettingController().getRateOfReturn();
+    co_return rate.value;
+}
+
+void GlobalStore::reportFailure(const std::exception_ptr& failure) {
+    if (!isCancelled(failure))
+        emit failed(QString::fromStdString(failureTextOf(failure)));
+}
+
+template <typename Answer>
+QCoro::Task<void> GlobalStore::reportedWrite(QCoro::Task<Answer> write) {
+    const auto writing = m_writes.mark();
+    std::exception_ptr failure;
+    try {
+        co_await std::move(write);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        reportFailure(failure);
+        std::rethrow_exception(failure);
+    }
+}
+
+QCoro::Task<void> GlobalStore::setRateOfReturn(enums::ReportRateCode rate) {
+    return reportedWrite(m_sdk.globalSettingController().setRateOfReturn(rate));
+}
+
+QCoro::Task<void> GlobalStore::restoreFactory() {
+    return reportedWrite(m_sdk.globalSettingController().GFSRestore(enums::RestoreScope::All));
+}
+
+QCoro::Task<void> GlobalStore::setLightingSleepTime(int minutes) {
+    const auto writing = m_writes.mark();
+    const int stored = co_await m_sdk.globalSettingController().setLightingSleepTime(minutes);
+    GlobalState next = m_state;
+    next.lightingSleepTime = stored;
+    commit(std::move(next));
+}
+
 QCoro::Task<void> GlobalStore::setSystem(KeyboardStore& keyboard, std::optional<QString> type) {
     const auto writing = m_writes.mark();
     const std::string name = type.value_or(m_state.system).toStdString();
@@ -121,8 +168,7 @@ QCoro::Task<void> GlobalStore::setConfig() {
         failure = std::current_exception();
     }
     if (failure) {
-        if (!isCancelled(failure))
-            emit failed(QString::fromStdString(failureTextOf(failure)));
+        reportFailure(failure);
         std::rethrow_exception(failure);
     }
 }

@@ -4,6 +4,7 @@
 
 #include "device/device_sdk.h"
 #include "features/device/keyboard_store.h"
+#include "protocol/global_setting_records.h"
 #include "protocol/macro_protocol.h"
 
 #include <QObject>
@@ -12,7 +13,9 @@
 
 #include <QCoro/QCoroTask>
 
+#include <exception>
 #include <optional>
+#include <vector>
 
 namespace vantrel {
 
@@ -50,6 +53,10 @@ public:
     QCoro::Task<void> getLightingSleepTime();
     QCoro::Task<void> getConfigList();
     QCoro::Task<void> getCurrentConfig();
+    // The report rates the keyboard offers, in its order, and the rate in force (its
+    // enumeration number).
+    QCoro::Task<std::vector<ReportRateOption>> getRateOfReturnList();
+    QCoro::Task<int> getRateOfReturn();
 
     // Writes `type` ("WIN"/"MAC", `system` when none), then reads every key's four codes into
     // the key map's table of the system opposite to `system`. Nothing changes on failure.
@@ -57,6 +64,14 @@ public:
     // Writes `currentConfig` as the keyboard's current profile. A failure (no answer, or the
     // keyboard kept another profile) is reported with `failed` and passed on.
     QCoro::Task<void> setConfig();
+    // Writes the report rate. A failure is reported with `failed` and passed on.
+    QCoro::Task<void> setRateOfReturn(enums::ReportRateCode rate);
+    // Restores every factory setting (scope All). A failure is reported with `failed` and
+    // passed on.
+    QCoro::Task<void> restoreFactory();
+    // Writes the lighting sleep time (minutes, 0 = never) and keeps what the keyboard stored.
+    // Failures pass to the caller, which says what failed.
+    QCoro::Task<void> setLightingSleepTime(int minutes);
     // The store only.
     void updateSystem(const QString& type);
     void updateCurrentConfig(const QString& name);
@@ -71,6 +86,10 @@ signals:
 
 private:
     void commit(GlobalState next);
+    // Emits `failed` for a failure other than a cancel.
+    void reportFailure(const std::exception_ptr& failure);
+    // Awaits a write while holding a writing mark; a failure is reported and passed on.
+    template <typename Answer> QCoro::Task<void> reportedWrite(QCoro::Task<Answer> write);
 
     DeviceSdk& m_sdk;
     GlobalState m_state;

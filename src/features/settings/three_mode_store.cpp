@@ -21,6 +21,7 @@ QCoro::Task<void> ThreeModeStore::getThreeModeBasicInfo() {
 
 QCoro::Task<void> ThreeModeStore::getThreeModeSleepTime() {
     m_sleep = co_await m_sdk.threeModeController().getSleepTime();
+    m_sleepKnown = true;
     emit changed();
 }
 
@@ -38,13 +39,29 @@ QCoro::Task<ThreeModeSleepTime> ThreeModeStore::setSleepTime(int shallowMinutes,
     const ThreeModeSleepTime stored = co_await m_sdk.threeModeController().setSleepTime(
         static_cast<std::uint32_t>(shallowMinutes), static_cast<std::uint32_t>(deepMinutes));
     m_sleep = stored;
+    m_sleepKnown = true;
     emit changed();
     co_return stored;
+}
+
+QCoro::Task<bool> ThreeModeStore::chooseShallowSleep(int minutes) {
+    if (!m_sleepKnown)
+        co_return false;
+    co_await setSleepTime(minutes, int(m_sleep.deepSleepTime));
+    co_return true;
+}
+
+QCoro::Task<bool> ThreeModeStore::chooseDeepSleep(int minutes) {
+    if (!m_sleepKnown)
+        co_return false;
+    co_await setSleepTime(int(m_sleep.shallowSleepTime), minutes);
+    co_return true;
 }
 
 void ThreeModeStore::reset() {
     m_info.reset();
     m_sleep = {};
+    m_sleepKnown = false;
     emit changed();
 }
 

@@ -26,6 +26,8 @@ public:
     ThreeModeStore(DeviceSdk& sdk, QObject* parent = nullptr);
     const std::optional<ThreeModeInfo>& threeModeInfo() const { return m_info; }
     const ThreeModeSleepTime& sleepTime() const { return m_sleep; }
+    // Whether the sleep times have been read (or written) since the last reset.
+    bool hasSleepTime() const { return m_sleepKnown; }
     QCoro::Task<void> getThreeModeBasicInfo();
     QCoro::Task<void> getThreeModeSleepTime();
     // Fails when the connected keyboard has no wireless mode; only such a keyboard answers the
@@ -34,6 +36,10 @@ public:
     // Times other than the sleep choices are refused with ErrorKind::BadInput. Keeps and yields
     // the times as the keyboard stored them.
     QCoro::Task<ThreeModeSleepTime> setSleepTime(int shallowMinutes, int deepMinutes);
+    // One timer chosen on the maintenance page, the other written as it is shown. Nothing is
+    // written (false) while the sleep times have not been read: the other one is unknown.
+    QCoro::Task<bool> chooseShallowSleep(int minutes);
+    QCoro::Task<bool> chooseDeepSleep(int minutes);
     void reset();
 signals:
     void changed();
@@ -42,6 +48,7 @@ private:
     DeviceSdk& m_sdk;
     std::optional<ThreeModeInfo> m_info;
     ThreeModeSleepTime m_sleep;
+    bool m_sleepKnown = false;
 };
 
 } // namespace vantrel

@@ -1,0 +1,61 @@
+#include "ui/config/restore_factory_button.h"
+
+#include "features/device/factory_reset.h"
+#include "ui/config/maintenance_rules.h"
+#include "ui/dialogs.h"
+#include "ui/window_context.h"
+
+#include <QPushButton>
+
+namespace vantrel::ui {
+
+RestoreFactoryButton::RestoreFactoryButton(UiContext& context, QWidget* parent)
+    : QPushButton(parent), m_context(context) {
+    setObjectName(QStringLiteral("primaryButton"));
+    setMinimumHeight(40);
+    connect(this, &QPushButton::clicked, this, &RestoreFactoryButton::ask);
+    connect(&context.session.device(), &DeviceStore::changed, this,
+            &RestoreFactoryButton::refreshGates);
+    connect(&context.catalogue, &i18n::MessageCatalogue::localeChanged, this,
+            &RestoreFactoryButton::retranslate);
+    retranslate();
+    refreshGates();
+}
+
+RestoreFactoryButton::~RestoreFactoryButton() {
+    m_flows.cancel();
+    if (m_dialog)
+        m_dialog->deleteLater();
+}
+
+void RestoreFactoryButton::refreshGates() {
+    setEnabled(!isMaintenanceLocked(m_context.session.device()));
+}
+
+void RestoreFactoryButton::retranslate() {
+    setText(m_context.tr(QStringLiteral("messages.updateRestoreFactory")));
+}
+
+void RestoreFactoryButton::ask() {
+    if (m_dialog)
+        return;
+    auto* dialog = new MessageDialog(MessageDialog::Kind::Warning, window());
+    m_dialog = dialog;
+    dialog->setObjectName(QStringLiteral("restoreFactoryConfirm"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setTexts(m_context.tr(QStringLiteral("messages.updateDialogTitle")),
+                     m_context.tr(QStringLiteral("messages.updateDialogBody")),
+                     m_context.tr(QStringLiteral("common.confirm")), QString());
+    // Only a confirm button; the window's close control dismisses it.
+    dialog->cancelButton()->hide();
+    connect(dialog, &QDialog::accepted, this, [this] { restore(); });
+    dialog->open();
+}
+
+QCoro::Task<void> RestoreFactoryButton::restore() {
+    // The global store reports a failed reset and the session a failed read; the device page
+    // shows the calibration prompt.
+    co_await m_flows.attempt(restoreFactorySettings(m_context.session));
+}
+
+} // namespace vantrel::ui
