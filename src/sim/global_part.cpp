@@ -175,7 +175,7 @@ std::vector<Frame> GlobalPart::handle(const Frame& request, KeyboardContext& ctx
     case kSaveParam: // everything is kept as soon as it is written
         return {valueAnswer(request, selector)};
     case kConfigSwitch:
-        return {configSwitch(request, state)};
+        return {configSwitch(request, state, model)};
     case kSystemSetting:
         return {systemSetting(request, state)};
     case kReportRateSetting:
@@ -203,13 +203,13 @@ std::vector<Frame> GlobalPart::handle(const Frame& request, KeyboardContext& ctx
     }
 }
 
-Frame GlobalPart::configSwitch(const Frame& request, KeyboardState& state) {
+Frame GlobalPart::configSwitch(const Frame& request, KeyboardState& state, const Model& model) {
     const int selector = request[kSelectorOffset];
     const int slot = request[kValueOffset];
     const bool validSlot = slot < kProfileCount;
     switch (selector) {
     case kReadList:
-        return valueAnswer(request, kProfileCount);
+        return valueAnswer(request, std::clamp(model.keys.profileSlots, 0, kProfileCount));
     case kWrite:
         if (validSlot)
             state.profileSlot = slot;

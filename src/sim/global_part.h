@@ -25,7 +25,7 @@ public:
 
 private:
     void reset(const KeyboardState& state, int scope);
-    Frame configSwitch(const Frame& request, KeyboardState& state);
+    Frame configSwitch(const Frame& request, KeyboardState& state, const Model& model);
     Frame calibration(const Frame& request, KeyboardContext& ctx);
     Frame reportRateAnswer(const Frame& request, const Model& model);
     Frame sleepTime(const Frame& request);

@@ -90,6 +90,7 @@ struct KeyFacts {
     int macroActionBudget = 0; // actions all macro slots may hold together
     int rtPrecisionUm = 10;    // finest rapid-trigger step in micrometres
     int sleepMinutes = 10;     // lighting sleep time at the factory
+    int profileSlots = 4;      // profiles the keyboard lists (it keeps four either way)
     bool doubleLighting = false;
     int specialLighting = 1; // LEDs under the space bar: 1, 3 or 5
     std::vector<std::array<int, 4>> lightingAreas; // index, effect count, rows, cols

@@ -3,6 +3,9 @@
 
 #include "store_bench.h"
 
+#include "features/device/factory_reset.h"
+#include "features/device/gamepad_mode_change.h"
+#include "features/settings/gamepad_presence.h"
 #include "protocol/error.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +64,104 @@ TEST(HandleStore, AnOfferedStyleIsSwitchedOn) {
     ASSERT_TRUE(bench.run(bench.session->device().connectDevice(true)));
     bench.run(bench.session->handle().switchOn(kHandleStyleXbox));
     EXPECT_EQ(countOf(requestsTo(*bench.keyboard()), {kHandleClass, kHandleSetting}), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ThreeModeStore, AChoiceBeforeTheTimesWereReadWritesNothing) {
+    StoreBench bench("vantrel75");
+    ASSERT_TRUE(bench.run(bench.session->device().connectDevice(true)));
+    ThreeModeStore& wireless = bench.session->threeMode();
+    bench.keyboard()->clearTraffic();
+    EXPECT_FALSE(bench.run(wireless.chooseDeepSleep(30)));
+    EXPECT_FALSE(bench.run(wireless.chooseShallowSleep(5)));
+    EXPECT_EQ(countOf(requestsTo(*bench.keyboard()), {kThreeModeClass, kSetSleepTime}), 0);
+
+    // Once read, a choice keeps the other timer as shown.
+    bench.run(wireless.setSleepTime(10, 60));
+    bench.run(wireless.getThreeModeSleepTime());
+    bench.keyboard()->clearTraffic();
+    EXPECT_TRUE(bench.run(wireless.chooseDeepSleep(30)));
+    const auto requests = requestsTo(*bench.keyboard());
+    EXPECT_EQ(countOf(requests, {kThreeModeClass, kSetSleepTime, 10, 0, 0, 0, 30, 0, 0, 0}), 1);
+    EXPECT_EQ(wireless.sleepTime(), (ThreeModeSleepTime{10, 30}));
+}
+
+TEST(GamepadPresence, OnlyTheFirstDeviceCounts) {
+    const auto device = [](int vendorId, int productId) {
+        DeviceRecord record;
+        record.vendorId = vendorId;
+        record.productId = productId;
+        return record;
+    };
+    const struct {
+        std::vector<DeviceRecord> devices;
+        bool present;
+    } cases[] = {
+        {{}, false},
+        {{device(7334, 11272)}, true},
+        {{device(12771, 4896), device(1, 2)}, true},
+        {{device(7334, 11274)}, false},
+        {{device(1133, 11272)}, false},
+        {{device(1, 2), device(7334, 11273)}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isGamepadKeyboardPresent(c.devices), c.present) << c.devices.size();
+}
+
+TEST(GamepadModeChange, SwitchingOnInTheClassicStyleComesBackAsAGamepad) {
+    StoreBench bench("vantrel75");
+    ASSERT_TRUE(bench.run(bench.session->device().connectDevice(true)));
+    GamepadModeChange change(*bench.session, bench.clock);
+    Spy shown(&change, &GamepadModeChange::switchShown);
+    Spy done(&change, &GamepadModeChange::succeeded);
+    Spy asked(&change, &GamepadModeChange::askOpen);
+    bench.keyboard()->clearTraffic();
+
+    bench.run(change.switchOn(kHandleStyleClassic));
+    EXPECT_EQ(countOf(requestsTo(*bench.keyboard()), {kHandleClass, kHandleSetting, 2}), 1);
+    EXPECT_EQ(asked.count(), 0);
+    ASSERT_EQ(done.count(), 1);
+    EXPECT_EQ(done.at(0).at(0).toString(), "messages.handleOpenSuccess");
+    ASSERT_GE(shown.count(), 2);
+    EXPECT_FALSE(shown.at(0).at(0).toBool()); // off while switching
+    EXPECT_TRUE(shown.at(shown.count() - 1).at(0).toBool());
+    const HandleState& state = bench.session->handle().state();
+    EXPECT_TRUE(state.handleEnabled);
+    EXPECT_EQ(state.mode, kHandleStyleClassic);
+    // Losing the keyboard meanwhile is no disconnection until 5500 ms after the start.
+    EXPECT_TRUE(bench.session->device().isUpdate());
+    bench.settle(GamepadModeChange::kUpdateHoldMs);
+    EXPECT_FALSE(bench.session->device().isUpdate());
+    EXPECT_TRUE(bench.session->device().connectDeviceStatus());
+}
+
+TEST(GamepadModeChange, TheStyleInForceChangesNothing) {
+    StoreBench bench("vantrel75");
+    ASSERT_TRUE(bench.run(bench.session->device().connectDevice(true)));
+    GamepadModeChange change(*bench.session, bench.clock);
+    bench.run(change.switchOn(kHandleStyleXbox));
+    bench.settle(GamepadModeChange::kUpdateHoldMs);
+    bench.keyboard()->clearTraffic();
+    bench.run(change.changeStyle(kHandleStyleXbox));
+    EXPECT_EQ(countOf(requestsTo(*bench.keyboard()), {kHandleClass, kHandleSetting}), 0);
+    EXPECT_FALSE(bench.session->device().isUpdate());
+}
+
+TEST(FactoryReset, RestoresReadsAgainAndAsksForACalibration) {
+    StoreBench bench("vantrel75");
+    ASSERT_TRUE(bench.connectAndOpen());
+    bench.keyboard()->clearTraffic();
+    EXPECT_FALSE(bench.session->config().isCalibrationDialog());
+    EXPECT_TRUE(bench.run(restoreFactorySettings(*bench.session)));
+    const auto requests = requestsTo(*bench.keyboard());
+    const long reset = firstIndexOf(requests, {2, 1, 0});
+    ASSERT_GE(reset, 0);
+    // The device data load follows the reset: the profile list is read again after it.
+    EXPECT_GT(firstIndexOf(requests, {2, 3, 0}), reset);
+    EXPECT_TRUE(bench.session->config().isCalibrationDialog());
 }
 
 } // namespace

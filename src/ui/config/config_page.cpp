@@ -17,7 +17,7 @@
 namespace vantrel::ui {
 
 namespace {
-constexpr int kCardStep = 260; // a card's smallest width and the gap after it
+constexpr int kCardStep = 220; // a card's smallest width and the gap after it
 constexpr int kMaxColumns = 4;
 
 const char* const kPageStyle =

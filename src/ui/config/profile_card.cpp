@@ -11,7 +11,7 @@ namespace vantrel::ui {
 
 namespace {
 constexpr int kIconSize = 44;
-constexpr int kCardMinWidth = 200;
+constexpr int kCardMinWidth = 180;
 constexpr int kCardHeight = 104;
 } // namespace
 

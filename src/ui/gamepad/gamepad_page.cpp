@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -169,20 +170,35 @@ QWidget* GamepadPage::buildSettings() {
     layout->addWidget(m_dragTip);
     i18n::MessageCatalogue& catalogue = m_context.catalogue;
     m_palette = new CodeListPalette(
-        [&catalogue](const QString& key) { return catalogue.findMessage(key); }, body);
+        [&catalogue](const QString& key) { return catalogue.findMessage(key); });
     connect(m_palette, &CodeListPalette::picked, this,
             [this](int code) { m_context.session.keyboard().updateSelectKeycode(code); });
-    m_paletteFrame = body;
-    body->installEventFilter(this);
-    layout->addWidget(m_palette);
+    // The palette fits the frame's width, so it never widens the page.
+    auto* frame = new QScrollArea(body);
+    frame->setFrameShape(QFrame::NoFrame);
+    frame->setWidgetResizable(true);
+    frame->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frame->setFocusPolicy(Qt::NoFocus);
+    frame->setWidget(m_palette);
+    m_paletteFrame = frame->viewport();
+    m_paletteFrame->installEventFilter(this);
+    layout->addWidget(frame);
     layout->addStretch(1);
     return body;
 }
 
 bool GamepadPage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_paletteFrame && event->type() == QEvent::Resize)
-        m_palette->fitWidth(m_paletteFrame->width());
+        fitPalette();
     return QWidget::eventFilter(watched, event);
+}
+
+void GamepadPage::fitPalette() {
+    m_palette->fitWidth(m_paletteFrame->width());
+    auto* frame = static_cast<QScrollArea*>(m_paletteFrame->parentWidget());
+    const int height = m_palette->sizeHint().height();
+    if (frame->minimumHeight() != height)
+        frame->setMinimumHeight(height);
 }
 
 void GamepadPage::showEvent(QShowEvent* event) {
@@ -211,6 +227,7 @@ void GamepadPage::refresh() {
     m_style->setCurrentIndex(m_style->findData(shown));
     m_style->blockSignals(false);
     m_palette->setCodes(keys::kindList(paletteListOf(shown)));
+    fitPalette();
 }
 
 void GamepadPage::showSwitch(bool on) {
@@ -220,7 +237,9 @@ void GamepadPage::showSwitch(bool on) {
 }
 
 void GamepadPage::retranslate() {
-    m_tabs->setTabText(0, m_context.tr(QStringLiteral("messages.handleLayoutMapping")));
+    // "&" is shown as it stands, not as a shortcut mark.
+    m_tabs->setTabText(0, m_context.tr(QStringLiteral("messages.handleLayoutMapping"))
+                              .replace(QLatin1Char('&'), QStringLiteral("&&")));
     m_modeTitle->setText(m_context.tr(QStringLiteral("messages.handleModeTitle")));
     m_help->setToolTip(m_context.tr(QStringLiteral("messages.handleModeTooltipLine1")) +
                        QLatin1Char('\n') +

@@ -47,6 +47,7 @@ protected:
 private:
     QWidget* buildSettings();
     void refresh();
+    void fitPalette();
     void retranslate();
     void onSwitchClicked(bool on);
     void onStyleChosen(int index);
