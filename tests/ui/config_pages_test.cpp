@@ -1,0 +1,186 @@
+// The profile page, the gamepad page and the maintenance page's settings over a virtual keyboard
+// in virtual time: what each writes, and what it leaves alone.
+
+#include "window_fixture.h"
+
+#include "features/device/gamepad_mode_change.h"
+#include "features/keys/key_catalogue.h"
+#include "support/bytes.h"
+#include "ui/config/config_page.h"
+#include "ui/config/labeled_select.h"
+#include "ui/config/profile_card.h"
+#include "ui/config/report_rate_select.h"
+#include "ui/config/restore_factory_button.h"
+#include "ui/custom_key/palette_key.h"
+#include "ui/custom_key/palette_keyboard.h"
+#include "ui/dialogs.h"
+#include "ui/gamepad/gamepad_page.h"
+#include "ui/profile_switcher.h"
+#include "ui/toggle_switch.h"
+#include "ui/window_context.h"
+
+#include <QComboBox>
+
+#include <algorithm>
+
+namespace vantrel::ui {
+
+namespace {
+
+using test::bytesOf;
+
+class ConfigPagesTest : public WindowFlow {
+protected:
+    void openOn(const sim::Model& model) {
+        start({model});
+        ASSERT_TRUE(connectAndOpen());
+    }
+
+    sim::VirtualKeyboard& keyboard() { return *backend.keyboards().front(); }
+
+    // How many requests the keyboard received that start with `hex`.
+    long requestsStartingWith(std::string_view hex) {
+        const Bytes prefix = bytesOf(hex);
+        return std::count_if(keyboard().traffic().begin(), keyboard().traffic().end(),
+                             [&](const sim::TrafficRecord& record) {
+                                 return record.direction ==
+                                            sim::TrafficRecord::Direction::ToKeyboard &&
+                                        record.data.size() >= prefix.size() &&
+                                        std::equal(prefix.begin(), prefix.end(),
+                                                   record.data.begin());
+                             });
+    }
+
+    template <class Page> Page* showMenu(const QString& key) {
+        window().context().session.config().setActiveMenu(key);
+        auto* page = window().devicePage()->page(key)->findChild<Page*>();
+        runUntil([] { return false; }, 100);
+        return page;
+    }
+
+    void idle(qint64 ms = 1000) {
+        runUntil([] { return false; }, ms);
+    }
+};
+
+QStringList itemTexts(const QComboBox* combo) {
+    QStringList texts;
+    for (int i = 0; i < combo->count(); ++i)
+        texts << combo->itemText(i);
+    return texts;
+}
+
+TEST_F(ConfigPagesTest, ReportRateOfferedByTheKeyboardIsWrittenByItsNumber) {
+    openOn(sim::modelByName("vantrel75")); // lists R1KHz, R500Hz, R250Hz, R125Hz
+    auto* select = new ReportRateSelect(window().context(), window().devicePage());
+    select->show();
+    QComboBox* combo = select->select()->combo();
+    ASSERT_TRUE(runUntil([&] { return combo->count() == 4; }));
+    EXPECT_EQ(itemTexts(combo), (QStringList{"1KHz", "500Hz", "250Hz", "125Hz"}));
+    EXPECT_EQ(combo->currentText(), "1KHz");
+
+    keyboard().clearTraffic();
+    combo->setCurrentIndex(1);
+    emit combo->activated(1);
+    ASSERT_TRUE(runUntil([&] { return requestsStartingWith("02 05 02") > 0; }));
+    EXPECT_EQ(requestsStartingWith("02 05 02 04"), 1);
+
+    combo->setCurrentIndex(-1);
+    select->reload();
+    EXPECT_TRUE(runUntil([&] { return combo->currentText() == "500Hz"; }));
+}
+
+TEST_F(ConfigPagesTest, TheCurrentProfileCardWritesNothingAnotherSwitches) {
+    openOn(sim::modelByName("vantrel75"));
+    auto* page = showMenu<ConfigPage>(QStringLiteral("config"));
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->cards().size(), 4u);
+    EXPECT_TRUE(page->cards()[0]->isCurrent());
+
+    keyboard().clearTraffic();
+    page->cards()[0]->click();
+    idle();
+    EXPECT_EQ(requestsStartingWith("02 03 02"), 0);
+
+    page->cards()[2]->click();
+    ASSERT_TRUE(runUntil([&] { return toastTexts().contains("Switched to: Profil3"); }));
+    EXPECT_EQ(requestsStartingWith("02 03 02 02"), 1);
+    // The profile page reads the key map of layer 0 again, not everything.
+    EXPECT_GT(requestsStartingWith("03 01 00"), 0);
+    EXPECT_EQ(requestsStartingWith("02 0E"), 0);
+    EXPECT_TRUE(page->cards()[2]->isCurrent());
+    EXPECT_FALSE(page->cards()[0]->isCurrent());
+}
+
+TEST_F(ConfigPagesTest, ASingleProfileSlotHidesTheSwitcherButKeepsItsCard) {
+    openOn(modelWith([](sim::Model& m) { m.keys.profileSlots = 1; }));
+    auto* switcher = window().devicePage()->findChild<ProfileSwitcher*>();
+    ASSERT_NE(switcher, nullptr);
+    EXPECT_FALSE(switcher->isVisible());
+    auto* page = showMenu<ConfigPage>(QStringLiteral("config"));
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->cards().size(), 1u);
+    EXPECT_TRUE(page->cards()[0]->isCurrent());
+}
+
+TEST_F(ConfigPagesTest, FactoryResetAsksOnceThenPromptsForACalibration) {
+    openOn(sim::modelByName("vantrel75"));
+    auto* button = new RestoreFactoryButton(window().context(), window().devicePage());
+    keyboard().clearTraffic();
+    button->click();
+    MessageDialog* dialog = button->dialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->bodyText(),
+              "Restoring factory settings will erase all data. Proceed with caution.");
+    EXPECT_FALSE(dialog->cancelButton()->isVisible());
+    EXPECT_EQ(requestsStartingWith("02 01"), 0);
+    dialog->confirmButton()->click();
+    ASSERT_TRUE(runUntil([&] { return window().devicePage()->calibrationDialog() != nullptr; }));
+    EXPECT_EQ(requestsStartingWith("02 01 00"), 1);
+}
+
+TEST_F(ConfigPagesTest, GamepadModeOnThenClassicStyleThenCloseCancelled) {
+    openOn(sim::modelByName("vantrel75"));
+    auto* page = showMenu<GamepadPage>(QStringLiteral("handle"));
+    ASSERT_NE(page, nullptr);
+    QComboBox* style = page->styleSelect();
+    ASSERT_TRUE(runUntil([&] { return style->count() == 2; }));
+    EXPECT_FALSE(page->modeSwitch()->isChecked());
+    EXPECT_FALSE(style->isEnabled());
+    EXPECT_EQ(page->palette()->findChildren<PaletteKey*>().size(),
+              keys::kindList("xboxHandle").size());
+
+    page->modeSwitch()->click();
+    ASSERT_TRUE(
+        runUntil([&] { return toastTexts().contains("Handle mode enabled successfully"); }));
+    EXPECT_TRUE(page->modeSwitch()->isChecked());
+    ASSERT_TRUE(style->isEnabled());
+
+    keyboard().clearTraffic();
+    const int classic = style->findData(kHandleStyleClassic);
+    style->setCurrentIndex(classic);
+    emit style->activated(classic);
+    ASSERT_TRUE(runUntil([&] {
+        return window().context().session.handle().state().mode == kHandleStyleClassic &&
+               !page->modeChange().isRunning();
+    }));
+    EXPECT_EQ(requestsStartingWith("10 02 02"), 1);
+    EXPECT_EQ(page->palette()->findChildren<PaletteKey*>().size(),
+              keys::kindList("classHandle").size());
+    idle(6000);
+    EXPECT_FALSE(window().context().session.device().isUpdate());
+
+    keyboard().clearTraffic();
+    page->modeSwitch()->click();
+    MessageDialog* dialog = page->dialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->bodyText(), "Are you sure you want to close handle mode?");
+    dialog->cancelButton()->click();
+    idle();
+    EXPECT_EQ(requestsStartingWith("10 02 00"), 0);
+    EXPECT_TRUE(page->modeSwitch()->isChecked());
+}
+
+} // namespace
+
+} // namespace vantrel::ui
