@@ -81,7 +81,7 @@ struct FeatureBytes {
 
 // Keys, travel and global settings: what the firmware offers for them.
 struct KeyFacts {
-    std::string layoutStyle; // layout name in layouts.cpp ("ansi75-knob", "iso108")
+    std::string layoutStyle;            // layout name in layouts.cpp ("ansi75-knob", "iso108")
     std::vector<int> reportRates;       // `ReportRateCode` values the keyboard lists
     int defaultReportRate = 3;          // R1KHz
     std::vector<std::uint16_t> axisIds; // the axis library; empty when the keyboard lists none
@@ -92,7 +92,7 @@ struct KeyFacts {
     int sleepMinutes = 10;     // lighting sleep time at the factory
     int profileSlots = 4;      // profiles the keyboard lists (it keeps four either way)
     bool doubleLighting = false;
-    int specialLighting = 1; // LEDs under the space bar: 1, 3 or 5
+    int specialLighting = 1;                       // LEDs under the space bar: 1, 3 or 5
     std::vector<std::array<int, 4>> lightingAreas; // index, effect count, rows, cols
     std::array<std::uint8_t, 3> shellColor{};      // R, G, B
     // Positions (row, col) whose calibration is missing when the keyboard leaves the factory.
@@ -101,9 +101,9 @@ struct KeyFacts {
 
 // Wireless power and gamepad mode: what the firmware offers for them.
 struct WirelessFacts {
-    bool threeMode = false;   // answers the wireless messages at all
-    int connectionMode = 0;   // `ConnectionMode` reported (0 = USB cable)
-    int batteryPercent = 100; // level at power-on
+    bool threeMode = false;          // answers the wireless messages at all
+    int connectionMode = 0;          // `ConnectionMode` reported (0 = USB cable)
+    int batteryPercent = 100;        // level at power-on
     bool onChargingCable = false;    // charges until full, then rests
     int drainMinutesPerPercent = 5;  // off the cable
     int chargeMinutesPerPercent = 1; // on the cable

@@ -13,6 +13,13 @@
 
 namespace vantrel::ui {
 
+void showProfileSwitched(const UiContext& context, const QStringList& names, int slotIndex) {
+    if (context.toasts && slotIndex >= 0 && slotIndex < names.size())
+        context.toasts->show(ToastKind::Success,
+                             context.tr(QStringLiteral("messages.configSwitchSuccess")) +
+                                 names[slotIndex]);
+}
+
 ProfileSwitcher::ProfileSwitcher(UiContext& context, QWidget* parent)
     : QWidget(parent), m_context(context) {
     setObjectName(QStringLiteral("profilePanel"));
@@ -80,10 +87,7 @@ QCoro::Task<void> ProfileSwitcher::choose(int slotIndex) {
     const auto load = co_await m_flows.attempt(context.session.loadDeviceData({}));
     if (!load.value || !*load.value)
         co_return;
-    if (context.toasts && slotIndex < names.size())
-        context.toasts->show(ToastKind::Success,
-                             context.tr(QStringLiteral("messages.configSwitchSuccess")) +
-                                 names[slotIndex]);
+    showProfileSwitched(context, names, slotIndex);
 }
 
 } // namespace vantrel::ui

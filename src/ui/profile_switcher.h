@@ -6,6 +6,7 @@
 #include "device/flow_owner.h"
 
 #include <QCoro/QCoroTask>
+#include <QStringList>
 #include <QWidget>
 
 class QLabel;
@@ -14,6 +15,10 @@ class QPushButton;
 namespace vantrel::ui {
 
 struct UiContext;
+
+// The toast after a profile switch: "Switched to: " and the display name of slot `slotIndex`
+// among `names`.
+void showProfileSwitched(const UiContext& context, const QStringList& names, int slotIndex);
 
 class ProfileSwitcher : public QWidget {
     Q_OBJECT

@@ -56,7 +56,8 @@ TEST_F(TwoKeyboards, ADestructiveCommandRefusesToGuessAndNamesThem) {
     file.write(QByteArray(64, 'x'));
     file.close();
     for (const QStringList& command :
-         {QStringList{"reset", "--yes"}, QStringList{"keymap", "restore"}, QStringList{"flash", image}}) {
+         {QStringList{"reset", "--yes"}, QStringList{"keymap", "restore"},
+          QStringList{"flash", image}}) {
         const CliRun run = ctl(command);
         SCOPED_TRACE(command.join(' ').toStdString());
         EXPECT_EQ(run.exitCode, 64) << run.err.toStdString();

@@ -41,14 +41,13 @@ protected:
     // How many requests the keyboard received that start with `hex`.
     long requestsStartingWith(std::string_view hex) {
         const Bytes prefix = bytesOf(hex);
-        return std::count_if(keyboard().traffic().begin(), keyboard().traffic().end(),
-                             [&](const sim::TrafficRecord& record) {
-                                 return record.direction ==
-                                            sim::TrafficRecord::Direction::ToKeyboard &&
-                                        record.data.size() >= prefix.size() &&
-                                        std::equal(prefix.begin(), prefix.end(),
-                                                   record.data.begin());
-                             });
+        return std::count_if(
+            keyboard().traffic().begin(), keyboard().traffic().end(),
+            [&](const sim::TrafficRecord& record) {
+                return record.direction == sim::TrafficRecord::Direction::ToKeyboard &&
+                       record.data.size() >= prefix.size() &&
+                       std::equal(prefix.begin(), prefix.end(), record.data.begin());
+            });
     }
 
     template <class Page> Page* showMenu(const QString& key) {

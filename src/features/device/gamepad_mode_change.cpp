@@ -37,7 +37,8 @@ void GamepadModeChange::closeDevice() {
 
 bool GamepadModeChange::keyboardPresent() {
     try {
-        return isGamepadKeyboardPresent(m_session.device().sdk().deviceBase().listAccessibleDevices());
+        return isGamepadKeyboardPresent(
+            m_session.device().sdk().deviceBase().listAccessibleDevices());
     } catch (...) {
         // No HID access counts as absent.
         return false;

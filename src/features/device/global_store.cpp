@@ -98,8 +98,7 @@ void GlobalStore::reportFailure(const std::exception_ptr& failure) {
         emit failed(QString::fromStdString(failureTextOf(failure)));
 }
 
-template <typename Answer>
-QCoro::Task<void> GlobalStore::reportedWrite(QCoro::Task<Answer> write) {
+template <typename Answer> QCoro::Task<void> GlobalStore::reportedWrite(QCoro::Task<Answer> write) {
     const auto writing = m_writes.mark();
     std::exception_ptr failure;
     try {

@@ -2,6 +2,7 @@
 
 #include "features/device/profile_slots.h"
 #include "ui/config/profile_card.h"
+#include "ui/profile_switcher.h"
 #include "ui/theme.h"
 #include "ui/toast.h"
 #include "ui/window_context.h"
@@ -162,8 +163,8 @@ QCoro::Task<void> ConfigPage::choose(int slotIndex) {
         session.global().updateCurrentConfig(previous);
         co_return;
     }
-    const auto reloaded = co_await m_flows.attempt(
-        session.keyboard().changeLayer(0, &session.highLevelKey()));
+    const auto reloaded =
+        co_await m_flows.attempt(session.keyboard().changeLayer(0, &session.highLevelKey()));
     if (reloaded.cancelled())
         co_return;
     if (!reloaded.ok()) {
@@ -171,10 +172,7 @@ QCoro::Task<void> ConfigPage::choose(int slotIndex) {
             context.toasts->showFailure(reloaded.error);
         co_return;
     }
-    if (context.toasts && slotIndex < names.size())
-        context.toasts->show(ToastKind::Success,
-                             context.tr(QStringLiteral("messages.configSwitchSuccess")) +
-                                 names[slotIndex]);
+    showProfileSwitched(context, names, slotIndex);
 }
 
 } // namespace vantrel::ui

@@ -20,8 +20,7 @@ ReportRateSelect::ReportRateSelect(UiContext& context, QWidget* parent)
     connect(m_select, &LabeledSelect::chosen, this, [this](int position) { choose(position); });
     DeviceSession& session = context.session;
     connect(&session.device(), &DeviceStore::changed, this, &ReportRateSelect::refreshGates);
-    connect(&session.device(), &DeviceStore::versionChanged, this,
-            &ReportRateSelect::refreshGates);
+    connect(&session.device(), &DeviceStore::versionChanged, this, &ReportRateSelect::refreshGates);
     // Another keyboard may offer other rates.
     connect(&session, &DeviceSession::loadingFinished, this, [this] {
         if (isVisible())

@@ -103,8 +103,7 @@ ThreeModeSleep::ThreeModeSleep(UiContext& context, QWidget* parent)
     connect(m_shallow, &LabeledSelect::chosen, this,
             [this](int minutes) { choose(true, minutes); });
     connect(m_deep, &LabeledSelect::chosen, this, [this](int minutes) { choose(false, minutes); });
-    connect(&context.session.threeMode(), &ThreeModeStore::changed, this,
-            &ThreeModeSleep::refresh);
+    connect(&context.session.threeMode(), &ThreeModeStore::changed, this, &ThreeModeSleep::refresh);
     connectGates(context, this, [this] { refresh(); });
     refresh();
 }
@@ -126,8 +125,7 @@ void ThreeModeSleep::refresh() {
          {std::tuple{m_shallow, "messages.shallowSleep", times.shallowSleepTime},
           std::tuple{m_deep, "messages.deepSleep", times.deepSleepTime}}) {
         select->setEnabled(!locked);
-        select->setTexts(m_context.tr(QString::fromLatin1(key)) + QStringLiteral(":"),
-                         placeholder);
+        select->setTexts(m_context.tr(QString::fromLatin1(key)) + QStringLiteral(":"), placeholder);
         select->setItems(items);
         select->showValue(wireless.hasSleepTime() ? std::optional<int>(int(minutes))
                                                   : std::nullopt);
@@ -140,7 +138,8 @@ void ThreeModeSleep::showEvent(QShowEvent* event) {
 }
 
 QCoro::Task<void> ThreeModeSleep::reload() {
-    const auto read = co_await m_flows.attempt(m_context.session.threeMode().getThreeModeSleepTime());
+    const auto read =
+        co_await m_flows.attempt(m_context.session.threeMode().getThreeModeSleepTime());
     if (!read.ok() && !read.cancelled())
         showToast(m_context, ToastKind::Error, "messages.updateGetSleepFail");
 }

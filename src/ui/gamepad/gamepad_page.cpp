@@ -266,9 +266,8 @@ void GamepadPage::onStyleChosen(int index) {
 void GamepadPage::ask(bool opening) {
     if (m_dialog)
         m_dialog->deleteLater();
-    auto* dialog = new MessageDialog(opening ? MessageDialog::Kind::Warning
-                                             : MessageDialog::Kind::Confirm,
-                                     window());
+    auto* dialog = new MessageDialog(
+        opening ? MessageDialog::Kind::Warning : MessageDialog::Kind::Confirm, window());
     m_dialog = dialog;
     dialog->setObjectName(opening ? QStringLiteral("gamepadOpenDialog")
                                   : QStringLiteral("gamepadCloseDialog"));
@@ -287,9 +286,8 @@ void GamepadPage::ask(bool opening) {
             m_change->confirmClose();
     });
     // Cancelling the close keeps the mode on.
-    connect(dialog, &QDialog::rejected, this, [this] {
-        showSwitch(m_context.session.handle().state().handleEnabled);
-    });
+    connect(dialog, &QDialog::rejected, this,
+            [this] { showSwitch(m_context.session.handle().state().handleEnabled); });
     dialog->open();
 }
 
