@@ -12,6 +12,8 @@
 #include "ui/macros/device_macro.h"
 #include "ui/performance/device_performance.h"
 #include "ui/profile_switcher.h"
+#include "ui/screen/device_screen.h"
+#include "ui/voice/voice_page.h"
 #include "ui/window_context.h"
 
 #include <QHBoxLayout>
@@ -168,6 +170,10 @@ QWidget* DevicePage::pageFor(const QString& key) {
         layout->addWidget(new ConfigPage(m_context, page));
     } else if (key == QLatin1String("handle")) {
         layout->addWidget(new GamepadPage(m_context, page), 1);
+    } else if (key == QLatin1String("voice")) {
+        layout->addWidget(new VoicePage(m_context, page), 1);
+    } else if (key == QLatin1String("screen")) {
+        layout->addWidget(new DeviceScreen(m_context, page), 1);
     } else {
         auto* notice = new QLabel(page);
         notice->setObjectName(QStringLiteral("pageNotice"));
@@ -175,7 +181,8 @@ QWidget* DevicePage::pageFor(const QString& key) {
         layout->addWidget(notice);
         m_notices.append(notice);
     }
-    if (key != QLatin1String("highLevelKey"))
+    if (key != QLatin1String("highLevelKey") && key != QLatin1String("voice") &&
+        key != QLatin1String("screen"))
         layout->addStretch(1);
     m_pages->addWidget(page);
     m_pageByKey.insert(key, page);

@@ -1,3 +1,4 @@
+#include "features/media/gif_layout.h"
 #include "features/media/gif_reader.h"
 #include "features/media/screen_frames.h"
 #include "media/media_test_files.h"
@@ -169,3 +170,10 @@ TEST(ScreenFramesTest, ReadsAGifFileIntoKeyboardFrames) {
 
 } // namespace
 } // namespace vantrel::media
+
+TEST(GifLayout, FrameDelaysComeFromTheGraphicControlExtensions) {
+    const QByteArray gif = vantrel::test::buildGif(
+        2, 1, {0x000000, 0xFFFFFF}, {{0, 0, 2, 1, {0, 1}}, {0, 0, 2, 1, {1, 0}}});
+    const vantrel::media::GifLayout layout = vantrel::media::scanGifLayout(gif);
+    EXPECT_EQ(layout.frameDelaysMs, (std::vector<int>{100, 100}));
+}

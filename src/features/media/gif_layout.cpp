@@ -25,6 +25,11 @@ constexpr qsizetype kExtensionLabelBytes = 1;
 constexpr std::uint8_t kExtensionIntroducer = 0x21;
 constexpr std::uint8_t kImageIntroducer = 0x2C;
 constexpr std::uint8_t kTrailer = 0x3B;
+// Graphic control extension: label, block size 4, flags, delay in hundredths of a second.
+constexpr std::uint8_t kGraphicControlLabel = 0xF9;
+constexpr qsizetype kGraphicControlDelayOffset = 3;
+constexpr qsizetype kGraphicControlBytes = 6;
+constexpr int kMsPerDelayUnit = 10;
 constexpr std::uint8_t kColourTableFlag = 0x80;
 constexpr std::uint8_t kColourTableSizeBits = 0x07;
 constexpr qsizetype kBytesPerColour = 3;
@@ -90,12 +95,18 @@ GifLayout scanGifLayout(const QByteArray& data) {
     reader.skip(kScreenDescriptorBytes);
     reader.skipColourTable(screenFlags);
 
+    int pendingDelayMs = 0;
     // A file that stops between blocks has simply lost its trailer.
     while (!reader.atEnd()) {
         const std::uint8_t introducer = reader.takeByte();
         if (introducer == kTrailer)
             break;
         if (introducer == kExtensionIntroducer) {
+            reader.require(kExtensionLabelBytes);
+            if (reader.byteAt(0) == kGraphicControlLabel) {
+                reader.require(kGraphicControlBytes);
+                pendingDelayMs = reader.le16At(kGraphicControlDelayOffset) * kMsPerDelayUnit;
+            }
             reader.skip(kExtensionLabelBytes);
             reader.skipSubBlocks();
         } else if (introducer == kImageIntroducer) {
@@ -110,6 +121,8 @@ GifLayout scanGifLayout(const QByteArray& data) {
             reader.skip(kLzwCodeSizeBytes);
             reader.skipSubBlocks();
             layout.framePixels.push_back(width * height);
+            layout.frameDelaysMs.push_back(pendingDelayMs);
+            pendingDelayMs = 0;
         } else {
             refuse("unknown block at byte " + std::to_string(reader.position() - 1));
         }

@@ -17,11 +17,13 @@ inline constexpr std::uint64_t kMaxGifDecodedPixels = 600ULL * 600ULL * 128ULL;
 inline constexpr qint64 kMaxGifFileBytes = qint64(kMaxGifDecodedPixels) * 2;
 
 // What a GIF's headers say, read without decoding any image data: the canvas and the size of
-// every frame's own rectangle, in file order.
+// every frame's own rectangle and delay, in file order.
 struct GifLayout {
     int width = 0;
     int height = 0;
     std::vector<std::uint64_t> framePixels;
+    // How long each frame is shown, from its graphic control extension (0 when it has none).
+    std::vector<int> frameDelaysMs;
 
     int frameCount() const { return static_cast<int>(framePixels.size()); }
 };
