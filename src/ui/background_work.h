@@ -21,8 +21,7 @@ template <typename T> struct BackgroundOutcome {
     std::exception_ptr failure;
 };
 
-template <typename Work>
-QCoro::Task<std::invoke_result_t<Work>> runInBackground(Work work) {
+template <typename Work> QCoro::Task<std::invoke_result_t<Work>> runInBackground(Work work) {
     using T = std::invoke_result_t<Work>;
     QFuture<BackgroundOutcome<T>> future = QtConcurrent::run([work = std::move(work)]() mutable {
         BackgroundOutcome<T> outcome;

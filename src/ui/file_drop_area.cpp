@@ -19,6 +19,19 @@ QString firstDroppedFile(const QMimeData* data) {
     return {};
 }
 
+void acceptFileDrag(QDragEnterEvent* event, bool open) {
+    if (open && !firstDroppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+QString takeDroppedFile(QDropEvent* event, bool open) {
+    const QString path = firstDroppedFile(event->mimeData());
+    if (!open || path.isEmpty())
+        return {};
+    event->acceptProposedAction();
+    return path;
+}
+
 FileDropArea::FileDropArea(const QString& filter, QWidget* parent)
     : QFrame(parent), m_filter(filter) {
     setObjectName(QStringLiteral("fileDropArea"));

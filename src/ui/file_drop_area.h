@@ -8,6 +8,8 @@
 
 class QLabel;
 class QMimeData;
+class QDragEnterEvent;
+class QDropEvent;
 
 namespace vantrel::ui {
 
@@ -40,5 +42,10 @@ private:
 
 // The first local file of dropped data; empty when there is none.
 QString firstDroppedFile(const QMimeData* data);
+
+// For a page that takes files dropped anywhere on it: accepts a drag that carries a file while
+// `open` holds, and yields the dropped file (empty when there is none or the page is not open).
+void acceptFileDrag(QDragEnterEvent* event, bool open);
+QString takeDroppedFile(QDropEvent* event, bool open);
 
 } // namespace vantrel::ui

@@ -172,8 +172,8 @@ TEST(ScreenFramesTest, ReadsAGifFileIntoKeyboardFrames) {
 } // namespace vantrel::media
 
 TEST(GifLayout, FrameDelaysComeFromTheGraphicControlExtensions) {
-    const QByteArray gif = vantrel::test::buildGif(
-        2, 1, {0x000000, 0xFFFFFF}, {{0, 0, 2, 1, {0, 1}}, {0, 0, 2, 1, {1, 0}}});
+    const QByteArray gif = vantrel::test::buildGif(2, 1, {0x000000, 0xFFFFFF},
+                                                   {{0, 0, 2, 1, {0, 1}}, {0, 0, 2, 1, {1, 0}}});
     const vantrel::media::GifLayout layout = vantrel::media::scanGifLayout(gif);
     EXPECT_EQ(layout.frameDelaysMs, (std::vector<int>{100, 100}));
 }

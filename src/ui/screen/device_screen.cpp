@@ -3,6 +3,7 @@
 #include "features/media/screen_frames.h"
 #include "ui/background_work.h"
 #include "ui/file_drop_area.h"
+#include "ui/page_columns.h"
 #include "ui/screen/frame_preview.h"
 #include "ui/screen/frames_timeline.h"
 #include "ui/screen/gif_uploader.h"
@@ -67,7 +68,8 @@ std::vector<Bytes> keyboardFrames(const std::vector<QImage>& images, QSize scree
     std::vector<Bytes> frames;
     frames.reserve(images.size());
     for (const QImage& image : images) {
-        const QByteArray bytes = media::frameToKeyboardBytes(image, screen.width(), screen.height());
+        const QByteArray bytes =
+            media::frameToKeyboardBytes(image, screen.width(), screen.height());
         frames.emplace_back(bytes.begin(), bytes.end());
     }
     return frames;
@@ -228,8 +230,10 @@ DeviceScreen::DeviceScreen(UiContext& context, QWidget* parent)
     const auto t = [&context](const char* key) {
         return context.tr(QStringLiteral("messages.") + QLatin1String(key));
     };
-    static_cast<QLabel*>(m_bootCard->layout()->itemAt(0)->widget())->setText(t("screenBootImageSetting"));
-    static_cast<QLabel*>(imageCard->layout()->itemAt(0)->widget())->setText(t("screenImageSetting"));
+    static_cast<QLabel*>(m_bootCard->layout()->itemAt(0)->widget())
+        ->setText(t("screenBootImageSetting"));
+    static_cast<QLabel*>(imageCard->layout()->itemAt(0)->widget())
+        ->setText(t("screenImageSetting"));
     static_cast<QLabel*>(right->layout()->itemAt(0)->widget())->setText(t("screenImageUpdate"));
     for (QRadioButton* first : {m_bootFirst, m_slotFirst})
         first->setText(t("screenFirstImage"));
@@ -264,21 +268,16 @@ void DeviceScreen::showEvent(QShowEvent* event) {
 
 void DeviceScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    m_columns->setDirection(width() < kNarrowWidth ? QBoxLayout::TopToBottom
-                                                   : QBoxLayout::LeftToRight);
+    arrangeColumns(*m_columns, width(), kNarrowWidth);
 }
 
 void DeviceScreen::dragEnterEvent(QDragEnterEvent* event) {
-    if (!firstDroppedFile(event->mimeData()).isEmpty() && !m_updating)
-        event->acceptProposedAction();
+    acceptFileDrag(event, !m_updating);
 }
 
 void DeviceScreen::dropEvent(QDropEvent* event) {
-    const QString path = firstDroppedFile(event->mimeData());
-    if (path.isEmpty() || m_updating)
-        return;
-    event->acceptProposedAction();
-    openFile(path);
+    if (const QString path = takeDroppedFile(event, !m_updating); !path.isEmpty())
+        openFile(path);
 }
 
 QCoro::Task<void> DeviceScreen::load() {
@@ -306,8 +305,10 @@ QCoro::Task<void> DeviceScreen::openFile(QString path) {
     m_flows.schedule(context.clock, kParsingTickMs, [this] { tickParsing(); });
     refresh();
     const QSize screenSize(m_spec->size.width, m_spec->size.height);
-    const auto loaded = co_await m_flows.attempt(
-        runInBackground([path, screenSize] { return screen::loadGifForScreen(path, screenSize); }));
+    // Named before the await: GCC 12 mishandles temporaries in an expression holding co_await.
+    auto read = [path, screenSize] { return screen::loadGifForScreen(path, screenSize); };
+    QCoro::Task<screen::LoadedGif> reading = runInBackground(std::move(read));
+    const auto loaded = co_await m_flows.attempt(std::move(reading));
     if (loaded.cancelled() || open != m_openCount)
         co_return;
     m_parsing = false;
@@ -488,17 +489,24 @@ QCoro::Task<void> DeviceScreen::send() {
                                source.begin() + span.first + span.count);
     const QSize screenSize(m_spec->size.width, m_spec->size.height);
     const int slot = m_targetSlot + 1;
-    const auto converted = co_await m_flows.attempt(runInBackground(
-        [images = std::move(images), screenSize] { return keyboardFrames(images, screenSize); }));
+    auto convert = [images = std::move(images), screenSize] {
+        return keyboardFrames(images, screenSize);
+    };
+    QCoro::Task<std::vector<Bytes>> converting = runInBackground(std::move(convert));
+    auto converted = co_await m_flows.attempt(std::move(converting));
     if (converted.cancelled())
         co_return;
     if (!converted.ok()) {
         endUpdating();
         co_return;
     }
-    const auto written = co_await m_flows.attempt(context.session.displayer().uploadAnimation(
-        slot, std::move(*converted.value),
-        [this](const DisplayerProgress& progress) { onProgress(progress); }));
+    ProgressCallback<DisplayerProgress> report = [this](const DisplayerProgress& progress) {
+        onProgress(progress);
+    };
+    std::vector<Bytes> frames = std::move(*converted.value);
+    QCoro::Task<void> upload =
+        context.session.displayer().uploadAnimation(slot, std::move(frames), std::move(report));
+    const auto written = co_await m_flows.attempt(std::move(upload));
     if (written.cancelled())
         co_return;
     if (!written.ok()) {
@@ -517,7 +525,8 @@ void DeviceScreen::onProgress(const DisplayerProgress& progress) {
         m_erasing = true;
         if (m_context.toasts && !m_eraseToast)
             m_eraseToast = m_context.toasts->lasting(
-                ToastKind::Info, m_context.tr(QStringLiteral("messages.screenWaitingKeyboardErase")));
+                ToastKind::Info,
+                m_context.tr(QStringLiteral("messages.screenWaitingKeyboardErase")));
     } else {
         m_erasing = false;
         if (m_eraseToast)
@@ -607,11 +616,11 @@ void DeviceScreen::refresh() {
     m_eraseText->setText(t("screenWaitingKeyboardErase"));
     m_send->setText(t(m_updating ? "screenUpdating" : "screenUpdateImageToKeyboard"));
     m_send->setEnabled(!m_updating && count > 0);
-    m_help->setText(t("screenHelpText",
-                      {{QStringLiteral("currentFrame"), std::max(first + 1, 0)},
-                       {QStringLiteral("frameCount"),
-                        count > 0 ? t("screenTotalFrames", {{QStringLiteral("count"), count}})
-                                  : QString()}}));
+    m_help->setText(
+        t("screenHelpText",
+          {{QStringLiteral("currentFrame"), std::max(first + 1, 0)},
+           {QStringLiteral("frameCount"),
+            count > 0 ? t("screenTotalFrames", {{QStringLiteral("count"), count}}) : QString()}}));
 }
 
 } // namespace vantrel::ui

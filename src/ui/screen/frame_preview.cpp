@@ -44,8 +44,8 @@ void FramePreview::setCropBox(QRect box) {
 QRectF FramePreview::pictureArea() const {
     if (m_picture.isNull())
         return {};
-    const QSizeF fitted = QSizeF(m_picture.size()).scaled(QSizeF(size()) - QSizeF(8, 8),
-                                                          Qt::KeepAspectRatio);
+    const QSizeF fitted =
+        QSizeF(m_picture.size()).scaled(QSizeF(size()) - QSizeF(8, 8), Qt::KeepAspectRatio);
     return QRectF(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2),
                   fitted);
 }
@@ -57,8 +57,8 @@ double FramePreview::scale() const {
 QRectF FramePreview::boxOnWidget() const {
     const QRectF area = pictureArea();
     const double s = scale();
-    return QRectF(area.left() + m_box.left() * s, area.top() + m_box.top() * s,
-                  m_box.width() * s, m_box.height() * s);
+    return QRectF(area.left() + m_box.left() * s, area.top() + m_box.top() * s, m_box.width() * s,
+                  m_box.height() * s);
 }
 
 QRectF FramePreview::handleOnWidget() const {

@@ -31,8 +31,8 @@ void FramesTimeline::setThumbnails(const std::vector<QImage>& thumbnails) {
     const QSignalBlocker blocker(this);
     clear();
     for (std::size_t i = 0; i < thumbnails.size(); ++i)
-        addItem(new QListWidgetItem(QIcon(QPixmap::fromImage(thumbnails[i])),
-                                    QString::number(i + 1)));
+        addItem(
+            new QListWidgetItem(QIcon(QPixmap::fromImage(thumbnails[i])), QString::number(i + 1)));
 }
 
 void FramesTimeline::setThumbnail(int index, const QImage& thumbnail) {

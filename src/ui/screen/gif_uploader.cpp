@@ -26,6 +26,7 @@ GifUploader::GifUploader(UiContext& context, QWidget* parent) : QFrame(parent), 
     auto* row = new QHBoxLayout;
     m_select = new QPushButton(context.tr(QStringLiteral("messages.screenSelectGifFile")), this);
     m_select->setObjectName(QStringLiteral("primaryButton"));
+    m_select->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_selected = new QLabel(this);
     m_selected->setObjectName(QStringLiteral("pageHint"));
     m_selected->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -51,8 +52,8 @@ GifUploader::GifUploader(UiContext& context, QWidget* parent) : QFrame(parent), 
 
 void GifUploader::setFileName(const QString& fileName) {
     m_selected->setVisible(!fileName.isEmpty());
-    m_selected->setText(m_context.catalogue.translate(
-        QStringLiteral("messages.screenSelectedFile"), {{QStringLiteral("fileName"), fileName}}));
+    m_selected->setText(m_context.catalogue.translate(QStringLiteral("messages.screenSelectedFile"),
+                                                      {{QStringLiteral("fileName"), fileName}}));
     m_selected->setToolTip(fileName);
 }
 

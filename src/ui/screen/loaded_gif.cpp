@@ -14,7 +14,10 @@ constexpr int kShortestDelayMs = 20;
 } // namespace
 
 bool isGifFile(const QString& path) {
-    return QMimeDatabase().mimeTypeForFile(path).inherits(QStringLiteral("image/gif"));
+    // By content: a GIF under another name is taken, another file named .gif is not.
+    return QMimeDatabase()
+        .mimeTypeForFile(path, QMimeDatabase::MatchContent)
+        .inherits(QStringLiteral("image/gif"));
 }
 
 int previewDelayMs(int fileDelayMs) {

@@ -19,7 +19,7 @@ struct LoadedGif {
 
 inline constexpr QSize kThumbnailSize{96, 54};
 
-// Whether a file is taken at all: its type, by content and name, is "image/gif".
+// Whether a file is taken at all: its type, by its content, is "image/gif".
 bool isGifFile(const QString& path);
 
 // Thrown for a GIF whose size the screen does not take (see media::gifSizeFits).

@@ -11,14 +11,16 @@ FrameSpan framesToSend(int total, int selected, int limit) {
 }
 
 QRect centredCropBox(QSize picture, QSize screen) {
-    return QRect(QPoint((picture.width() - screen.width()) / 2,
-                        (picture.height() - screen.height()) / 2),
-                 screen);
+    return QRect(
+        QPoint((picture.width() - screen.width()) / 2, (picture.height() - screen.height()) / 2),
+        screen);
 }
 
 QRect movedCropBox(QRect box, QPoint delta, QSize picture) {
-    const int left = std::clamp(box.left() + delta.x(), 0, std::max(0, picture.width() - box.width()));
-    const int top = std::clamp(box.top() + delta.y(), 0, std::max(0, picture.height() - box.height()));
+    const int left =
+        std::clamp(box.left() + delta.x(), 0, std::max(0, picture.width() - box.width()));
+    const int top =
+        std::clamp(box.top() + delta.y(), 0, std::max(0, picture.height() - box.height()));
     return QRect(QPoint(left, top), box.size());
 }
 

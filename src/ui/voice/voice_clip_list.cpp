@@ -78,9 +78,7 @@ VoiceClipList::VoiceClipList(UiContext& context, QWidget* parent)
     actions->addWidget(m_delete);
     layout->addWidget(m_actions);
     layout->addStretch(1);
-    connect(m_selectAll, &QCheckBox::clicked, this, [this] {
-        checkAll();
-    });
+    connect(m_selectAll, &QCheckBox::clicked, this, [this] { checkAll(); });
     connect(m_cancel, &QPushButton::clicked, this, &VoiceClipList::uncheckAll);
     connect(m_delete, &QPushButton::clicked, this, [this] { deleteChecked(); });
     connect(&context.session.voice(), &VoiceStore::changed, this, &VoiceClipList::rebuild);
@@ -197,7 +195,8 @@ QCoro::Task<void> VoiceClipList::play(int number) {
     UiContext& context = m_context;
     VoiceStore& voice = context.session.voice();
     const int volume = playVolume();
-    const auto set = co_await m_flows.attempt(voice.playVoice(enums::VoicePlayControl::Volume, volume));
+    const auto set =
+        co_await m_flows.attempt(voice.playVoice(enums::VoicePlayControl::Volume, volume));
     if (set.cancelled())
         co_return;
     bool played = set.ok() && set.value->status == 0;

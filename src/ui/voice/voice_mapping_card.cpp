@@ -73,10 +73,9 @@ void VoiceMappingCard::rebuild() {
         const int keyCode = mapping.keyCode;
         auto* button = new QPushButton(voiceKeyName(keyCode), chip);
         button->setObjectName(QStringLiteral("voiceMappingButton"));
-        button->setToolTip(m_context.tr(QStringLiteral("messages.voiceNumber")) +
-                           QLatin1Char(' ') + QString::number(mapping.voiceNumber) +
-                           QStringLiteral(" · ") + QString::number(mapping.volume) +
-                           QLatin1Char('%'));
+        button->setToolTip(m_context.tr(QStringLiteral("messages.voiceNumber")) + QLatin1Char(' ') +
+                           QString::number(mapping.voiceNumber) + QStringLiteral(" · ") +
+                           QString::number(mapping.volume) + QLatin1Char('%'));
         button->setMinimumWidth(90);
         auto* remove = new QPushButton(QStringLiteral("×"), chip);
         remove->setObjectName(QStringLiteral("voiceMappingDelete"));
@@ -119,14 +118,19 @@ QCoro::Task<void> VoiceMappingCard::writeMapping(int keyCode, int clip, int volu
         toast(context, ToastKind::Error, "voiceMappingFailed");
         co_return;
     }
+    const bool reread = co_await rereadMappings();
+    if (reread)
+        toast(context, ToastKind::Success, "voiceMappingAdded");
+}
+
+QCoro::Task<bool> VoiceMappingCard::rereadMappings() {
+    VoiceStore& voice = m_context.session.voice();
     // The mapping count comes with the parameters.
     const auto params = co_await m_flows.attempt(voice.getVoiceParams());
     if (params.cancelled())
-        co_return;
+        co_return false;
     const auto mappings = co_await m_flows.attempt(voice.refreshKeyVoiceMappings());
-    if (mappings.cancelled())
-        co_return;
-    toast(context, ToastKind::Success, "voiceMappingAdded");
+    co_return !mappings.cancelled();
 }
 
 void VoiceMappingCard::askDelete(int keyCode) {
@@ -151,13 +155,9 @@ QCoro::Task<void> VoiceMappingCard::deleteMapping(int keyCode) {
         toast(context, ToastKind::Error, "voiceMappingDeleteFailed");
         co_return;
     }
-    const auto params = co_await m_flows.attempt(voice.getVoiceParams());
-    if (params.cancelled())
-        co_return;
-    const auto mappings = co_await m_flows.attempt(voice.refreshKeyVoiceMappings());
-    if (mappings.cancelled())
-        co_return;
-    toast(context, ToastKind::Success, "voiceMappingDeleted");
+    const bool reread = co_await rereadMappings();
+    if (reread)
+        toast(context, ToastKind::Success, "voiceMappingDeleted");
 }
 
 } // namespace vantrel::ui

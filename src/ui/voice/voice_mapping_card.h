@@ -33,6 +33,9 @@ public:
 private:
     void rebuild();
     void askDelete(int keyCode);
+    // Reads the parameters (they carry the mapping count) and the mappings; false when the
+    // card went away meanwhile.
+    QCoro::Task<bool> rereadMappings();
 
     UiContext& m_context;
     QWidget* m_chips;

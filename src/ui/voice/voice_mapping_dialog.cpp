@@ -214,11 +214,11 @@ void VoiceMappingDialog::refresh() {
                    QString::number(*m_values.clip);
         if (const VoiceClip* clip = m_context.session.voice().clip(*m_values.clip);
             clip && !clip->fileName.empty())
-            clipText += QStringLiteral(" (") + QString::fromStdString(clip->fileName) +
-                        QLatin1Char(')');
+            clipText +=
+                QStringLiteral(" (") + QString::fromStdString(clip->fileName) + QLatin1Char(')');
     }
-    m_clipButton->setText((m_clipList->isVisible() ? QStringLiteral("⌄  ") : QStringLiteral(">  ")) +
-                          clipText);
+    m_clipButton->setText(
+        (m_clipList->isVisible() ? QStringLiteral("⌄  ") : QStringLiteral(">  ")) + clipText);
     m_volumeText->setText(QString::number(m_values.volume) + QLatin1Char('%'));
 }
 

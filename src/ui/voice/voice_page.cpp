@@ -3,6 +3,7 @@
 #include "features/media/audio_converter.h"
 #include "ui/background_work.h"
 #include "ui/file_drop_area.h"
+#include "ui/page_columns.h"
 #include "ui/toast.h"
 #include "ui/voice/clip_preview_player.h"
 #include "ui/voice/voice_clip_list.h"
@@ -26,7 +27,8 @@ namespace vantrel::ui {
 
 namespace {
 
-const QString kAudioFilter = QStringLiteral("Audio (*.wav *.mp3 *.aac *.m4a *.WAV *.MP3 *.AAC *.M4A)");
+const QString kAudioFilter =
+    QStringLiteral("Audio (*.wav *.mp3 *.aac *.m4a *.WAV *.MP3 *.AAC *.M4A)");
 
 QString msg(UiContext& context, const char* key) {
     return context.tr(QStringLiteral("messages.") + QLatin1String(key));
@@ -75,7 +77,8 @@ VoicePage::VoicePage(UiContext& context, QWidget* parent)
     title->setObjectName(QStringLiteral("voiceCardTitle"));
     card->addWidget(title);
     m_drop = new FileDropArea(kAudioFilter, uploadCard);
-    connect(m_drop, &FileDropArea::filePicked, this, [this](const QString& path) { pickFile(path); });
+    connect(m_drop, &FileDropArea::filePicked, this,
+            [this](const QString& path) { pickFile(path); });
     card->addWidget(m_drop);
 
     m_fileBox = new QFrame(uploadCard);
@@ -135,7 +138,7 @@ VoicePage::VoicePage(UiContext& context, QWidget* parent)
     left->addStretch(1);
     m_columns->addLayout(left, 1);
     m_clips = new VoiceClipList(context, body);
-    m_columns->addWidget(m_clips, 1);
+    m_columns->addWidget(m_clips, 1, Qt::AlignTop);
     connect(&context.session.voice(), &VoiceStore::changed, this, &VoicePage::refresh);
     refresh();
 }
@@ -153,21 +156,16 @@ void VoicePage::showEvent(QShowEvent* event) {
 
 void VoicePage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    m_columns->setDirection(width() < kNarrowWidth ? QBoxLayout::TopToBottom
-                                                   : QBoxLayout::LeftToRight);
+    arrangeColumns(*m_columns, width(), kNarrowWidth);
 }
 
 void VoicePage::dragEnterEvent(QDragEnterEvent* event) {
-    if (!firstDroppedFile(event->mimeData()).isEmpty() && !m_uploading)
-        event->acceptProposedAction();
+    acceptFileDrag(event, !m_uploading);
 }
 
 void VoicePage::dropEvent(QDropEvent* event) {
-    const QString path = firstDroppedFile(event->mimeData());
-    if (path.isEmpty() || m_uploading)
-        return;
-    event->acceptProposedAction();
-    pickFile(path);
+    if (const QString path = takeDroppedFile(event, !m_uploading); !path.isEmpty())
+        pickFile(path);
 }
 
 QCoro::Task<void> VoicePage::load() {
@@ -213,10 +211,12 @@ QCoro::Task<void> VoicePage::pickFile(QString path) {
     m_converting = true;
     refresh();
     const VoiceParams params = context.session.voice().voiceParams();
-    const auto converted = co_await m_flows.attempt(runInBackground(
-        [path, rate = params.samplingRate, depth = params.samplingDepth] {
-            return media::convertAudio(path, rate, depth);
-        }));
+    // Named before the await: GCC 12 mishandles temporaries in an expression holding co_await.
+    auto convert = [path, rate = params.samplingRate, depth = params.samplingDepth] {
+        return media::convertAudio(path, rate, depth);
+    };
+    QCoro::Task<QByteArray> converting = runInBackground(std::move(convert));
+    const auto converted = co_await m_flows.attempt(std::move(converting));
     if (converted.cancelled() || pick != m_pick)
         co_return;
     m_converting = false;
@@ -287,14 +287,15 @@ QCoro::Task<void> VoicePage::upload(int number) {
     refresh();
     VoiceUpload clip{number, QFileInfo(m_path).fileName().toStdString(),
                      Bytes(m_wav.begin(), m_wav.end())};
-    auto onProgress = [this](const UploadProgress& progress) {
+    ProgressCallback<UploadProgress> onProgress = [this](const UploadProgress& progress) {
         m_percentage = progress.percentage;
         m_progress->setValue(m_percentage);
         m_progressText->setText(msg(m_context, "voiceUploadProgress") + QStringLiteral("  ") +
                                 QString::number(m_percentage) + QLatin1Char('%'));
     };
-    const auto stored =
-        co_await m_flows.attempt(context.session.voice().updateVoiceFile(std::move(clip), onProgress));
+    QCoro::Task<void> storing =
+        context.session.voice().updateVoiceFile(std::move(clip), std::move(onProgress));
+    const auto stored = co_await m_flows.attempt(std::move(storing));
     if (stored.cancelled() && !m_cancelRequested)
         co_return;
     m_uploading = false;
@@ -354,7 +355,8 @@ void VoicePage::refresh() {
             m_progressText->setText(msg(m_context, "voiceUploadProgress") + QStringLiteral("  ") +
                                     QString::number(m_percentage) + QLatin1Char('%'));
     }
-    m_upload->setText(m_uploading ? msg(m_context, "voiceUploading") : msg(m_context, "voiceUpload"));
+    m_upload->setText(m_uploading ? msg(m_context, "voiceUploading")
+                                  : msg(m_context, "voiceUpload"));
     m_upload->setEnabled(hasFile && !m_failed && !m_wav.isEmpty() && !busy);
 }
 

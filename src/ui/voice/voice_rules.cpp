@@ -111,7 +111,8 @@ std::vector<WavePeak> wavePeaks(const std::vector<float>& samples, int columns) 
     const double perColumn = double(samples.size()) / columns;
     for (int c = 0; c < columns; ++c) {
         const auto first = std::size_t(c * perColumn);
-        const auto last = std::max(first + 1, std::min(samples.size(), std::size_t((c + 1) * perColumn)));
+        const auto last =
+            std::max(first + 1, std::min(samples.size(), std::size_t((c + 1) * perColumn)));
         if (first >= samples.size())
             break;
         const auto [low, high] = std::minmax_element(samples.begin() + std::ptrdiff_t(first),

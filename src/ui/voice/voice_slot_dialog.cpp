@@ -21,7 +21,8 @@ VoiceSlotDialog::VoiceSlotDialog(UiContext& context, const QList<int>& numbers, 
     auto* title = new QLabel(windowTitle(), this);
     title->setObjectName(QStringLiteral("dialogTitle"));
     layout->addWidget(title);
-    auto* hint = new QLabel(context.tr(QStringLiteral("messages.voiceSelectVoiceNumberHint")), this);
+    auto* hint =
+        new QLabel(context.tr(QStringLiteral("messages.voiceSelectVoiceNumberHint")), this);
     hint->setObjectName(QStringLiteral("dialogText"));
     hint->setWordWrap(true);
     layout->addWidget(hint);

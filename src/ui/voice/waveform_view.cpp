@@ -4,6 +4,8 @@
 #include "ui/voice/voice_rules.h"
 
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 
 namespace vantrel::ui {
 
@@ -33,7 +35,11 @@ void WaveformView::paintEvent(QPaintEvent*) {
     const int columns = std::max(1, width() - 8);
     const std::vector<voice::WavePeak> peaks = voice::wavePeaks(m_samples, columns);
     const double middle = height() / 2.0;
-    const double scale = (height() - 10) / 2.0;
+    // Quiet clips are drawn as large as loud ones: the loudest sample reaches the edge.
+    float loudest = 0.0f;
+    for (const voice::WavePeak& peak : peaks)
+        loudest = std::max({loudest, std::abs(peak.low), std::abs(peak.high)});
+    const double scale = (height() - 10) / 2.0 / std::max(loudest, 0.05f);
     const int playedColumns = int(m_played * columns);
     for (int c = 0; c < int(peaks.size()); ++c) {
         painter.setPen(c < playedColumns ? QColor(0xff, 0xd2, 0x4a)
