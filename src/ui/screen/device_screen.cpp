@@ -106,7 +106,8 @@ DeviceScreen::DeviceScreen(UiContext& context, QWidget* parent)
     layout->setContentsMargins(0, 0, 8, 0);
     layout->setSpacing(14);
 
-    auto* settings = new QHBoxLayout;
+    auto* settings = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_settings = settings;
     settings->setSpacing(14);
     m_bootCard = card(body);
     m_bootCard->layout()->addWidget(cardTitle(m_bootCard));
@@ -269,6 +270,7 @@ void DeviceScreen::showEvent(QShowEvent* event) {
 void DeviceScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     arrangeColumns(*m_columns, width(), kNarrowWidth);
+    arrangeColumns(*m_settings, width(), kNarrowWidth);
 }
 
 void DeviceScreen::dragEnterEvent(QDragEnterEvent* event) {

@@ -100,6 +100,7 @@ private:
     GifUploader* m_uploader;
     QLabel* m_notice;
     QWidget* m_framesArea;
+    QBoxLayout* m_settings;
     QBoxLayout* m_columns;
     QLabel* m_previewTitle;
     FramePreview* m_preview;
