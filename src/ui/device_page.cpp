@@ -7,6 +7,7 @@
 #include "ui/device_panel.h"
 #include "ui/device_top_bar.h"
 #include "ui/dialogs.h"
+#include "ui/lighting/device_config_lighting.h"
 #include "ui/macros/device_macro.h"
 #include "ui/performance/device_performance.h"
 #include "ui/profile_switcher.h"
@@ -162,6 +163,8 @@ QWidget* DevicePage::pageFor(const QString& key) {
         layout->addWidget(new AdvancedKeyPage(m_context, page), 1);
     } else if (key == kPerformanceMenuKey) {
         layout->addWidget(new DevicePerformance(m_context, page), 1);
+    } else if (key == QLatin1String("lighting")) {
+        layout->addWidget(new DeviceConfigLighting(m_context, page));
     } else {
         auto* notice = new QLabel(page);
         notice->setObjectName(QStringLiteral("pageNotice"));
