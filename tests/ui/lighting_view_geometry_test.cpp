@@ -58,12 +58,18 @@ TEST(LightingKeyField, TheSpaceBarSplitsIntoOneSegmentPerLed) {
     }
 }
 
-TEST(LightingKeyField, OneLedLeavesTheSpaceBarWholeAndKnobsAreLeftOut) {
-    const LightingKeyField field = lightingKeyField(styleWithSpaceBar(), 1);
-    EXPECT_FALSE(field.spaceBar);
-    ASSERT_NE(field.geometry.cell(kSpaceBarRow, 6), nullptr);
-    EXPECT_DOUBLE_EQ(field.geometry.cell(kSpaceBarRow, 6)->rect.width(), 6.25);
-    EXPECT_EQ(field.geometry.cell(0, 15), nullptr);
+TEST(LightingKeyField, TheSpaceBarStaysWholeForOneLedOrWithKeysBesideIt) {
+    KeyLayoutStyle altBesideSpace = styleWithSpaceBar();
+    altBesideSpace[kSpaceBarRow][5] = styleEntry(5, 2.5, 2);
+    const std::vector<std::pair<KeyLayoutStyle, int>> cases = {{styleWithSpaceBar(), 1},
+                                                               {altBesideSpace, 3}};
+    for (const auto& [style, leds] : cases) {
+        const LightingKeyField field = lightingKeyField(style, leds);
+        EXPECT_FALSE(field.spaceBar);
+        ASSERT_NE(field.geometry.cell(kSpaceBarRow, 6), nullptr);
+        EXPECT_DOUBLE_EQ(field.geometry.cell(kSpaceBarRow, 6)->rect.width(), 6.25);
+        EXPECT_EQ(field.geometry.cell(0, 15), nullptr) << "the knob is left out";
+    }
 }
 
 TEST(DecorativeGrid, ALongSingleRowWraps22ToALine) {

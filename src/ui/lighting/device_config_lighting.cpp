@@ -9,7 +9,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <cstdlib>
@@ -44,22 +43,20 @@ DeviceConfigLighting::DeviceConfigLighting(UiContext& context, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
 
-    m_pictures = new QStackedWidget(this);
-    m_keyboard = new DeviceKeyboardLighting(m_pictures);
-    auto* decorativePage = new QWidget(m_pictures);
-    auto* decorativeLayout = new QVBoxLayout(decorativePage);
+    // Only the picture of the area being edited is shown, and it takes only the room it needs.
+    m_keyboard = new DeviceKeyboardLighting(this);
+    m_decorativePage = new QWidget(this);
+    auto* decorativeLayout = new QVBoxLayout(m_decorativePage);
     decorativeLayout->setContentsMargins(0, 0, 0, 0);
-    m_decorative = new DeviceKeyboardDecorativeLighting(decorativePage);
-    m_loadingText = new QLabel(decorativePage);
+    m_decorative = new DeviceKeyboardDecorativeLighting(m_decorativePage);
+    m_loadingText = new QLabel(m_decorativePage);
     m_loadingText->setObjectName(QStringLiteral("pageHint"));
     m_loadingText->setAlignment(Qt::AlignCenter);
-    decorativeLayout->addStretch(1);
     decorativeLayout->addWidget(m_decorative);
     decorativeLayout->addWidget(m_loadingText);
-    decorativeLayout->addStretch(1);
-    m_pictures->addWidget(m_keyboard);
-    m_pictures->addWidget(decorativePage);
-    layout->addWidget(m_pictures);
+    layout->addWidget(m_keyboard);
+    layout->addWidget(m_decorativePage);
+    m_decorativePage->hide();
 
     auto* tipRow = new QHBoxLayout;
     tipRow->setSpacing(6);
@@ -270,7 +267,8 @@ void DeviceConfigLighting::showArea() {
     const int index = session.lighting().state().areaIndex;
     if (index == 0) {
         showKeyField();
-        m_pictures->setCurrentIndex(0);
+        m_decorativePage->hide();
+        m_keyboard->show();
         return;
     }
     const auto& areas = session.global().state().lightingArea;
@@ -280,7 +278,8 @@ void DeviceConfigLighting::showArea() {
     m_decorative->setColours(session.lighting().state().lightingDecorate);
     m_decorative->setVisible(known);
     m_loadingText->setVisible(!known);
-    m_pictures->setCurrentIndex(1);
+    m_keyboard->hide();
+    m_decorativePage->show();
 }
 
 } // namespace vantrel::ui

@@ -19,7 +19,6 @@
 #include <optional>
 
 class QLabel;
-class QStackedWidget;
 
 namespace vantrel::ui {
 
@@ -62,7 +61,7 @@ private:
     void retranslate();
 
     UiContext& m_context;
-    QStackedWidget* m_pictures;
+    QWidget* m_decorativePage;
     DeviceKeyboardLighting* m_keyboard;
     DeviceKeyboardDecorativeLighting* m_decorative;
     QLabel* m_tip;

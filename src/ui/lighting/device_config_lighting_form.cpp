@@ -30,6 +30,7 @@ const QString kDoubleSwitchGate = QStringLiteral("1.0.1.0");
 QLabel* fieldLabel(QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setObjectName(QStringLiteral("lightingLabel"));
+    label->setContentsMargins(0, 8, 0, 0);
     return label;
 }
 
@@ -74,52 +75,52 @@ void DeviceConfigLightingForm::build(bool showSaturation) {
     card->setObjectName(QStringLiteral("pageCard"));
     m_grid = new QGridLayout(card);
     m_grid->setContentsMargins(18, 16, 18, 16);
-    m_grid->setHorizontalSpacing(18);
-    m_grid->setVerticalSpacing(14);
-    m_grid->setColumnStretch(1, 1);
+    m_grid->setVerticalSpacing(8);
     outer->addWidget(card);
 
+    // Each label stands above its controls, so that the form fits narrow windows in every
+    // language.
     int row = 0;
+    const auto addRow = [this, &row](QLabel* label, QWidget* controls) {
+        m_grid->addWidget(label, row++, 0);
+        m_grid->addWidget(controls, row++, 0);
+    };
     m_customLabel = fieldLabel(card);
-    m_grid->addWidget(m_customLabel, row, 0, Qt::AlignLeft | Qt::AlignTop);
-    m_grid->addWidget(buildColourPanel(), row++, 1);
+    addRow(m_customLabel, buildColourPanel());
 
     m_effectLabel = fieldLabel(card);
     auto* effects = new QWidget(card);
     m_effectGrid = new QGridLayout(effects);
     m_effectGrid->setContentsMargins(0, 0, 0, 0);
     m_effectGrid->setSpacing(6);
-    m_grid->addWidget(m_effectLabel, row, 0, Qt::AlignLeft | Qt::AlignTop);
-    m_grid->addWidget(effects, row++, 1);
+    addRow(m_effectLabel, effects);
 
     m_switchLabel = fieldLabel(card);
-    m_grid->addWidget(m_switchLabel, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
-    m_grid->addWidget(buildSwitches(), row++, 1);
+    addRow(m_switchLabel, buildSwitches());
 
     m_brightnessLabel = fieldLabel(card);
-    m_grid->addWidget(m_brightnessLabel, row, 0);
-    m_grid->addWidget(buildLevel(m_brightness, m_brightnessField, true), row++, 1);
+    addRow(m_brightnessLabel, buildLevel(m_brightness, m_brightnessField, true));
     m_speedLabel = fieldLabel(card);
-    m_grid->addWidget(m_speedLabel, row, 0);
-    m_grid->addWidget(buildLevel(m_speed, m_speedField, false), row++, 1);
+    addRow(m_speedLabel, buildLevel(m_speed, m_speedField, false));
 
     m_colourLabel = fieldLabel(card);
-    m_grid->addWidget(m_colourLabel, row, 0);
-    m_grid->addWidget(buildSwatches(), row++, 1);
+    addRow(m_colourLabel, buildSwatches());
 
     m_saturationLabel = fieldLabel(card);
     m_saturationRow = buildSaturation();
-    m_grid->addWidget(m_saturationLabel, row, 0, Qt::AlignLeft | Qt::AlignTop);
-    m_grid->addWidget(m_saturationRow, row++, 1);
+    addRow(m_saturationLabel, m_saturationRow);
     m_saturationLabel->setVisible(showSaturation);
     m_saturationRow->setVisible(showSaturation);
 }
 
 QWidget* DeviceConfigLightingForm::buildColourPanel() {
     auto* panel = new QWidget(this);
-    auto* layout = new QHBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* lines = new QVBoxLayout(panel);
+    lines->setContentsMargins(0, 0, 0, 8);
+    lines->setSpacing(10);
+    auto* layout = new QHBoxLayout;
     layout->setSpacing(8);
+    lines->addLayout(layout);
     m_picker = new QPushButton(panel);
     m_picker->setObjectName(QStringLiteral("lightingPicker"));
     m_picker->setFixedSize(34, 30);
@@ -151,13 +152,13 @@ QWidget* DeviceConfigLightingForm::buildColourPanel() {
     m_hex->setMaxLength(7);
     m_hex->setFixedWidth(86);
     connect(m_hex, &QLineEdit::textEdited, this, &DeviceConfigLightingForm::onHexEdited);
+    connect(m_hex, &QLineEdit::editingFinished, this, &DeviceConfigLightingForm::refresh);
     layout->addWidget(m_hex);
-    layout->addSpacing(6);
+    layout->addStretch(1);
     m_clear = new QPushButton(panel);
     m_clear->setObjectName(QStringLiteral("lightingClear"));
     connect(m_clear, &QPushButton::clicked, this, &DeviceConfigLightingForm::onClearCustom);
-    layout->addWidget(m_clear);
-    layout->addStretch(1);
+    lines->addWidget(m_clear, 0, Qt::AlignLeft);
     return panel;
 }
 
@@ -176,9 +177,10 @@ QWidget* DeviceConfigLightingForm::buildSwitches() {
     layout->addWidget(m_singleRow);
 
     m_doubleRow = new QWidget(box);
-    auto* both = new QHBoxLayout(m_doubleRow);
+    auto* both = new QGridLayout(m_doubleRow);
     both->setContentsMargins(0, 0, 0, 0);
-    both->setSpacing(10);
+    both->setHorizontalSpacing(12);
+    both->setVerticalSpacing(8);
     m_upperLabel = new QLabel(m_doubleRow);
     m_upper = new ToggleSwitch(m_doubleRow);
     m_upper->setObjectName(QStringLiteral("lightingUpperSwitch"));
@@ -199,14 +201,13 @@ QWidget* DeviceConfigLightingForm::buildSwitches() {
             themeIcon(linked ? QStringLiteral("link-1") : QStringLiteral("link-unlink")));
     });
     m_link->setIcon(themeIcon(QStringLiteral("link-unlink")));
-    both->addWidget(m_upperLabel);
-    both->addWidget(m_upper);
-    both->addSpacing(6);
-    both->addWidget(m_link);
-    both->addSpacing(6);
-    both->addWidget(m_lowerLabel);
-    both->addWidget(m_lower);
-    both->addStretch(1);
+    // Upper above lower, the link between them.
+    both->addWidget(m_upperLabel, 0, 0);
+    both->addWidget(m_upper, 0, 1);
+    both->addWidget(m_link, 0, 2, 2, 1, Qt::AlignVCenter);
+    both->addWidget(m_lowerLabel, 1, 0);
+    both->addWidget(m_lower, 1, 1);
+    both->setColumnStretch(3, 1);
     layout->addWidget(m_doubleRow);
     return box;
 }
@@ -223,6 +224,7 @@ QWidget* DeviceConfigLightingForm::buildLevel(QSlider*& slider, QSpinBox*& field
     field = new QSpinBox(box);
     field->setRange(0, kLevelMax);
     field->setFixedWidth(70);
+    field->setObjectName(QStringLiteral("lightingLevel"));
     field->setButtonSymbols(QAbstractSpinBox::NoButtons);
     field->setAlignment(Qt::AlignCenter);
     QSlider* s = slider;
@@ -286,7 +288,7 @@ void DeviceConfigLightingForm::retranslate() {
     m_hexLabel->setText(tr("lightingHEX"));
     m_clear->setText(tr("lightingRestoreDefault"));
     m_effectLabel->setText(tr("lightingEffectMode"));
-    m_switchLabel->setText(labelWithColon(tr("lightingSwitch")));
+    m_switchLabel->setText(tr("lightingSwitch"));
     m_upperLabel->setText(labelWithColon(tr("lightingUpSwitch")));
     m_lowerLabel->setText(labelWithColon(tr("lightingDownSwitch")));
     m_link->setToolTip(tr("lightingLink"));
@@ -366,7 +368,6 @@ void DeviceConfigLightingForm::refresh() {
     const bool both = doubleSwitches();
     m_singleRow->setVisible(!both);
     m_doubleRow->setVisible(both);
-    m_switchLabel->setVisible(!both);
     m_single->setChecked(state.light.open);
     m_upper->setChecked(state.upOpen);
     m_lower->setChecked(state.downOpen);
@@ -398,10 +399,14 @@ void DeviceConfigLightingForm::refresh() {
 
 void DeviceConfigLightingForm::showPaintingColour(const Rgb& colour) {
     const std::array<int, 3> values = {colour.R, colour.G, colour.B};
+    // A field being typed in keeps its text; it shows the colour again once left.
+    const auto typing = [this](QLineEdit* field) {
+        return field == m_editing || field->hasFocus();
+    };
     for (std::size_t i = 0; i < 3; ++i)
-        if (m_channels[i] != m_editing)
+        if (!typing(m_channels[i]) || m_channels[i] == m_editing)
             m_channels[i]->setText(QString::number(values[i]));
-    if (m_hex != m_editing)
+    if (!typing(m_hex))
         m_hex->setText(hexFieldText(colour));
     const QString sheet = QStringLiteral("QPushButton { background: %1; border: 2px solid #707070; "
                                          "border-radius: 6px; padding: 0; }")
@@ -418,7 +423,9 @@ void DeviceConfigLightingForm::onChannelEdited(int channel) {
     Rgb colour = m_context.session.lighting().state().colorPickerPanel;
     (channel == 0 ? colour.R : channel == 1 ? colour.G : colour.B) = value;
     field->setText(QString::number(value));
+    m_editing = field;
     m_context.session.lighting().updateColorPickerPanel(colour);
+    m_editing = nullptr;
 }
 
 void DeviceConfigLightingForm::onHexEdited(const QString& text) {

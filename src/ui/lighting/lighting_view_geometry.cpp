@@ -41,10 +41,19 @@ LightingKeyField lightingKeyField(const KeyLayoutStyle& style, int ledsUnderSpac
             const std::size_t half = std::size_t(ledsUnderSpace / 2);
             first = *space >= half ? *space - half : 0;
             last = std::min(row.size() - 1, *space + half);
-            // The segments replace what stood there; each needs a cap to be drawn.
+            // The LEDs beside the space bar's own sit in empty slots of the key map. A map
+            // with keys of their own there (Alt beside the space) is drawn unsplit, so that no
+            // key is hidden behind a segment.
+            bool keyBeside = false;
+            for (std::size_t v = first; v <= last; ++v)
+                keyBeside = keyBeside || (v != *space && row[v].ratio != 0);
+            if (keyBeside)
+                space.reset();
+        }
+        if (space)
+            // The segments replace the empty slots; each needs a cap to be drawn.
             for (std::size_t v = first; v <= last; ++v)
                 row[v].ratio = std::max(row[v].ratio, 1);
-        }
     }
     LightingKeyField field;
     field.geometry = keyboardGeometry(shown);
