@@ -261,7 +261,7 @@ TEST(ReadBackLoop, ReadsAtMostEvery50MsAndNeverTwoAtOnce) {
     for (const qint64 readMs : {5, 120}) {
         SCOPED_TRACE(readMs);
         VirtualClock clock;
-        SlowRead read{clock, readMs};
+        SlowRead read{clock, readMs, 0, 0, {}};
         ReadBackLoop loop(clock, [&read] { return readThrough(&read); });
         loop.start(true);
         clock.advance(1000);
