@@ -9,6 +9,7 @@
 #include "ui/device_top_bar.h"
 #include "ui/dialogs.h"
 #include "ui/gamepad/gamepad_page.h"
+#include "ui/lighting/device_config_lighting.h"
 #include "ui/macros/device_macro.h"
 #include "ui/performance/device_performance.h"
 #include "ui/profile_switcher.h"
@@ -174,6 +175,8 @@ QWidget* DevicePage::pageFor(const QString& key) {
         layout->addWidget(new VoicePage(m_context, page), 1);
     } else if (key == QLatin1String("screen")) {
         layout->addWidget(new DeviceScreen(m_context, page), 1);
+    } else if (key == QLatin1String("lighting")) {
+        layout->addWidget(new DeviceConfigLighting(m_context, page));
     } else {
         auto* notice = new QLabel(page);
         notice->setObjectName(QStringLiteral("pageNotice"));

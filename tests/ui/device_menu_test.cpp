@@ -70,10 +70,10 @@ TEST_F(DeviceMenuFlow, ASwitchToAnotherKeyboardFiltersTheMenuAgain) {
 TEST_F(DeviceMenuFlow, APageNotYetBuiltSaysSoInASentence) {
     start({sim::modelByName("vantrel75")});
     ASSERT_TRUE(connectAndOpen());
-    click(QStringLiteral("lighting"));
+    click(QStringLiteral("update"));
     auto* notice = window()
                        .devicePage()
-                       ->page(QStringLiteral("lighting"))
+                       ->page(QStringLiteral("update"))
                        ->findChild<QLabel*>(QStringLiteral("pageNotice"));
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->text(),

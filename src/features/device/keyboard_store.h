@@ -137,6 +137,8 @@ private:
     QStringList m_activeKeys;
     SelectKey m_selectKey;
     SpaceBarLighting m_spaceBar;
+    // Counts colour edits, so that a read overtaken by one does not put old colours back.
+    int m_keyColourEdits = 0;
     ActivityCount m_writes;
 
     QCoro::Task<KeyCodeRecord> writeCode(int layer, int row, int col, int code, int system);

@@ -12,7 +12,11 @@
 namespace vantrel {
 
 QCoro::Task<LedGrid> KeyboardStore::getKeyCustomLighting() {
+    const int editsBefore = m_keyColourEdits;
     const LedGrid grid = co_await m_sdk.lightingController().getLightingCustom();
+    // Pages read before a colour edit was written hold the old colours: the next read has all.
+    if (editsBefore != m_keyColourEdits)
+        co_return grid;
     for (auto& row : m_keyboardLayout)
         for (KeyRecord& key : row)
             if (key.row >= 0 && key.col >= 0 && std::size_t(key.row) < grid.size() &&
@@ -28,6 +32,7 @@ QCoro::Task<void> KeyboardStore::setKeyColor(int row, int col, LedColor colour) 
         throw Error(ErrorKind::BadInput, "no key at " + std::to_string(row) + "-" +
                                              std::to_string(col) + " to give a colour");
     key->customLight = colour;
+    ++m_keyColourEdits;
     emit changed();
     co_await debouncedSetLightingCustom();
 }
@@ -36,6 +41,7 @@ QCoro::Task<void> KeyboardStore::resetKeyboardLighting() {
     for (auto& row : m_keyboardLayout)
         for (KeyRecord& key : row)
             key.customLight.isCustom = false;
+    ++m_keyColourEdits;
     emit changed();
     co_await debouncedSetLightingCustom();
 }

@@ -17,13 +17,6 @@ constexpr auto kMainArea = enums::LightingArea::Keyboard;
     throw Error(ErrorKind::BadInput, text.toStdString());
 }
 
-QString paletteText(const PaletteColor& c) {
-    return QStringLiteral("#%1%2%3")
-        .arg(c.R, 2, 16, QLatin1Char('0'))
-        .arg(c.G, 2, 16, QLatin1Char('0'))
-        .arg(c.B, 2, 16, QLatin1Char('0'));
-}
-
 QString nameText(NamedEnum auto member) {
     const std::string_view name = nameOf(member);
     return QString::fromLatin1(name.data(), int(name.size()));
@@ -194,8 +187,10 @@ QCoro::Task<void> LightingStore::getLightingBase(LampKind lamp) {
     } catch (...) {
         base.reset(); // the working copy stays; the load goes on with the palette
     }
-    if (base)
+    if (base) {
         m_state.base = *base;
+        updateLightingBaseData(*base);
+    }
     emit changed();
 }
 
@@ -252,7 +247,7 @@ void LightingStore::checkPositions(const LedColorChange& change) const {
 void LightingStore::keepPalette(const LightingPalette& palette) {
     QStringList colors;
     for (const PaletteColor& c : palette.staticColors)
-        colors << paletteText(c);
+        colors << paletteText(c.R, c.G, c.B);
     m_state.staticColors = colors;
     emit changed();
 }

@@ -5,7 +5,9 @@
 // change it.
 
 #include "device/device_sdk.h"
+#include "features/lighting/colour_text.h"
 #include "features/lighting/led_color_change.h"
+#include "features/lighting/light_working_copy.h"
 #include "features/lighting/lighting_base_change.h"
 #include "protocol/enums.h"
 
@@ -14,6 +16,8 @@
 #include <QStringList>
 
 #include <QCoro/QCoroTask>
+
+#include <optional>
 
 namespace vantrel {
 
@@ -29,9 +33,20 @@ struct LightingState {
     int areaIndex = 0;
     LampKind lamp = LampKind::SingleLighting;
     LightingBase base;
-    QStringList staticColors; // "#rrggbb"
-    ColorCorrection colorCorrection;
+    // The editor's working copy of `base`.
+    LightWorkingCopy light;
+    // Upper and lower lights of a double-lit main area.
+    bool upOpen = false;
+    bool downOpen = false;
+    // "#rrggbb" after the first read; six "#fff" before it.
+    QStringList staticColors = QStringList(6, QStringLiteral("#fff"));
+    // The editor calls it saturation.
+    ColorCorrection colorCorrection{255, 255, 255};
     LedGrid customColors;
+    // The painting colour of the editor.
+    Rgb colorPickerPanel;
+    // Per-LED colours of the decorative area being edited, rows of columns.
+    LedGrid lightingDecorate;
 };
 
 class LightingStore : public QObject {
@@ -76,6 +91,45 @@ public:
     QCoro::Task<void> getLightingColorCorrection();
     void reset();
 
+    // The editor's working copy. A base record read or reported is applied with
+    // updateLightingBaseData; getCurrentLightingStatus is the state the switches give.
+    void updateLightingBaseData(const LightingBase& record);
+    enums::LightingSwitch getCurrentLightingStatus() const;
+    void updateSwitch(bool open);
+    void updateMode(int mode);
+    void updateLuminance(int luminance);
+    void updateSpeed(int speed);
+    void updateSelectStaticColor(int entry);
+    void updateSaturation(ColorCorrection saturation);
+    void updateColorPickerPanel(Rgb colour);
+
+    // Writes the base record of the area from the working copy, with `state` (or Open/Close
+    // from `light.open`) and `lamp` (or the area's).
+    QCoro::Task<void> setLightingBase(std::optional<enums::LightingSwitch> state = std::nullopt,
+                                      std::optional<LampKind> lamp = std::nullopt);
+    // One of the double-lit main area's switches changed: with the switches linked the other
+    // follows; then the state both give is written with lamp kind DoubleLighting.
+    QCoro::Task<void> setDoubleSwitch(bool upper, bool open, bool linked);
+    // Writes the palette from `staticColors`; a text that is not "#rrggbb" is refused.
+    QCoro::Task<void> setLightingPalette();
+    // A colour picked for palette entry `entry` (1-7): normalised, selected, the palette written
+    // and then the base record.
+    QCoro::Task<void> setPaletteEntry(int entry, const QString& picked);
+    QCoro::Task<void> setLightingColorCorrection();
+
+    // The grid of the area at list position `index` (0 Keyboard, 1-5 Decorate1-5, any other
+    // Decorate1) into `lightingDecorate`; a failed read keeps the colours and does not raise.
+    QCoro::Task<void> getDecorateColor(int rows, int cols, int index);
+    // Sets one LED of `lightingDecorate` and writes the whole grid of the area.
+    QCoro::Task<void> setDecorateColor(int row, int col, LedColor colour);
+    // Every LED of the area follows the effect again; the grid is written.
+    QCoro::Task<void> setDecorateColorAll();
+
+    // A base record the keyboard reported. Of the edited area it is applied; of another area it
+    // makes that area the edited one first when `followOtherArea` (nothing is read), with the
+    // lamp kind the area has (`doubleLit` for the main area). Yields whether it was applied.
+    bool applyBaseReport(const LightingBase& record, bool followOtherArea, bool doubleLit);
+
 signals:
     void changed();
 
@@ -85,6 +139,7 @@ private:
     void checkBaseChange(const LightingBaseChange& change) const;
     void checkPositions(const LedColorChange& change) const;
     void keepPalette(const LightingPalette& palette);
+    QCoro::Task<void> writeDecorateGrid();
 
     DeviceSdk& m_sdk;
     LightingHardware m_hardware;

@@ -86,7 +86,7 @@ void KeyCapPainter::paint(const KeyCell& cell, const KeyCapLook& look) {
     const double s = m_scale;
     const QRectF area(cap.left() + kLabelInsetLeft * s, cap.top() + kLabelInsetTop * s,
                       cap.width() - kLabelShrink * s, cap.height() - kLabelShrink * s);
-    paintFace(cell, look.code, area);
+    paintFace(cell, look.code, area, look.label.value_or(kLabelColour));
     paintMarks(cap, look.marks);
     paintTexts(cap, look.decoration.texts);
 }
@@ -174,11 +174,12 @@ void KeyCapPainter::paintOutline(const KeyCell& cell, const KeyCapLook& look) {
                         : look.hovered ? kCapHoverBorder
                                        : kCapBorder;
     m_painter.setPen(QPen(edge, border));
-    m_painter.setBrush(look.hovered ? kCapHoverFill : kCapFill);
+    m_painter.setBrush(look.face ? *look.face : look.hovered ? kCapHoverFill : kCapFill);
     m_painter.drawPath(path);
 }
 
-void KeyCapPainter::paintFace(const KeyCell& cell, std::optional<int> code, const QRectF& area) {
+void KeyCapPainter::paintFace(const KeyCell& cell, std::optional<int> code, const QRectF& area,
+                              const QColor& label) {
     const double s = m_scale;
     const keys::KeyFace face = cell.type != QLatin1String("key") ? keys::KeyFace::glyph(cell.type)
                                                                  : keys::keyCapFace(code);
@@ -186,7 +187,7 @@ void KeyCapPainter::paintFace(const KeyCell& cell, std::optional<int> code, cons
         return;
 
     setPixelSize(m_painter, std::max(kMinLabelPixels, kLabelPixels * s));
-    m_painter.setPen(kLabelColour);
+    m_painter.setPen(label);
 
     QString text = face.type == keys::KeyFace::Type::Text ? face.text : QString();
     if (face.type == keys::KeyFace::Type::Glyph) {

@@ -7,6 +7,7 @@
 #include "ui/keyboard/keyboard_geometry.h"
 #include "ui/keyboard/performance_caps.h"
 
+#include <QColor>
 #include <QPointF>
 #include <optional>
 
@@ -29,6 +30,9 @@ struct KeyCapLook {
     KeyCapMarks marks;
     // What the page adds: small texts in the corners, a fill bar.
     CapDecoration decoration;
+    // The cap's own colours (the lighting page shows each key's light); none: the theme's.
+    std::optional<QColor> face;
+    std::optional<QColor> label;
 };
 
 // A rectangle in key units as painted pixels: `origin` is where key unit (0, 0) lies, `scale`
@@ -47,7 +51,8 @@ public:
 private:
     QRectF toPixels(const QRectF& units) const;
     void paintOutline(const KeyCell& cell, const KeyCapLook& look);
-    void paintFace(const KeyCell& cell, std::optional<int> code, const QRectF& area);
+    void paintFace(const KeyCell& cell, std::optional<int> code, const QRectF& area,
+                   const QColor& label);
     void paintMarks(const QRectF& cap, const KeyCapMarks& marks);
     void paintFill(const KeyCell& cell, double fill);
     void paintTexts(const QRectF& cap, const std::vector<CapText>& texts);
