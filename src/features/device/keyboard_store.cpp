@@ -47,6 +47,17 @@ CustomKeys freshCustomKeys(const KeyboardLayout& previous, int row, int col, int
     return keys;
 }
 
+// A position as its row's layer-0 codes name it, every layer holding that code until read.
+KeyRecord freshRecord(const KeyboardLayout& previous, int row, int col,
+                      const std::vector<int>& rowCodes) {
+    KeyRecord record;
+    record.row = row;
+    record.col = col;
+    record.keyValue = col < int(rowCodes.size()) ? rowCodes[col] : 0;
+    record.customKeys = freshCustomKeys(previous, row, col, record.keyValue);
+    return record;
+}
+
 } // namespace
 
 QCoro::Task<KeyboardLayout> KeyboardStore::getKeyLayout(int layer,
@@ -60,11 +71,7 @@ QCoro::Task<KeyboardLayout> KeyboardStore::getKeyLayout(int layer,
     for (int row = 0; row < kKeyRows; ++row) {
         std::vector<KeyRecord> records;
         for (int col = 0; col < kKeyCols; ++col) {
-            KeyRecord record;
-            record.row = row;
-            record.col = col;
-            record.keyValue = col < int(codes[row].size()) ? codes[row][col] : 0;
-            record.customKeys = freshCustomKeys(m_keyboardLayout, row, col, record.keyValue);
+            KeyRecord record = freshRecord(m_keyboardLayout, row, col, codes[row]);
             for (int n = 0; n < kKeyLayers; ++n) {
                 // A code that cannot be read keeps the layer's code; the load goes on.
                 std::optional<KeyCodeRecord> answer;
@@ -123,12 +130,7 @@ QCoro::Task<void> KeyboardStore::getKeyLayoutByRows(HighLevelKeyStore* advancedK
     for (int row = 0; row < kKeyRows; ++row) {
         std::vector<KeyRecord> records;
         for (int col = 0; col < kKeyCols; ++col) {
-            KeyRecord record;
-            record.row = row;
-            record.col = col;
-            const std::vector<int>& base = codes[row][0];
-            record.keyValue = col < int(base.size()) ? base[col] : 0;
-            record.customKeys = freshCustomKeys(m_keyboardLayout, row, col, record.keyValue);
+            KeyRecord record = freshRecord(m_keyboardLayout, row, col, codes[row][0]);
             for (int n = 0; n < kKeyLayers; ++n)
                 if (col < int(codes[row][n].size()))
                     for (int system = 0; system < kKeySystemCount; ++system)
