@@ -8,11 +8,12 @@
 #include "device/inprocess/in_process_backend.h"
 #include "sim/model.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 
 #include <benchmark/benchmark.h>
+
+#include "run_to_end.h"
 
 namespace {
 
@@ -29,22 +30,8 @@ struct Link {
         keyboard->setLatency(latencyMs);
         keyboard->setRecording(false);
         sdk = std::make_unique<DeviceSdk>(backend, clock);
-        auto records = runToEnd(sdk->deviceBase().getDevices());
-        runToEnd(sdk->deviceBase().init(records.at(0).id));
-    }
-
-    template <typename T> T runToEnd(QCoro::Task<T> task) {
-        std::optional<T> result;
-        QEventLoop loop;
-        auto collect = [](QCoro::Task<T> t, std::optional<T>* out,
-                          QEventLoop* l) -> QCoro::Task<void> {
-            out->emplace(co_await t);
-            l->quit();
-        };
-        auto running = collect(std::move(task), &result, &loop);
-        if (!result)
-            loop.exec();
-        return *result;
+        auto records = bench::runToEnd(sdk->deviceBase().getDevices());
+        bench::runToEnd(sdk->deviceBase().init(records.at(0).id));
     }
 
     // Runs `count` exchanges one after another (each waits for its answer).
@@ -84,11 +71,3 @@ void BM_ThousandExchangesAt1ms(benchmark::State& state) {
 BENCHMARK(BM_ThousandExchangesAt1ms)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -108,6 +108,14 @@ void Preferences::setAnalyticsEnabled(bool enabled) {
     m_store.writeText(prefkeys::kAnalyticsEnabled, enabled ? kTrue : kFalse);
 }
 
+bool Preferences::quickLoad() const {
+    return m_store.readText(prefkeys::kQuickLoad).value_or(kFalse) == kTrue;
+}
+
+void Preferences::setQuickLoad(bool quick) {
+    m_store.writeText(prefkeys::kQuickLoad, quick ? kTrue : kFalse);
+}
+
 QString Preferences::analyticsMeasurementId() const {
     return m_store.readText(prefkeys::kAnalyticsMeasurementId).value_or(QString());
 }

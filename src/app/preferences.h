@@ -29,6 +29,8 @@ inline constexpr auto kMacroDefaultDelay = "macroBatchEditTimeValue";
 // measurement id it would report under.
 inline constexpr auto kAnalyticsEnabled = "analyticsEnabled";
 inline constexpr auto kAnalyticsMeasurementId = "analyticsMeasurementId";
+// Whether a keyboard's data is read with the quick load ("true") or the full one.
+inline constexpr auto kQuickLoad = "quickLoad";
 } // namespace prefkeys
 
 // Texts by key. Implementations swallow storage failures: a preference that cannot be read is
@@ -94,6 +96,9 @@ public:
 
     bool analyticsEnabled() const; // false unless stored as "true"
     void setAnalyticsEnabled(bool enabled);
+    bool quickLoad() const; // false unless stored as "true"
+    void setQuickLoad(bool quick);
+
     QString analyticsMeasurementId() const; // empty when none
     void setAnalyticsMeasurementId(const QString& id);
 

@@ -50,6 +50,8 @@ CliOptions parseCliOptions(const QStringList& arguments) {
             options.json = true;
         } else if (arg == QLatin1String("--trace")) {
             options.trace = true;
+        } else if (arg == QLatin1String("--quick-load")) {
+            options.quickLoad = true;
         } else if (arg == QLatin1String("--timeout")) {
             bool ok = false;
             const qint64 ms = valueOf(arguments, i, arg).toLongLong(&ok);
@@ -78,6 +80,7 @@ QString usageText() {
         "  --model NAME                   model of the built-in virtual keyboard (--device sim)\n"
         "  --json                         print results as JSON\n"
         "  --trace                        print every report written and received (stderr)\n"
+        "  --quick-load                   load: read the key map by rows, every travel once\n"
         "  --timeout MS                   time to wait for each answer (default 1000)\n"
         "\n"
         "Commands:\n");

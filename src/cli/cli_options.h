@@ -21,6 +21,7 @@ struct CliOptions {
     bool simModelGiven = false;
     bool json = false;
     bool trace = false;
+    bool quickLoad = false; // `load` reads the key map by rows and every travel once
     std::optional<qint64> timeoutMs;
     bool help = false;
     QStringList command; // the command and its own arguments

@@ -94,7 +94,7 @@ CliSession::CliSession(const CliOptions& options, QTextStream& err, KeyboardChoi
         [this, trace = options.trace](TraceDirection direction, quint8 reportId,
                                       const QByteArray& data, qint64 t) {
             if (direction == TraceDirection::Out)
-                m_sentToKeyboard = true;
+                ++m_reportsWritten;
             if (!trace)
                 return;
             m_err << formatTraceLine(direction, reportId, data, t - m_traceStart) << '\n';

@@ -37,7 +37,9 @@ public:
     InProcessBackend* simBackend() { return m_simBackend; }
 
     // Whether a report has been written to the keyboard in this run.
-    bool sentToKeyboard() const { return m_sentToKeyboard; }
+    bool sentToKeyboard() const { return m_reportsWritten > 0; }
+    // How many reports have been written to the keyboard in this run.
+    long reportsWritten() const { return m_reportsWritten; }
 
     QCoro::Task<std::vector<DeviceRecord>> listKeyboards();
     // Throws NoDeviceError when none is found or it cannot be opened, UsageError when the
@@ -56,7 +58,7 @@ private:
     std::unique_ptr<DeviceSdk> m_sdk;
     QTextStream& m_err;
     qint64 m_traceStart = 0;
-    bool m_sentToKeyboard = false;
+    long m_reportsWritten = 0;
 };
 
 } // namespace vantrel::cli

@@ -36,6 +36,7 @@ QString CommandRegistry::helpText() const {
 CommandRegistry buildCommandRegistry() {
     CommandRegistry registry;
     registerDeviceCommands(registry);
+    registerLoadCommand(registry);
     // Lighting.
     registerLightingCommands(registry);
     // Keys, travel, advanced keys, macros and keyboard-wide settings.

@@ -55,6 +55,8 @@ CommandRegistry buildCommandRegistry();
 
 // Families register themselves here (one file each).
 void registerDeviceCommands(CommandRegistry& registry);
+// The device page's whole data load, timed.
+void registerLoadCommand(CommandRegistry& registry);
 // Lighting.
 void registerLightingCommands(CommandRegistry& registry);
 // Keys, travel, advanced keys, macros and keyboard-wide settings.

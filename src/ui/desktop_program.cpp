@@ -24,6 +24,7 @@ DesktopProgram::DesktopProgram(HidBackend& backend, Clock& clock, PreferenceStor
     else
         m_catalogue->useLocaleForThisRun(i18n::detectLocale(locale));
     m_session = std::make_unique<DeviceSession>(m_startup.deviceSdk(), clock);
+    m_session->setQuickLoad(m_preferences.quickLoad());
     // The texts the stores put into profile names and notices follow the language.
     auto useLanguage = [this] {
         m_session->setConfigDefaultText(

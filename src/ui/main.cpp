@@ -11,12 +11,14 @@
 #include "ui/main_window.h"
 #include "ui/program_backends.h"
 #include "ui/second_start_notice.h"
+#include "ui/startup_timing.h"
 
 #include "vantrel_version.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QTabWidget>
 #include <QTimer>
@@ -39,6 +41,7 @@ struct Options {
     QString menu; // menu entry shown on the device page, e.g. "customKey"
     QString model = QString::fromLatin1(kDemoModel);
     int tab = -1; // tab of the shown page, -1 for its first
+    bool timing = false;
 
     QString lang;
     QString deviceDir; // keyboards served as sockets in this folder
@@ -85,7 +88,11 @@ Options parseOptions(const QApplication& app) {
         QStringLiteral("Also use the keyboards served as sockets in DIR (as vantrelctl "
                        "--device-dir does), e.g. by vantrel-sim --dir DIR."),
         QStringLiteral("DIR"));
-    parser.addOptions({demo, screenshot, page, lang, size, menu, model, tab, deviceDir});
+    const QCommandLineOption timing(
+        QStringLiteral("timing"),
+        QStringLiteral("Print the time until the window is shown and until the device page is "
+                       "editable (with --demo: the virtual keyboard), then quit."));
+    parser.addOptions({demo, screenshot, page, lang, size, menu, model, tab, deviceDir, timing});
     parser.process(app);
     Options options;
     options.demo = parser.isSet(demo);
@@ -95,6 +102,7 @@ Options parseOptions(const QApplication& app) {
     options.lang = parser.value(lang);
     options.model = parser.value(model);
     options.deviceDir = parser.value(deviceDir);
+    options.timing = parser.isSet(timing);
     if (parser.isSet(tab))
         options.tab = parser.value(tab).toInt();
     if (!models.contains(options.model)) {
@@ -153,6 +161,8 @@ void useOffscreenForPrintingOptions(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     useOffscreenForPrintingOptions(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
@@ -161,13 +171,14 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(VANTREL_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("com.Vantrel.dev"));
     const Options options = parseOptions(app);
-    const bool screenshotRun = !options.screenshot.isEmpty();
+    // Timing runs, like screenshots, neither remember anything nor meet a running copy.
+    const bool screenshotRun = !options.screenshot.isEmpty() || options.timing;
 
     vantrel::SystemClock clock;
     vantrel::ui::ProgramBackends backends(clock, {.demo = options.demo,
                                                   .model = options.model,
                                                   .deviceDir = options.deviceDir,
-                                                  .screenshot = screenshotRun});
+                                                  .screenshot = !options.screenshot.isEmpty()});
     auto& backend = backends.backend();
 
     // Screenshots keep their preferences in memory: they must not disturb a running copy.
@@ -215,8 +226,13 @@ int main(int argc, char** argv) {
     }
 
     window.resize(options.size);
+    std::unique_ptr<vantrel::ui::StartupTiming> timing;
+    if (options.timing)
+        timing = std::make_unique<vantrel::ui::StartupTiming>(sinceStart, program);
     program.show();
-    if (screenshotRun) {
+    if (timing) {
+        timing->run();
+    } else if (screenshotRun) {
         if (options.page == QLatin1String("device")) {
             auto hooked = std::make_shared<bool>(false);
             QObject::connect(&program.startup().router(), &vantrel::Router::routeChanged, &window,

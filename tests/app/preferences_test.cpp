@@ -67,6 +67,17 @@ TEST(PreferencesTest, AnalyticsStaysOffUntilTurnedOn) {
     EXPECT_FALSE(preferences.analyticsEnabled());
 }
 
+TEST(PreferencesTest, QuickLoadStaysOffUntilChosen) {
+    MemoryPreferenceStore store;
+    Preferences preferences(store);
+    EXPECT_FALSE(preferences.quickLoad());
+    store.writeText(prefkeys::kQuickLoad, QStringLiteral("1"));
+    EXPECT_FALSE(preferences.quickLoad()) << "only an explicit true chooses it";
+    preferences.setQuickLoad(true);
+    EXPECT_TRUE(preferences.quickLoad());
+    EXPECT_EQ(store.readText(prefkeys::kQuickLoad), QStringLiteral("true"));
+}
+
 TEST(PreferencesTest, WebServiceSettingsComeFromTheFileUnlessTheEnvironmentSetsThem) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -211,7 +211,10 @@ QCoro::Task<void> DeviceSession::loadKeysAndLighting() {
     emit loadingProgress(QStringLiteral("keys"));
     m_keyboard.checkFnLayer(0);
     co_await m_keyboard.getKeyLayoutStyle();
-    co_await m_keyboard.getKeyLayout(0, &m_highLevelKey);
+    if (m_quickLoad)
+        co_await m_keyboard.getKeyLayoutByRows(&m_highLevelKey);
+    else
+        co_await m_keyboard.getKeyLayout(0, &m_highLevelKey);
 
     emit loadingProgress(kPerformanceMenuKey);
     const std::vector<KeyRecord> keys = m_keyboard.allKeys();

@@ -98,6 +98,11 @@ public:
     // Reads everything after a connect; yields the profile display names, none when a read
     // failed (`loadFailed` carries the failure text and kind; earlier stores keep what they read).
     QCoro::Task<std::optional<QStringList>> loadDeviceData(LoadOptions options = {});
+    // The quick load (off unless chosen): the key map's four layers read row by row and every
+    // travel once; the stores end up exactly as after the full load, in about a third of the
+    // exchanges.
+    void setQuickLoad(bool quick) { m_quickLoad = quick; }
+    bool quickLoad() const { return m_quickLoad; }
     bool isLoading() const { return m_loading; }
     // Whether a store is writing to the keyboard right now.
     bool isWriting() const { return m_keyboard.isWriting() || m_global.isWriting(); }
@@ -188,6 +193,7 @@ private:
     bool m_deferredReadDefaults = false;
 
     bool m_loading = false;
+    bool m_quickLoad = false;
     bool m_refreshing = false;
     QStringList m_configNames;
     QString m_configDefault = QStringLiteral("Profil");

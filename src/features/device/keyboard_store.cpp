@@ -1,7 +1,11 @@
 #include "features/device/keyboard_store.h"
 
+#include "device/flow_owner.h"
 #include "features/advanced_keys/high_level_key_store.h"
 #include "features/performance/performance_store.h"
+
+#include <array>
+#include <optional>
 
 namespace vantrel {
 
@@ -43,6 +47,17 @@ CustomKeys freshCustomKeys(const KeyboardLayout& previous, int row, int col, int
     return keys;
 }
 
+// A position as its row's layer-0 codes name it, every layer holding that code until read.
+KeyRecord freshRecord(const KeyboardLayout& previous, int row, int col,
+                      const std::vector<int>& rowCodes) {
+    KeyRecord record;
+    record.row = row;
+    record.col = col;
+    record.keyValue = col < int(rowCodes.size()) ? rowCodes[col] : 0;
+    record.customKeys = freshCustomKeys(previous, row, col, record.keyValue);
+    return record;
+}
+
 } // namespace
 
 QCoro::Task<KeyboardLayout> KeyboardStore::getKeyLayout(int layer,
@@ -56,11 +71,7 @@ QCoro::Task<KeyboardLayout> KeyboardStore::getKeyLayout(int layer,
     for (int row = 0; row < kKeyRows; ++row) {
         std::vector<KeyRecord> records;
         for (int col = 0; col < kKeyCols; ++col) {
-            KeyRecord record;
-            record.row = row;
-            record.col = col;
-            record.keyValue = col < int(codes[row].size()) ? codes[row][col] : 0;
-            record.customKeys = freshCustomKeys(m_keyboardLayout, row, col, record.keyValue);
+            KeyRecord record = freshRecord(m_keyboardLayout, row, col, codes[row]);
             for (int n = 0; n < kKeyLayers; ++n) {
                 // A code that cannot be read keeps the layer's code; the load goes on.
                 std::optional<KeyCodeRecord> answer;
@@ -82,14 +93,53 @@ QCoro::Task<KeyboardLayout> KeyboardStore::getKeyLayout(int layer,
                 record.performance = travels[next++];
         layout.push_back(std::move(records));
     }
+    co_await installReadMap(std::move(layout), advancedKeys);
+    // A copy made here: GCC 12 moves from a member named alone in `co_return`.
+    KeyboardLayout installed = m_keyboardLayout;
+    co_return installed;
+}
+
+QCoro::Task<void> KeyboardStore::installReadMap(KeyboardLayout layout,
+                                                HighLevelKeyStore* advancedKeys) {
     setKeyboardLayout(std::move(layout));
     // The advanced key store refreshes the map just installed (it is this store's model).
     if (advancedKeys)
         co_await advancedKeys->getHighLevelKeys();
     emit keyMapRead();
-    // A copy made here: GCC 12 moves from a member named alone in `co_return`.
-    KeyboardLayout installed = m_keyboardLayout;
-    co_return installed;
+}
+
+QCoro::Task<void> KeyboardStore::getKeyLayoutByRows(HighLevelKeyStore* advancedKeys) {
+    // codes[row][layer]: the layer's codes of the row, column by column.
+    std::vector<std::array<std::vector<int>, kKeyLayers>> codes(kKeyRows);
+    for (int row = 0; row < kKeyRows; ++row)
+        for (int layer = 0; layer < kKeyLayers; ++layer) {
+            // Layer 0 names the keys and must arrive; a layer above it that cannot be read keeps
+            // layer 0's codes, as a key's code that cannot be read does in the full load.
+            std::optional<KeyLayoutRow> answer;
+            try {
+                answer = co_await m_sdk.keyController().getKeyLayout(layer, row);
+            } catch (...) {
+                if (layer == 0 || isCancelled(std::current_exception()))
+                    throw;
+            }
+            if (answer)
+                codes[row][layer] = answer->keyboardLayout;
+        }
+
+    KeyboardLayout layout;
+    for (int row = 0; row < kKeyRows; ++row) {
+        std::vector<KeyRecord> records;
+        for (int col = 0; col < kKeyCols; ++col) {
+            KeyRecord record = freshRecord(m_keyboardLayout, row, col, codes[row][0]);
+            for (int n = 0; n < kKeyLayers; ++n)
+                if (col < int(codes[row][n].size()))
+                    for (int system = 0; system < kKeySystemCount; ++system)
+                        record.customKeys[system][n].bindKeyValue = codes[row][n][col];
+            records.push_back(std::move(record));
+        }
+        layout.push_back(std::move(records));
+    }
+    co_await installReadMap(std::move(layout), advancedKeys);
 }
 
 QCoro::Task<void> KeyboardStore::getDefaultKeyLayout() {

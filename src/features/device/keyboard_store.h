@@ -52,6 +52,10 @@ public:
     // Loads the key map of `layer` (codes, four-layer codes, travel, then advanced keys through
     // `advancedKeys` when given) and installs it only once complete.
     QCoro::Task<KeyboardLayout> getKeyLayout(int layer, HighLevelKeyStore* advancedKeys = nullptr);
+    // The quick load's key map read: the four layers row by row (24 reads instead of one read per
+    // key and layer), no travels (the caller reads them once), then the advanced keys. Leaves the
+    // same map as getKeyLayout(0) followed by a travel read of every key.
+    QCoro::Task<void> getKeyLayoutByRows(HighLevelKeyStore* advancedKeys);
     // Reads every factory default (48 reads) into the records' `defaultKeycode`, filed by the
     // system, layer and row each answer carries.
     QCoro::Task<void> getDefaultKeyLayout();
@@ -141,6 +145,8 @@ private:
     int m_keyColourEdits = 0;
     ActivityCount m_writes;
 
+    // Installs a map just read, refreshes its advanced keys and tells the pages.
+    QCoro::Task<void> installReadMap(KeyboardLayout layout, HighLevelKeyStore* advancedKeys);
     QCoro::Task<KeyCodeRecord> writeCode(int layer, int row, int col, int code, int system);
     void storeBinding(const KeyCodeRecord& written, int system);
     // Tells the pages about a failed write; a cancelled one is not a failure to show.
