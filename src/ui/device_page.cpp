@@ -10,6 +10,7 @@
 #include "ui/macros/device_macro.h"
 #include "ui/performance/device_performance.h"
 #include "ui/profile_switcher.h"
+#include "ui/update/device_update.h"
 #include "ui/window_context.h"
 
 #include <QHBoxLayout>
@@ -162,6 +163,8 @@ QWidget* DevicePage::pageFor(const QString& key) {
         layout->addWidget(new AdvancedKeyPage(m_context, page), 1);
     } else if (key == kPerformanceMenuKey) {
         layout->addWidget(new DevicePerformance(m_context, page), 1);
+    } else if (key == kUpdateKey) {
+        layout->addWidget(new DeviceUpdate(m_context, page));
     } else {
         auto* notice = new QLabel(page);
         notice->setObjectName(QStringLiteral("pageNotice"));
