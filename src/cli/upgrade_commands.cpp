@@ -6,6 +6,9 @@
 #include "cli/command_registry.h"
 #include "cli/printable_text.h"
 #include "cli/progress_bar.h"
+#include "device/flow_owner.h"
+#include "features/firmware/firmware_checks.h"
+#include "features/firmware/flash_stop.h"
 #include "protocol/error.h"
 #include "protocol/upgrade_protocol.h"
 #include "protocol/upgrade_records.h"
@@ -23,6 +26,11 @@ namespace {
 
 // Longest wait the delay options take: a minute is plenty for any keyboard to re-enumerate.
 constexpr int kMaxDelayOptionMs = 60000;
+
+// How the user starts the flash again.
+QString againText(const QString& path) {
+    return QStringLiteral("run `vantrelctl flash %1` again").arg(path);
+}
 
 // What each step of the upgrade is called on the progress line.
 QString stepText(const std::string& status) {
@@ -42,41 +50,40 @@ QString stepText(const std::string& status) {
     return QString::fromStdString(status);
 }
 
-// The failure of an update that stopped with the keyboard in its boot loader, with what brings
+// The failure of an update that stopped early, with where it left the keyboard and what brings
 // it back.
-std::exception_ptr withBootLoaderHint(const std::exception_ptr& failure, const QString& path) {
-    const std::string hint =
-        ". The keyboard is in its boot loader now; running `vantrelctl flash " +
-        path.toStdString() + "` again recovers it.";
-    try {
-        std::rethrow_exception(failure);
-    } catch (const Error& e) {
-        return std::make_exception_ptr(Error(e.kind(), e.text() + hint));
-    } catch (const std::exception& e) {
-        return std::make_exception_ptr(Error(std::string(e.what()) + hint));
-    } catch (...) {
-        return std::make_exception_ptr(Error("the update failed" + hint));
-    }
+std::exception_ptr withRecovery(const std::exception_ptr& failure,
+                                const firmware::FlashTracker& tracker, const QString& path) {
+    std::string text = failureTextOf(failure);
+    if (text.empty())
+        text = "the update failed";
+    const bool rejected = text == upgradeFailure::kValiFailed;
+    const std::string advice = firmware::stopText(tracker.stop(rejected), tracker.written(),
+                                                  tracker.total(), againText(path))
+                                   .toStdString();
+    return std::make_exception_ptr(Error(errorKindOf(failure), text + ". " + advice));
 }
 
 // The image file's bytes, read straight into the image. A file larger than the boot loader
 // takes is refused from its size, before it is read and before the keyboard is touched.
 Bytes readImage(const QString& path) {
-    if (!path.endsWith(QLatin1String(".bin"), Qt::CaseInsensitive))
-        throw UsageError("Please select a valid firmware file (.bin): " + path.toStdString());
+    if (!firmware::isFirmwareFileName(path))
+        throw UsageError(firmware::refusalText(firmware::Refusal::NotBin).toStdString() + ": " +
+                         path.toStdString());
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         throw BadFileError("cannot read " + path.toStdString());
-    try {
-        upgradeProtocol::checkImageSize(static_cast<std::uint64_t>(file.size()));
-    } catch (const Error& e) {
-        throw BadFileError(path.toStdString() + ": " + e.text());
-    }
-    Bytes image(static_cast<std::size_t>(file.size()));
-    if (file.read(reinterpret_cast<char*>(image.data()), file.size()) != file.size())
-        throw BadFileError("cannot read " + path.toStdString() + ": " +
-                           file.errorString().toStdString());
-    return image;
+    const auto refuse = [&path](firmware::Refusal refusal) {
+        return BadFileError(path.toStdString() + ": " +
+                            firmware::refusalText(refusal).toStdString());
+    };
+    if (const auto refusal = firmware::checkImageSize(std::uint64_t(file.size())))
+        throw refuse(*refusal);
+    // Read no more than the check allows, even if the file grew meanwhile.
+    const QByteArray bytes = file.read(qint64(firmware::kMaxFirmwareBytes) + 1);
+    if (const auto refusal = firmware::checkImageSize(std::uint64_t(bytes.size())))
+        throw refuse(*refusal);
+    return Bytes(bytes.begin(), bytes.end());
 }
 
 QCoro::Task<int> flashCommand(CliContext& ctx) {
@@ -93,13 +100,14 @@ QCoro::Task<int> flashCommand(CliContext& ctx) {
     Bytes image = readImage(path);
     const std::size_t imageBytes = image.size();
 
-    co_await ctx.session.connect();
+    const DeviceRecord keyboard = co_await ctx.session.connect();
+    // The boot loader cannot be reached through the receiver: refused before anything is sent.
+    if (firmware::isOnReceiver(keyboard.usagePage, std::nullopt))
+        throw UsageError(firmware::refusalText(firmware::Refusal::OnReceiver).toStdString());
     DeviceSdk& sdk = ctx.session.sdk();
     QJsonArray statuses;
     std::string lastStatus;
-    // From the switch to the boot loader until the switch back, a failure leaves the keyboard in
-    // its boot loader, and only a new flash brings it back.
-    bool inBootLoader = false;
+    firmware::FlashTracker tracker;
     ProgressBar bar(ctx.err, ctx.out.json());
     std::optional<bool> result;
     std::exception_ptr failure;
@@ -110,29 +118,26 @@ QCoro::Task<int> flashCommand(CliContext& ctx) {
                 if (status != lastStatus)
                     statuses.append(QString::fromStdString(status));
                 lastStatus = status;
-                if (status == upgradeStatus::kBeforeToBoot)
-                    inBootLoader = true;
-                else if (status == upgradeStatus::kAfterToApp)
-                    inBootLoader = false;
+                tracker.onStatus(progress, status);
                 bar.update(stepText(status), progress.percentage);
             },
             delays);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure && inBootLoader)
-        failure = withBootLoaderHint(failure, path);
+    if (failure && !isCancelled(failure))
+        std::rethrow_exception(withRecovery(failure, tracker, path));
     if (failure)
         std::rethrow_exception(failure);
     bar.finish();
 
     if (!result) {
-        const bool inBootLoader = lastStatus == upgradeStatus::kNoDevice;
-        throw NoDeviceError(inBootLoader
-                                ? "The keyboard did not come back in boot mode (noDevice). "
-                                  "Plug it in again and run flash once more."
-                                : "The keyboard did not come back after the update "
-                                  "(APPNoDevice). Plug it in again.");
+        const QString status = QString::fromStdString(lastStatus);
+        throw NoDeviceError(
+            QStringLiteral("The keyboard was not found after a mode switch (%1). %2")
+                .arg(status, firmware::stopText(tracker.stop(), tracker.written(), tracker.total(),
+                                                againText(path)))
+                .toStdString());
     }
 
     // The keyboard is back as the application: say which firmware it runs now.

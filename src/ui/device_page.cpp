@@ -15,6 +15,7 @@
 #include "ui/profile_switcher.h"
 #include "ui/screen/device_screen.h"
 #include "ui/voice/voice_page.h"
+#include "ui/update/device_update.h"
 #include "ui/window_context.h"
 
 #include <QHBoxLayout>
@@ -177,6 +178,8 @@ QWidget* DevicePage::pageFor(const QString& key) {
         layout->addWidget(new DeviceScreen(m_context, page), 1);
     } else if (key == QLatin1String("lighting")) {
         layout->addWidget(new DeviceConfigLighting(m_context, page));
+    } else if (key == kUpdateKey) {
+        layout->addWidget(new DeviceUpdate(m_context, page));
     } else {
         auto* notice = new QLabel(page);
         notice->setObjectName(QStringLiteral("pageNotice"));

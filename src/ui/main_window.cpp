@@ -99,7 +99,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         }
         return;
     }
-    if (m_closeConfirmed || !m_context.session.isWriting()) {
+    // A firmware flash runs from the switch to the boot loader until the keyboard is back.
+    const bool flashing = m_context.sdk.deviceBase().monitor().isUpgrading();
+    if (m_closeConfirmed || !(m_context.session.isWriting() || flashing)) {
         event->accept();
         return;
     }
@@ -111,7 +113,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setObjectName(QStringLiteral("closeWhileWriting"));
     dialog->setTexts(m_context.tr(QStringLiteral("messages.keyboardDialogTitle")),
-                     m_context.tr(QStringLiteral("messages.closeWhileWriting")),
+                     m_context.tr(flashing ? QStringLiteral("messages.closeWhileFlashing")
+                                           : QStringLiteral("messages.closeWhileWriting")),
                      m_context.tr(QStringLiteral("messages.closeAnyway")),
                      m_context.tr(QStringLiteral("common.cancel")));
     connect(dialog, &QDialog::accepted, this, [this] {

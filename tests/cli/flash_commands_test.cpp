@@ -71,8 +71,9 @@ TEST_F(FlashEndToEnd, RejectedImageStopsBeforeBootToAppAndARetryNeedsNoAppToBoot
     const CliRun failed = ctl({"--trace", "flash", "--boot-delay", "2500", bad});
     EXPECT_EQ(failed.exitCode, 1);
     EXPECT_TRUE(failed.err.contains("vantrelctl: Vali Failed")) << failed.err.toStdString();
-    EXPECT_TRUE(failed.err.contains("The keyboard is in its boot loader now; running `vantrelctl "
-                                    "flash"))
+    EXPECT_TRUE(failed.err.contains("The keyboard refused the image and stays in its boot loader"))
+        << failed.err.toStdString();
+    EXPECT_TRUE(failed.err.contains("run `vantrelctl flash " + bad + "` again"))
         << failed.err.toStdString();
     EXPECT_TRUE(failed.err.contains("-> [0] 08 01 00")) << failed.err.toStdString();
     EXPECT_TRUE(failed.err.contains("-> [0] 08 03 00")) << failed.err.toStdString();
@@ -121,7 +122,7 @@ TEST(FlashRefusals, BadFilesAreRefusedBeforeLookingForAKeyboard) {
 
 // A 5 GB image (a sparse file: no disk is used) is refused from its size alone, before the file
 // is read and before anything reaches the keyboard.
-TEST(FlashRefusals, ImageLargerThanTheBootLoaderTakesIsRefusedBeforeTheKeyboardIsTouched) {
+TEST(FlashRefusals, ImageLargerThanTheKeyboardHoldsIsRefusedBeforeTheKeyboardIsTouched) {
     SimServer sim;
     ASSERT_TRUE(sim.started());
     QTemporaryDir dir;
@@ -132,8 +133,8 @@ TEST(FlashRefusals, ImageLargerThanTheBootLoaderTakesIsRefusedBeforeTheKeyboardI
 
     const CliRun run = runVantrelctl(
         {"--device", "socket:" + sim.socketPath(), "--trace", "flash", huge.fileName()});
-    EXPECT_EQ(run.exitCode, 65); // a file the boot loader cannot take
-    EXPECT_TRUE(run.err.contains("the boot loader takes at most 4294967296 bytes"))
+    EXPECT_EQ(run.exitCode, 65); // a file the keyboard cannot hold
+    EXPECT_TRUE(run.err.contains("larger than the keyboard can hold (1 MB)"))
         << run.err.toStdString();
     EXPECT_FALSE(run.err.contains("-> [0]")) << run.err.toStdString();
 }

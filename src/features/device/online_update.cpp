@@ -62,6 +62,23 @@ QCoro::Task<std::optional<webservice::FirmwarePack>> OnlineUpdate::handleOnlineU
     co_return offered;
 }
 
+QCoro::Task<bool> OnlineUpdate::takeRelease(webservice::FirmwareRelease release) {
+    if (!m_service)
+        co_return false;
+    const auto bytes = co_await m_flows.attempt(m_service->downloadImage(release.file));
+    if (bytes.cancelled())
+        std::rethrow_exception(bytes.error);
+    if (!bytes.ok() || bytes.value->isEmpty())
+        co_return false;
+    webservice::FirmwarePack chosen = m_resBin.value_or(webservice::FirmwarePack{});
+    chosen.firmware.version = release.version;
+    chosen.firmware.file = release.file;
+    m_resBin = chosen;
+    m_binData = *bytes.value;
+    emit changed();
+    co_return true;
+}
+
 void OnlineUpdate::cancelFlows() {
     m_flows.cancel();
     m_flows.reopen();

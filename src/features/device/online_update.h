@@ -47,6 +47,11 @@ public:
     QCoro::Task<std::optional<webservice::FirmwarePack>>
     handleOnlineUpdate(Image image = Image::Fetch);
 
+    // Takes an older (or any offered) firmware instead of the current one: downloads its image
+    // and, once it arrived, records it as resBin and binData. False (nothing changed) when the
+    // download failed or no service is set up.
+    QCoro::Task<bool> takeRelease(webservice::FirmwareRelease release);
+
     // Ends a running check (its waiting callers get Cancelled); later checks run normally.
     void cancelFlows();
     void reset();

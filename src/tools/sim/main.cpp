@@ -74,8 +74,13 @@ int main(int argc, char** argv) {
         QStringLiteral("service"),
         QStringLiteral("Also serve a fake vendor web service on 127.0.0.1:PORT (0: a free port)."),
         QStringLiteral("PORT"));
+    const QCommandLineOption receiverOption(
+        QStringLiteral("receiver"),
+        QStringLiteral("Be reached through the 2.4 GHz receiver (usage page 0xFF80)."));
+    const QCommandLineOption bootLoaderOption(QStringLiteral("boot-loader"),
+                                              QStringLiteral("Start in the boot loader."));
     parser.addOptions({socketOption, dirOption, modelOption, protocolOption, latencyOption,
-                       quietOption, serviceOption});
+                       quietOption, serviceOption, receiverOption, bootLoaderOption});
     parser.process(app);
 
     const bool keyboardWanted = parser.isSet(socketOption) || parser.isSet(dirOption);
@@ -95,6 +100,13 @@ int main(int argc, char** argv) {
         if (parser.isSet(protocolOption))
             model.protocolVersion =
                 sim::parseVersionBytes(parser.value(protocolOption).toStdString());
+        // The usage page the receiver's vendor interface carries.
+        constexpr int kReceiverUsagePage = 0xFF80;
+        if (parser.isSet(receiverOption))
+            for (auto& collection : model.descriptor.collections)
+                collection.usagePage = kReceiverUsagePage;
+        if (parser.isSet(bootLoaderOption))
+            model.identity.runMode = sim::kRunModeBootLoader;
     } catch (const Error& error) {
         return usageError(QString::fromStdString(error.text()));
     }

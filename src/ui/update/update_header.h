@@ -1,0 +1,42 @@
+#pragma once
+
+// The update page's header: title, the installed version (or the boot loader), the link to older
+// firmwares and the factory reset button.
+
+#include <QFrame>
+
+class QLabel;
+class QPushButton;
+
+namespace vantrel::firmware {
+class FirmwareUpdate;
+}
+
+namespace vantrel::ui {
+
+struct UiContext;
+
+class UpdateHeader : public QFrame {
+    Q_OBJECT
+public:
+    UpdateHeader(UiContext& context, firmware::FirmwareUpdate& flow, QWidget* parent = nullptr);
+
+    void refresh();
+    QPushButton* historyLink() const { return m_history; }
+    // Factory reset lives with the keyboard-wide settings; the button shows once one is wired.
+    QPushButton* restoreFactoryButton() const { return m_restore; }
+    QString versionText() const;
+
+signals:
+    void historyRequested();
+
+private:
+    UiContext& m_context;
+    firmware::FirmwareUpdate& m_flow;
+    QLabel* m_title;
+    QLabel* m_version;
+    QPushButton* m_history;
+    QPushButton* m_restore;
+};
+
+} // namespace vantrel::ui
