@@ -148,7 +148,7 @@ void DevicePage::refilterMenu() {
 QWidget* DevicePage::pageFor(const QString& key) {
     if (auto* page = m_pageByKey.value(key))
         return page;
-    // The feature pages arrive one by one; until then an entry shows its frame and title.
+    // Every entry: its frame and title above the feature's own page.
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("framePage"));
     auto* layout = new QVBoxLayout(page);
@@ -157,8 +157,7 @@ QWidget* DevicePage::pageFor(const QString& key) {
     auto* title = new QLabel(page);
     title->setObjectName(QStringLiteral("pageTitle"));
     layout->addWidget(title);
-    // Key remapping: the keyboard drawing above the palette of key codes. An entry whose page
-    // has not arrived yet says so in a sentence.
+    // Key remapping: the keyboard drawing above the palette of key codes.
     if (key == QLatin1String("customKey")) {
         layout->addWidget(new DeviceConfigCustomKey(m_context, page), 1);
     } else if (key == QLatin1String("macro")) {
@@ -180,12 +179,6 @@ QWidget* DevicePage::pageFor(const QString& key) {
         layout->addWidget(new DeviceConfigLighting(m_context, page));
     } else if (key == kUpdateKey) {
         layout->addWidget(new DeviceUpdate(m_context, page));
-    } else {
-        auto* notice = new QLabel(page);
-        notice->setObjectName(QStringLiteral("pageNotice"));
-        notice->setWordWrap(true);
-        layout->addWidget(notice);
-        m_notices.append(notice);
     }
     if (key != QLatin1String("highLevelKey") && key != QLatin1String("voice") &&
         key != QLatin1String("screen"))
@@ -227,8 +220,6 @@ void DevicePage::onConfigChanged() {
 }
 
 void DevicePage::retranslate() {
-    for (QLabel* notice : std::as_const(m_notices))
-        notice->setText(m_context.tr(QStringLiteral("messages.pageNotReadyYet")));
     for (const auto& item : ConfigStore::appMenu())
         if (auto* title = m_titleByKey.value(item.key))
             title->setText(m_context.tr(item.labelKey));

@@ -68,7 +68,6 @@ private:
     QMap<QString, QWidget*> m_pageByKey;
     QMap<QString, QLabel*> m_titleByKey;
     // The sentences of the entries whose pages have not arrived yet.
-    QList<QLabel*> m_notices;
     QString m_shownKey;
     QPointer<MessageDialog> m_calibrationDialog;
     std::optional<SubscriptionId> m_menuClickSub;

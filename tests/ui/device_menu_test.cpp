@@ -67,24 +67,15 @@ TEST_F(DeviceMenuFlow, ASwitchToAnotherKeyboardFiltersTheMenuAgain) {
     EXPECT_EQ(window().devicePage()->shownPage(), QStringLiteral("performance"));
 }
 
-TEST_F(DeviceMenuFlow, APageNotYetBuiltSaysSoInASentence) {
+TEST_F(DeviceMenuFlow, EveryMenuEntryOpensItsOwnPage) {
     start({sim::modelByName("vantrel75")});
     ASSERT_TRUE(connectAndOpen());
-    click(QStringLiteral("update"));
-    auto* notice = window()
-                       .devicePage()
-                       ->page(QStringLiteral("update"))
-                       ->findChild<QLabel*>(QStringLiteral("pageNotice"));
-    ASSERT_NE(notice, nullptr);
-    EXPECT_EQ(notice->text(),
-              program->catalogue().translate(QStringLiteral("messages.pageNotReadyYet")));
-    EXPECT_TRUE(notice->isVisible());
-    // The key remapping page is whole: no such sentence.
-    EXPECT_EQ(window()
-                  .devicePage()
-                  ->page(QStringLiteral("customKey"))
-                  ->findChild<QLabel*>(QStringLiteral("pageNotice")),
-              nullptr);
+    for (const MenuEntry& entry : ConfigStore::appMenu()) {
+        // Below the title stands the feature's own page, whatever the keyboard offers.
+        QWidget* page = window().devicePage()->page(entry.key);
+        const auto parts = page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        EXPECT_GE(parts.size(), 2) << entry.key.toStdString();
+    }
 }
 
 TEST_F(DeviceMenuFlow, LeavingTheDevicePageAnnouncesNoMenuClick) {

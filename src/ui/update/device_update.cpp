@@ -1,5 +1,6 @@
 #include "ui/update/device_update.h"
 
+#include "ui/config/maintenance_settings.h"
 #include "ui/toast.h"
 #include "ui/update/update_dialogs.h"
 #include "ui/update/update_header.h"
@@ -72,6 +73,9 @@ DeviceUpdate::DeviceUpdate(UiContext& context, QWidget* parent)
     m_tips = new UpdateTips(context, m_body);
     bodyLayout->addWidget(m_tips);
     layout->addWidget(m_body);
+    // Report rate and sleep timers: they stay usable through the receiver, where the rest goes.
+    m_settings = new MaintenanceSettings(context, this);
+    layout->addWidget(m_settings);
 
     connect(m_flow.get(), &firmware::FirmwareUpdate::changed, this, &DeviceUpdate::refresh);
     connect(m_flow.get(), &firmware::FirmwareUpdate::notice, this, &DeviceUpdate::showNotice);

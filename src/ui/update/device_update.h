@@ -23,6 +23,7 @@ struct UiContext;
 class AuthorisationDialog;
 class HistoryDialog;
 class Toast;
+class MaintenanceSettings;
 class UpdateHeader;
 class UpdateStep1;
 class UpdateStep2;
@@ -42,6 +43,7 @@ public:
 
     firmware::FirmwareUpdate& flow() { return *m_flow; }
     UpdateHeader* header() const { return m_header; }
+    MaintenanceSettings* settings() const { return m_settings; }
     UpdateStep1* step1() const { return m_step1; }
     UpdateStep2* step2() const { return m_step2; }
     UpdateStep3* step3() const { return m_step3; }
@@ -77,6 +79,7 @@ private:
     UpdateStep2* m_step2;
     UpdateStep3* m_step3;
     UpdateTips* m_tips;
+    MaintenanceSettings* m_settings;
     QPointer<Toast> m_loadingToast;
     QPointer<AuthorisationDialog> m_authorisation;
     QPointer<HistoryDialog> m_history;

@@ -1,6 +1,7 @@
 #include "ui/update/update_header.h"
 
 #include "features/firmware/firmware_update.h"
+#include "ui/config/restore_factory_button.h"
 #include "ui/theme.h"
 #include "ui/window_context.h"
 
@@ -26,8 +27,7 @@ UpdateHeader::UpdateHeader(UiContext& context, firmware::FirmwareUpdate& flow, Q
     m_history = new QPushButton(this);
     m_history->setObjectName(QStringLiteral("linkButton"));
     m_history->setCursor(Qt::PointingHandCursor);
-    m_restore = new QPushButton(this);
-    m_restore->setVisible(false);
+    m_restore = new RestoreFactoryButton(context, this);
     layout->addWidget(icon);
     layout->addWidget(m_title);
     layout->addWidget(m_version);
@@ -52,8 +52,6 @@ void UpdateHeader::refresh() {
     m_version->setText(versionText());
     m_history->setText(m_context.tr(QStringLiteral("messages.historyVersion")));
     m_history->setEnabled(m_flow.historyEnabled());
-    m_restore->setText(m_context.tr(QStringLiteral("messages.updateRestoreFactory")));
-    m_restore->setEnabled(!m_flow.updating() && !m_flow.isBootLoader());
 }
 
 } // namespace vantrel::ui

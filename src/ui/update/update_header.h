@@ -15,6 +15,7 @@ class FirmwareUpdate;
 namespace vantrel::ui {
 
 struct UiContext;
+class RestoreFactoryButton;
 
 class UpdateHeader : public QFrame {
     Q_OBJECT
@@ -23,8 +24,8 @@ public:
 
     void refresh();
     QPushButton* historyLink() const { return m_history; }
-    // Factory reset lives with the keyboard-wide settings; the button shows once one is wired.
-    QPushButton* restoreFactoryButton() const { return m_restore; }
+    // Locks itself while a flash runs or the boot loader answers.
+    RestoreFactoryButton* restoreFactoryButton() const { return m_restore; }
     QString versionText() const;
 
 signals:
@@ -36,7 +37,7 @@ private:
     QLabel* m_title;
     QLabel* m_version;
     QPushButton* m_history;
-    QPushButton* m_restore;
+    RestoreFactoryButton* m_restore;
 };
 
 } // namespace vantrel::ui
