@@ -37,13 +37,13 @@ std::vector<BackupEntry> BackupStore::list() const {
         const auto match = namePattern().match(name);
         if (!match.hasMatch())
             continue;
-        entries.push_back({dir.filePath(name), name,
-                           QDateTime::fromString(match.captured(1), QString::fromLatin1(kStampFormat)),
-                           match.captured(2)});
+        entries.push_back(
+            {dir.filePath(name), name,
+             QDateTime::fromString(match.captured(1), QString::fromLatin1(kStampFormat)),
+             match.captured(2)});
     }
-    std::sort(entries.begin(), entries.end(), [](const BackupEntry& a, const BackupEntry& b) {
-        return a.fileName > b.fileName;
-    });
+    std::sort(entries.begin(), entries.end(),
+              [](const BackupEntry& a, const BackupEntry& b) { return a.fileName > b.fileName; });
     return entries;
 }
 
@@ -51,7 +51,8 @@ QString BackupStore::store(const QByteArray& bytes, const QString& reason, const
     if (!QDir().mkpath(m_folder))
         throw Error(ErrorKind::BadFile,
                     ("the backup folder " + m_folder + " cannot be made").toStdString());
-    QString base = QStringLiteral("backup-%1-%2").arg(when.toString(QString::fromLatin1(kStampFormat)), reason);
+    QString base = QStringLiteral("backup-%1-%2")
+                       .arg(when.toString(QString::fromLatin1(kStampFormat)), reason);
     QString path = QDir(m_folder).filePath(base + QStringLiteral(".json"));
     saveFile(path, bytes);
     const std::vector<BackupEntry> entries = list();

@@ -47,8 +47,8 @@ KeyAndIv deriveKey(const QString& passphrase, const unsigned char* salt) {
 // Runs the cipher over `input`; false when the final block does not check out.
 bool runCipher(bool encrypt, const KeyAndIv& derived, QByteArrayView input, QByteArray& output) {
     CipherContext context(EVP_CIPHER_CTX_new());
-    if (!context || EVP_CipherInit_ex(context.get(), EVP_aes_256_cbc(), nullptr,
-                                      derived.key.data(), derived.iv.data(), encrypt ? 1 : 0) != 1)
+    if (!context || EVP_CipherInit_ex(context.get(), EVP_aes_256_cbc(), nullptr, derived.key.data(),
+                                      derived.iv.data(), encrypt ? 1 : 0) != 1)
         fail(ErrorKind::Failed, "the cipher could not be set up");
     output.resize(input.size() + kBlockSize);
     int written = 0;
@@ -109,9 +109,9 @@ QString resolvePassphrase(const SettingLookup& environment, const SettingLookup&
     for (const SettingLookup* lookup : {&environment, &preference}) {
         if (!*lookup)
             continue;
-        const std::optional<QString> value = (*lookup)(lookup == &environment
-                                                           ? QString::fromLatin1(kPassphraseVariable)
-                                                           : QString::fromLatin1(kPassphrasePreference));
+        const std::optional<QString> value =
+            (*lookup)(lookup == &environment ? QString::fromLatin1(kPassphraseVariable)
+                                             : QString::fromLatin1(kPassphrasePreference));
         if (value && !value->isEmpty())
             return *value;
     }
@@ -136,15 +136,14 @@ QByteArray decryptText(const QByteArray& base64, const QString& passphrase) {
     if (!whole.startsWith(kSaltHeader.toByteArray()) ||
         whole.size() < kSaltHeader.size() + kSaltSize)
         fail(ErrorKind::BadFile, "the encrypted text has no \"Salted__\" header");
-    const QByteArrayView body =
-        QByteArrayView(whole).sliced(kSaltHeader.size() + kSaltSize);
+    const QByteArrayView body = QByteArrayView(whole).sliced(kSaltHeader.size() + kSaltSize);
     if (body.isEmpty() || body.size() % kBlockSize != 0)
         fail(ErrorKind::BadFile, "the encrypted text is cut short");
-    const auto* salt = reinterpret_cast<const unsigned char*>(whole.constData()) + kSaltHeader.size();
+    const auto* salt =
+        reinterpret_cast<const unsigned char*>(whole.constData()) + kSaltHeader.size();
     QByteArray plain;
     if (!runCipher(false, deriveKey(passphrase, salt), body, plain))
-        fail(ErrorKind::BadFile,
-             "it cannot be decrypted: a wrong passphrase or damaged data");
+        fail(ErrorKind::BadFile, "it cannot be decrypted: a wrong passphrase or damaged data");
     return plain;
 }
 

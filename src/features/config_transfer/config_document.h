@@ -27,6 +27,14 @@ struct AreaLighting {
     bool operator==(const AreaLighting&) const = default;
 };
 
+// One key cell of the document. Travel is read only for positions that hold a key; the others
+// carry none and get no travel write.
+struct DocumentKey {
+    KeyRecord key;
+    bool hasPerformance = true;
+    bool operator==(const DocumentKey&) const = default;
+};
+
 struct ConfigSystem {
     QString isAxisStatus = QStringLiteral("v1"); // "v1" or "v2"
     int pid = 0;
@@ -39,8 +47,8 @@ struct ConfigSystem {
 };
 
 struct ConfigDocument {
-    std::vector<std::vector<KeyRecord>> keyboards; // rows of key cells
-    std::optional<std::vector<MacroSlot>> macro;   // absent: the import fails at its macro step
+    std::vector<std::vector<DocumentKey>> keyboards; // rows of key cells
+    std::optional<std::vector<MacroSlot>> macro;     // absent: the import fails at its macro step
     std::optional<std::vector<AreaLighting>> v2light;
     ConfigSystem system;
     QString version = QStringLiteral("v2");
@@ -53,7 +61,9 @@ struct ConfigDocument {
 // The document as JSON, members in the file's order.
 QJsonObject documentJson(const ConfigDocument& document);
 // The JSON of one key cell (what `keyboards` holds).
-QJsonObject keyCellJson(const KeyRecord& key);
+QJsonObject keyCellJson(const DocumentKey& cell);
+// The document's cells of a key map: travel only where a key sits (its code is not 0).
+std::vector<std::vector<DocumentKey>> documentKeys(const KeyboardLayout& layout);
 
 // Reads a document, checking the shape and type of everything the import uses and the range of
 // values that have fixed bounds (positions, key codes, colours). Throws vantrel::Error

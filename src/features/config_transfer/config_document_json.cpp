@@ -80,8 +80,8 @@ struct EntryBody {
     }
 };
 
-constexpr std::array<const char*, kHigherKeyTypeCount> kEntryNames = {
-    "none", "dks", "mpt", "mt", "tgl", "end", "socd", "rs"};
+constexpr std::array<const char*, kHigherKeyTypeCount> kEntryNames = {"none", "dks", "mpt",  "mt",
+                                                                      "tgl",  "end", "socd", "rs"};
 
 QJsonObject advancedJson(const AdvancedKeys& keys) {
     QJsonObject json{{"value", 0}, {"macro", QJsonValue::Null}};
@@ -109,10 +109,10 @@ QJsonObject customKeysJson(const CustomKeys& tables) {
         QJsonObject layers;
         for (std::size_t layer = 0; layer < tables[system].size(); ++layer) {
             const CustomKeyEntry& e = tables[system][layer];
-            layers[QStringLiteral("fn%1").arg(layer)] = QJsonObject{
-                {"keyValue", e.keyValue},
-                {"bindKeyValue", e.bindKeyValue},
-                {"defaultKeycode", e.defaultKeycode}};
+            layers[QStringLiteral("fn%1").arg(layer)] =
+                QJsonObject{{"keyValue", e.keyValue},
+                            {"bindKeyValue", e.bindKeyValue},
+                            {"defaultKeycode", e.defaultKeycode}};
         }
         json[QString::fromLatin1(kSystemTables[system])] = layers;
     }
@@ -131,19 +131,21 @@ QJsonArray gridJson(const LedGrid& grid) {
 }
 
 QJsonObject baseJson(const LightingBase& base) {
-    return {{"area", base.area ? QJsonValue(nameText(*base.area)) : QJsonValue::Null},
-            {"open", nameText(base.open)},
-            {"mode", base.mode},
-            {"luminance", base.luminance},
-            {"speed", base.speed},
-            {"direction", base.direction ? QJsonValue(nameText(*base.direction)) : QJsonValue::Null},
-            {"selectStaticColor", base.selectStaticColor}};
+    return {
+        {"area", base.area ? QJsonValue(nameText(*base.area)) : QJsonValue::Null},
+        {"open", nameText(base.open)},
+        {"mode", base.mode},
+        {"luminance", base.luminance},
+        {"speed", base.speed},
+        {"direction", base.direction ? QJsonValue(nameText(*base.direction)) : QJsonValue::Null},
+        {"selectStaticColor", base.selectStaticColor}};
 }
 
 QJsonObject macroJson(const MacroSlot& slot) {
     QJsonArray actions;
     for (const MacroAction& a : slot.actions)
-        actions.append(QJsonObject{{"status", a.status}, {"delay", a.delay}, {"keyCode", a.keyCode}});
+        actions.append(
+            QJsonObject{{"status", a.status}, {"delay", a.delay}, {"keyCode", a.keyCode}});
     const MacroModeRecord& h = slot.header;
     return {{"name", QStringLiteral("Macro%1").arg(h.macroId)},
             {"macroId", h.macroId},
@@ -175,12 +177,25 @@ QJsonObject versionJson(const ProtocolVersion& v) {
 
 } // namespace
 
-QJsonObject keyCellJson(const KeyRecord& key) {
+std::vector<std::vector<DocumentKey>> documentKeys(const KeyboardLayout& layout) {
+    std::vector<std::vector<DocumentKey>> rows;
+    for (const auto& row : layout) {
+        std::vector<DocumentKey> cells;
+        for (const KeyRecord& key : row)
+            cells.push_back({key, key.keyValue != 0});
+        rows.push_back(std::move(cells));
+    }
+    return rows;
+}
+
+QJsonObject keyCellJson(const DocumentKey& cell) {
+    const KeyRecord& key = cell.key;
     return {{"row", key.row},
             {"col", key.col},
             {"keyValue", key.keyValue},
             {"customLight", colourJson(key.customLight)},
-            {"performance", travelJson(key.performance)},
+            {"performance", cell.hasPerformance ? QJsonValue(travelJson(key.performance))
+                                                : QJsonValue(QJsonValue::Null)},
             {"advancedKeys", advancedJson(key.advancedKeys)},
             {"customKeys", customKeysJson(key.customKeys)}};
 }
@@ -190,8 +205,8 @@ QJsonObject documentJson(const ConfigDocument& document) {
     QJsonArray rows;
     for (const auto& row : document.keyboards) {
         QJsonArray cells;
-        for (const KeyRecord& key : row)
-            cells.append(keyCellJson(key));
+        for (const DocumentKey& cell : row)
+            cells.append(keyCellJson(cell));
         rows.append(cells);
     }
     json["keyboards"] = rows;

@@ -22,7 +22,8 @@ int keyCode(const JsonCursor& at) {
 }
 
 // An optional whole number: `fallback` when the member is absent or null.
-int optionalInteger(const JsonCursor& parent, const QString& name, int low, int high, int fallback) {
+int optionalInteger(const JsonCursor& parent, const QString& name, int low, int high,
+                    int fallback) {
     const JsonCursor value = parent.member(name);
     return value.isNull() ? fallback : value.integer(low, high);
 }
@@ -51,7 +52,8 @@ template <std::size_t N> std::array<double, N> travels(const JsonCursor& at) {
 template <NamedEnum E> E enumMember(const JsonCursor& at) {
     if (at.value().isString()) {
         const QByteArray name = at.text().toLatin1();
-        if (const auto member = fromName<E>(std::string_view(name.constData(), std::size_t(name.size()))))
+        if (const auto member =
+                fromName<E>(std::string_view(name.constData(), std::size_t(name.size()))))
             return *member;
     } else if (at.value().isDouble()) {
         if (const auto member = fromValue<E>(at.integer(0, kMaxByte)))
@@ -59,8 +61,9 @@ template <NamedEnum E> E enumMember(const JsonCursor& at) {
     } else {
         at.integer(0, kMaxByte); // refuses with what was found
     }
-    at.refuse(QStringLiteral("\"%1\" is not a known %2")
-                  .arg(at.value().toVariant().toString(), QString::fromLatin1(enumName<E>().data())));
+    at.refuse(
+        QStringLiteral("\"%1\" is not a known %2")
+            .arg(at.value().toVariant().toString(), QString::fromLatin1(enumName<E>().data())));
 }
 
 LedColor colour(const JsonCursor& at) {
@@ -94,11 +97,13 @@ std::pair<int, int> partner(const JsonCursor& at) {
 HigherKeyData entryData(int type, const JsonCursor& entry) {
     switch (type) {
     case 1:
-        return HigherKeyDks{codes<4>(entry.member("dks")), [&] {
+        return HigherKeyDks{codes<4>(entry.member("dks")),
+                            [&] {
                                 std::array<int, 4> trps{};
                                 const auto items = entry.member("trps").items();
                                 if (items.size() != trps.size())
-                                    entry.member("trps").refuse(QStringLiteral("expected 4 bitmaps"));
+                                    entry.member("trps").refuse(
+                                        QStringLiteral("expected 4 bitmaps"));
                                 for (std::size_t i = 0; i < trps.size(); ++i)
                                     trps[i] = items[i].integer(0, kMaxByte);
                                 return trps;
@@ -122,9 +127,11 @@ HigherKeyData entryData(int type, const JsonCursor& entry) {
     case 6: {
         const JsonCursor socd = entry.member("socd");
         const auto [row2, col2] = partner(socd);
-        const JsonCursor mode = entry.has("socdMode") ? entry.member("socdMode") : socd.member("socdMode");
+        const JsonCursor mode =
+            entry.has("socdMode") ? entry.member("socdMode") : socd.member("socdMode");
         return HigherKeySocd{row2, col2, codes<2>(socd.member("kcs")),
-                             socd.member("delay").integer(0, kMaxWord), mode.integer(0, kLastPairMode)};
+                             socd.member("delay").integer(0, kMaxWord),
+                             mode.integer(0, kLastPairMode)};
     }
     default: {
         const JsonCursor rs = entry.member("rs");
@@ -135,8 +142,8 @@ HigherKeyData entryData(int type, const JsonCursor& entry) {
     }
 }
 
-constexpr std::array<const char*, kHigherKeyTypeCount> kEntryNames = {
-    "none", "dks", "mpt", "mt", "tgl", "end", "socd", "rs"};
+constexpr std::array<const char*, kHigherKeyTypeCount> kEntryNames = {"none", "dks", "mpt",  "mt",
+                                                                      "tgl",  "end", "socd", "rs"};
 
 // Only the entry of the type in force is read: the others are never written.
 AdvancedKeys advanced(const JsonCursor& at, int row, int col) {
@@ -173,45 +180,48 @@ CustomKeys customKeys(const JsonCursor& at) {
                 continue;
             CustomKeyEntry& e = tables[system][layer];
             e.bindKeyValue = optionalInteger(entry, "bindKeyValue", -1, kMaxWord, kUnknownKeyCode);
-            e.defaultKeycode = optionalInteger(entry, "defaultKeycode", -1, kMaxWord, kUnknownKeyCode);
+            e.defaultKeycode =
+                optionalInteger(entry, "defaultKeycode", -1, kMaxWord, kUnknownKeyCode);
             e.keyValue = optionalInteger(entry, "keyValue", -1, kMaxWord, kUnknownKeyCode);
         }
     }
     return tables;
 }
 
-KeyRecord keyCell(const JsonCursor& at) {
-    KeyRecord key;
+DocumentKey keyCell(const JsonCursor& at) {
+    DocumentKey cell;
+    KeyRecord& key = cell.key;
     key.row = at.member("row").integer(0, kKeyRows - 1);
     key.col = at.member("col").integer(0, kKeyCols - 1);
     key.keyValue = optionalInteger(at, "keyValue", -1, kMaxWord, kUnknownKeyCode);
     if (!at.member("customLight").isNull())
         key.customLight = colour(at.member("customLight"));
-    if (!at.member("performance").isNull())
+    cell.hasPerformance = !at.member("performance").isNull();
+    if (cell.hasPerformance)
         key.performance = travel(at.member("performance"));
     if (!at.member("advancedKeys").isNull())
         key.advancedKeys = advanced(at.member("advancedKeys"), key.row, key.col);
     if (!at.member("customKeys").isNull())
         key.customKeys = customKeys(at.member("customKeys"));
-    return key;
+    return cell;
 }
 
-std::vector<std::vector<KeyRecord>> keyRows(const JsonCursor& at) {
+std::vector<std::vector<DocumentKey>> keyRows(const JsonCursor& at) {
     const std::vector<JsonCursor> rows = at.items();
-    std::vector<std::vector<KeyRecord>> keyboards;
+    std::vector<std::vector<DocumentKey>> keyboards;
     std::set<std::pair<int, int>> seen;
     std::size_t cells = 0;
     for (const JsonCursor& row : rows) {
-        std::vector<KeyRecord> keys;
+        std::vector<DocumentKey> keys;
         for (const JsonCursor& cell : row.items()) {
             if (++cells > std::size_t(kKeyRows * kKeyCols))
                 cell.refuse(QStringLiteral("more key cells than the %1 positions of a keyboard")
                                 .arg(kKeyRows * kKeyCols));
             keys.push_back(keyCell(cell));
-            if (!seen.insert({keys.back().row, keys.back().col}).second)
-                cell.refuse(QStringLiteral("position %1-%2 appears twice")
-                                .arg(keys.back().row)
-                                .arg(keys.back().col));
+            const KeyRecord& key = keys.back().key;
+            if (!seen.insert({key.row, key.col}).second)
+                cell.refuse(
+                    QStringLiteral("position %1-%2 appears twice").arg(key.row).arg(key.col));
         }
         keyboards.push_back(std::move(keys));
     }
@@ -267,7 +277,8 @@ std::vector<AreaLighting> lighting(const JsonCursor& at) {
     std::vector<AreaLighting> areas;
     for (const auto& [name, entry] : at.members()) {
         const QByteArray latin = name.toLatin1();
-        const auto area = fromName<enums::LightingArea>(std::string_view(latin.constData(), std::size_t(latin.size())));
+        const auto area = fromName<enums::LightingArea>(
+            std::string_view(latin.constData(), std::size_t(latin.size())));
         if (!area)
             entry.refuse(QStringLiteral("not a lighting area (Keyboard, Decorate1 … Decorate5)"));
         AreaLighting lights;
@@ -284,16 +295,20 @@ std::vector<AreaLighting> lighting(const JsonCursor& at) {
 
 ConfigSystem system(const JsonCursor& at) {
     ConfigSystem s;
-    s.isAxisStatus = at.member("isAxisStatus").isNull() ? QString() : at.member("isAxisStatus").text();
+    s.isAxisStatus =
+        at.member("isAxisStatus").isNull() ? QString() : at.member("isAxisStatus").text();
     s.pid = at.member("pid").integer(0, kMaxWord);
     s.vid = at.member("vid").integer(0, kMaxWord);
-    s.keyboardName = at.member("keyboardName").isNull() ? QString() : at.member("keyboardName").text();
+    s.keyboardName =
+        at.member("keyboardName").isNull() ? QString() : at.member("keyboardName").text();
     s.usage = optionalInteger(at, "usage", 0, kMaxWord, 0);
     s.usagePage = optionalInteger(at, "usagePage", 0, kMaxWord, 0);
     const JsonCursor current = at.member("currentKeyboardSystem");
     s.currentKeyboardSystem = current.text();
-    if (s.currentKeyboardSystem != QLatin1String("WIN") && s.currentKeyboardSystem != QLatin1String("MAC"))
-        current.refuse(QStringLiteral("expected \"WIN\" or \"MAC\", found \"%1\"").arg(s.currentKeyboardSystem));
+    if (s.currentKeyboardSystem != QLatin1String("WIN") &&
+        s.currentKeyboardSystem != QLatin1String("MAC"))
+        current.refuse(QStringLiteral("expected \"WIN\" or \"MAC\", found \"%1\"")
+                           .arg(s.currentKeyboardSystem));
     return s;
 }
 

@@ -37,7 +37,8 @@ QCoro::Task<ConfigDocument> collectConfiguration(DeviceSession& session) {
     LedGrid mainGrid = co_await session.keyboard().getKeyCustomLighting();
 
     const QString system = global.system;
-    const QString other = system == QLatin1String("MAC") ? QStringLiteral("WIN") : QStringLiteral("MAC");
+    const QString other =
+        system == QLatin1String("MAC") ? QStringLiteral("WIN") : QStringLiteral("MAC");
     co_await session.global().setSystem(session.keyboard(), other);
     co_await sdk.globalSettingController().setSystemType(
         system == QLatin1String("MAC") ? enums::SystemType::MAC : enums::SystemType::WIN);
@@ -45,10 +46,11 @@ QCoro::Task<ConfigDocument> collectConfiguration(DeviceSession& session) {
     std::vector<AreaLighting> areas;
     const LampKind mainLamp =
         global.isDoubleLighting ? LampKind::DoubleLighting : LampKind::SingleLighting;
-    AreaLighting main{QStringLiteral("Keyboard"),
-                      co_await sdk.lightingController().getLightingBase(enums::LightingArea::Keyboard,
-                                                                        mainLamp),
-                      mainLamp, {}};
+    AreaLighting main;
+    main.name = QStringLiteral("Keyboard");
+    main.light =
+        co_await sdk.lightingController().getLightingBase(enums::LightingArea::Keyboard, mainLamp);
+    main.lamp = mainLamp;
     main.customLight = std::move(mainGrid);
     areas.push_back(std::move(main));
     const int total = global.lightingAreaTotal.value_or(1);
@@ -59,16 +61,16 @@ QCoro::Task<ConfigDocument> collectConfiguration(DeviceSession& session) {
         if (!area || index >= global.lightingArea.size())
             break;
         const LightingAreaInfo& info = global.lightingArea[index];
-        AreaLighting lights{QString::fromLatin1(nameOf(*area).data()),
-                            co_await sdk.lightingController().getLightingBase(*area),
-                            LampKind::SingleLighting, {}};
+        AreaLighting lights;
+        lights.name = QString::fromLatin1(nameOf(*area).data());
+        lights.light = co_await sdk.lightingController().getLightingBase(*area);
         lights.customLight =
             co_await sdk.lightingController().getDecorate1Custom(info.rows, info.cols, *area);
         areas.push_back(std::move(lights));
     }
 
     ConfigDocument document;
-    document.keyboards = session.keyboard().keyboardLayout();
+    document.keyboards = documentKeys(session.keyboard().keyboardLayout());
     document.macro = session.macro().macroData();
     document.v2light = std::move(areas);
     document.system = systemOf(session);

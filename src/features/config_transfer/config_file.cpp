@@ -85,10 +85,9 @@ ConfigDocument documentFromFile(const QByteArray& bytes, const QString& passphra
 void saveFile(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(ErrorKind::BadFile,
-                    (QString::fromUtf8(kExportFailed) + path + QStringLiteral(": ") +
-                     file.errorString())
-                        .toStdString());
+        throw Error(ErrorKind::BadFile, (QString::fromUtf8(kExportFailed) + path +
+                                         QStringLiteral(": ") + file.errorString())
+                                            .toStdString());
 }
 
 QByteArray loadFile(const QString& path) {

@@ -34,13 +34,18 @@ void addCodes(std::vector<KeyStep>& steps, const ImportPlan& plan, std::size_t k
             steps.push_back({KeyStep::Kind::Code, key, system, layer});
 }
 
+void addTravel(std::vector<KeyStep>& steps, const ImportPlan& plan, std::size_t key) {
+    if (plan.keys[key].performance)
+        steps.push_back({KeyStep::Kind::Travel, key});
+}
+
 std::vector<KeyStep> keySteps(const ImportPlan& plan, KeyOrder order) {
     using K = KeyStep::Kind;
     const int finalSystem = valueOf(plan.finalSystem);
     std::vector<KeyStep> steps;
     if (order == KeyOrder::PerKey) {
         for (std::size_t key = 0; key < plan.keys.size(); ++key) {
-            steps.push_back({K::Travel, key});
+            addTravel(steps, plan, key);
             steps.push_back({K::System, key, kWin});
             addCodes(steps, plan, key, kWin);
             steps.push_back({K::System, key, kMac});
@@ -53,7 +58,7 @@ std::vector<KeyStep> keySteps(const ImportPlan& plan, KeyOrder order) {
     }
     steps.push_back({K::System, 0, kWin});
     for (std::size_t key = 0; key < plan.keys.size(); ++key) {
-        steps.push_back({K::Travel, key});
+        addTravel(steps, plan, key);
         addCodes(steps, plan, key, kWin);
         steps.push_back({K::KeyDone, key});
     }
@@ -141,7 +146,7 @@ private:
                 break;
             case KeyStep::Kind::Travel:
                 co_await m_sdk.performanceController().setPerformance(key.row, key.col,
-                                                                      key.performance);
+                                                                      *key.performance);
                 break;
             case KeyStep::Kind::Code:
                 co_await m_sdk.keyController().setKeyCode(
@@ -223,7 +228,8 @@ private:
         rethrowCancel(failure);
         if (failure)
             m_outcome.keyFailures << QStringLiteral("the keyboard stayed on %1: %2")
-                                         .arg(m_system == kMac ? "MAC" : "WIN", failureText(failure));
+                                         .arg(m_system == kMac ? "MAC" : "WIN",
+                                              failureText(failure));
     }
 
     QCoro::Task<void> writeArea(const AreaWrite& area) {
@@ -282,7 +288,9 @@ private:
             }
             rethrowCancel(failure);
             if (failure)
-                fail(QStringLiteral("macro %1: %2").arg(slot.header.macroId).arg(failureText(failure)));
+                fail(QStringLiteral("macro %1: %2")
+                         .arg(slot.header.macroId)
+                         .arg(failureText(failure)));
             report(ImportProgress::Phase::Macros, ++done, total);
         }
     }

@@ -25,8 +25,9 @@ constexpr int kWin = 0;
 constexpr int kMac = 1;
 
 [[noreturn]] void refuse(const QString& where, const QString& why) {
-    throw Error(ErrorKind::BadFile,
-                (QString::fromUtf8(kParseFailed) + where + QStringLiteral(": ") + why).toStdString());
+    throw Error(
+        ErrorKind::BadFile,
+        (QString::fromUtf8(kParseFailed) + where + QStringLiteral(": ") + why).toStdString());
 }
 
 // Runs `build` (which builds the frames of a write) and names `where` when a value is refused.
@@ -43,34 +44,44 @@ bool isSwitchStatus(const QString& status) {
 }
 
 void checkTravel(const QString& where, const TravelRecord& t) {
-    const std::array<std::pair<const char*, double>, 5> triggers{{{"normalPress", t.normalPress},
-                                                                   {"normalRelease", t.normalRelease},
-                                                                   {"rtFirstTouch", t.rtFirstTouch},
-                                                                   {"rtPress", t.rtPress},
-                                                                   {"rtRelease", t.rtRelease}}};
+    const std::array<std::pair<const char*, double>, 5> triggers{
+        {{"normalPress", t.normalPress},
+         {"normalRelease", t.normalRelease},
+         {"rtFirstTouch", t.rtFirstTouch},
+         {"rtPress", t.rtPress},
+         {"rtRelease", t.rtRelease}}};
     for (const auto& [name, value] : triggers)
         if (value < 0 || value > kTravelLimitMm)
             refuse(where + QStringLiteral(".performance.") + QLatin1String(name),
-                   QStringLiteral("travel %1 mm is outside 0 to %2 mm").arg(value).arg(kTravelLimitMm));
+                   QStringLiteral("travel %1 mm is outside 0 to %2 mm")
+                       .arg(value)
+                       .arg(kTravelLimitMm));
     const std::array<std::pair<const char*, double>, 2> deadZones{
         {{"pressDeadStroke", t.pressDeadStroke}, {"releaseDeadStroke", t.releaseDeadStroke}}};
     for (const auto& [name, value] : deadZones)
         if (value < 0 || value > kDeadZoneUpperBound)
             refuse(where + QStringLiteral(".performance.") + QLatin1String(name),
-                   QStringLiteral("dead zone %1 mm is outside 0 to %2 mm").arg(value).arg(kDeadZoneUpperBound));
+                   QStringLiteral("dead zone %1 mm is outside 0 to %2 mm")
+                       .arg(value)
+                       .arg(kDeadZoneUpperBound));
     check(where + QStringLiteral(".performance"),
           [&] { performanceProtocol::setPerformance(0, 0, t); });
 }
 
-KeyWrite keyWrite(const KeyRecord& key, const QString& where, const ImportTarget& target,
+KeyWrite keyWrite(const DocumentKey& cell, const QString& where, const ImportTarget& target,
                   const QString& documentStatus) {
-    KeyWrite write{key.row, key.col, where, key.performance, {}, {key.row, key.col, {}}};
-    for (const KeyRecord& current : target.currentKeys)
-        if (current.row == key.row && current.col == key.col)
-            write.performance = reconcileSwitch(key.performance, current.performance,
-                                                documentStatus, target.isAxisStatus);
-    write.performance.calibrate = 0;
-    checkTravel(where, write.performance);
+    const KeyRecord& key = cell.key;
+    KeyWrite write{key.row, key.col, where, std::nullopt, {}, {key.row, key.col, {}}};
+    if (cell.hasPerformance) {
+        TravelRecord travel = key.performance;
+        for (const KeyRecord& current : target.currentKeys)
+            if (current.row == key.row && current.col == key.col && current.keyValue != 0)
+                travel = reconcileSwitch(travel, current.performance, documentStatus,
+                                         target.isAxisStatus);
+        travel.calibrate = 0;
+        checkTravel(where, travel);
+        write.performance = travel;
+    }
     for (std::size_t system = 0; system < kKeySystemCount; ++system)
         for (std::size_t layer = 0; layer < kKeyLayers; ++layer) {
             const int code = key.customKeys[system][layer].bindKeyValue;
@@ -118,7 +129,9 @@ std::optional<AreaWrite> areaWrite(const AreaLighting& area, const ImportTarget&
             refuse(where, QStringLiteral("this keyboard has no such lighting area"));
         if (info->count > 0 && area.light.mode >= info->count)
             refuse(where + QStringLiteral(".light.mode"),
-                   QStringLiteral("effect %1 is not one of the area's %2").arg(area.light.mode).arg(info->count));
+                   QStringLiteral("effect %1 is not one of the area's %2")
+                       .arg(area.light.mode)
+                       .arg(info->count));
         const int rows = main ? kMainLightingRows : info->rows;
         const int cols = main ? kMainLightingCols : info->cols;
         if (int(write.colours.size()) > rows)
@@ -127,21 +140,28 @@ std::optional<AreaWrite> areaWrite(const AreaLighting& area, const ImportTarget&
         for (std::size_t r = 0; r < write.colours.size(); ++r)
             if (int(write.colours[r].size()) > cols)
                 refuse(where + QStringLiteral(".customLight[%1]").arg(r),
-                       QStringLiteral("%1 LEDs, the area's rows have %2").arg(write.colours[r].size()).arg(cols));
+                       QStringLiteral("%1 LEDs, the area's rows have %2")
+                           .arg(write.colours[r].size())
+                           .arg(cols));
     }
     check(where + QStringLiteral(".light"),
           [&] { lightingProtocol::setLightingBaseProtocol(write.base, write.lamp); });
     check(where + QStringLiteral(".customLight"), [&] {
-        const int pages = main ? kMainLightingPages
-                               : lightingProtocol::pageCount(int(lightingProtocol::flatten(write.colours).size()));
+        const int pages =
+            main
+                ? kMainLightingPages
+                : lightingProtocol::pageCount(int(lightingProtocol::flatten(write.colours).size()));
         lightingProtocol::customPages(id, enums::LightingCommand::Custom, write.colours, pages);
     });
     return write;
 }
 
-std::vector<MacroSlot> macroWrites(const std::vector<MacroSlot>& macroSlots, const ImportTarget& target) {
-    const int slotCount = target.macroCount > 0 ? target.macroCount : macroProtocol::kDefaultMacroSlots;
-    const int budget = target.macroNumber > 0 ? target.macroNumber : macroProtocol::kDefaultMacroActionBudget;
+std::vector<MacroSlot> macroWrites(const std::vector<MacroSlot>& macroSlots,
+                                   const ImportTarget& target) {
+    const int slotCount =
+        target.macroCount > 0 ? target.macroCount : macroProtocol::kDefaultMacroSlots;
+    const int budget =
+        target.macroNumber > 0 ? target.macroNumber : macroProtocol::kDefaultMacroActionBudget;
     std::set<int> seen;
     int actions = 0;
     std::vector<MacroSlot> writes;
@@ -149,8 +169,9 @@ std::vector<MacroSlot> macroWrites(const std::vector<MacroSlot>& macroSlots, con
         const QString where = QStringLiteral("macro.v2list[%1]").arg(i);
         MacroSlot slot = macroSlots[i];
         if (slot.header.macroId >= slotCount)
-            refuse(where + QStringLiteral(".macroId"),
-                   QStringLiteral("slot %1 is outside 0 to %2").arg(slot.header.macroId).arg(slotCount - 1));
+            refuse(where + QStringLiteral(".macroId"), QStringLiteral("slot %1 is outside 0 to %2")
+                                                           .arg(slot.header.macroId)
+                                                           .arg(slotCount - 1));
         if (!seen.insert(slot.header.macroId).second)
             refuse(where + QStringLiteral(".macroId"),
                    QStringLiteral("slot %1 appears twice").arg(slot.header.macroId));
@@ -165,7 +186,9 @@ std::vector<MacroSlot> macroWrites(const std::vector<MacroSlot>& macroSlots, con
         actions += slot.header.actNum;
         if (actions > budget)
             refuse(where + QStringLiteral(".actNum"),
-                   QStringLiteral("the macros hold %1 actions together, the keyboard takes %2").arg(actions).arg(budget));
+                   QStringLiteral("the macros hold %1 actions together, the keyboard takes %2")
+                       .arg(actions)
+                       .arg(budget));
         check(where, [&] {
             macroProtocol::setMacroMode(slot.header);
             macroProtocol::setMacroPages(slot.header.macroId, slot.actions);
@@ -240,17 +263,20 @@ QStringList describePlan(const ImportPlan& plan) {
                  .arg(plan.keyCodeWrites())
                  .arg(advanced)
                  .arg(int(plan.keys.size()) - advanced);
-    lines << (areas.isEmpty() ? QStringLiteral("lighting: nothing")
-                              : QStringLiteral("lighting: %1").arg(areas.join(QStringLiteral(", "))));
+    lines << (areas.isEmpty()
+                  ? QStringLiteral("lighting: nothing")
+                  : QStringLiteral("lighting: %1").arg(areas.join(QStringLiteral(", "))));
     if (plan.macros) {
         int actions = 0;
         for (const MacroSlot& slot : *plan.macros)
             actions += slot.header.actNum;
-        lines << QStringLiteral("macros: %1 slots, %2 actions").arg(plan.macros->size()).arg(actions);
+        lines
+            << QStringLiteral("macros: %1 slots, %2 actions").arg(plan.macros->size()).arg(actions);
     } else {
         lines << QStringLiteral("macros: none in the file (the import will report it)");
     }
-    lines << QStringLiteral("the keyboard ends on %1").arg(QString::fromLatin1(nameOf(plan.finalSystem).data()));
+    lines << QStringLiteral("the keyboard ends on %1")
+                 .arg(QString::fromLatin1(nameOf(plan.finalSystem).data()));
     return lines;
 }
 

@@ -32,8 +32,8 @@ struct ImportTarget {
 struct KeyWrite {
     int row = 0;
     int col = 0;
-    QString where; // "keyboards[r][c]" in the file
-    TravelRecord performance;
+    QString where;                           // "keyboards[r][c]" in the file
+    std::optional<TravelRecord> performance; // none: no travel write
     std::array<std::array<int, kKeyLayers>, kKeySystemCount> codes{};
     HigherKeyRecord advanced; // type 0: the NONE record
 };

@@ -14,7 +14,8 @@ namespace vantrel::config {
 
 class JsonCursor {
 public:
-    JsonCursor(QJsonValue value, QString path) : m_value(std::move(value)), m_path(std::move(path)) {}
+    JsonCursor(QJsonValue value, QString path)
+        : m_value(std::move(value)), m_path(std::move(path)) {}
 
     const QString& path() const { return m_path; }
     const QJsonValue& value() const { return m_value; }
