@@ -54,6 +54,7 @@ CommandRegistry buildCommandRegistry() {
     registerWirelessCommands(registry);
     registerServiceCommands(registry);
     registerCalibrationWatch(registry);
+    registerConfigCommands(registry);
     return registry;
 }
 

@@ -3,6 +3,7 @@
 #include "cli/cli_errors.h"
 #include "cli/cli_parsing.h"
 #include "cli/cli_session.h"
+#include "cli/config_backup.h"
 #include "cli/command_registry.h"
 #include "cli/printable_text.h"
 #include "cli/progress_bar.h"
@@ -93,6 +94,7 @@ QCoro::Task<int> flashCommand(CliContext& ctx) {
     Bytes image = readImage(path);
     const std::size_t imageBytes = image.size();
 
+    co_await backupBeforeChange(ctx, QStringLiteral("flash"));
     co_await ctx.session.connect();
     DeviceSdk& sdk = ctx.session.sdk();
     QJsonArray statuses;

@@ -14,12 +14,21 @@ QString switchStatus(const DeviceSession& session) {
                : QStringLiteral("v1");
 }
 
+// The open keyboard's ids, else the ids the store was given (the command line opens the keyboard
+// itself).
+DeviceIds modelOf(const DeviceSession& session) {
+    if (const auto& record = session.device().device())
+        return {record->vendorId, record->productId};
+    return session.device().currentDevice();
+}
+
 ConfigSystem systemOf(const DeviceSession& session) {
     ConfigSystem system;
     system.isAxisStatus = switchStatus(session);
+    const DeviceIds ids = modelOf(session);
+    system.pid = ids.productId;
+    system.vid = ids.vendorId;
     if (const auto& record = session.device().device()) {
-        system.pid = record->productId;
-        system.vid = record->vendorId;
         system.keyboardName = record->productName;
         system.usage = record->usage;
         system.usagePage = record->usagePage;
@@ -85,10 +94,9 @@ QCoro::Task<ConfigDocument> collectConfiguration(DeviceSession& session) {
 ImportTarget importTargetOf(const DeviceSession& session) {
     ImportTarget target;
     target.isAxisStatus = switchStatus(session);
-    if (const auto& record = session.device().device()) {
-        target.pid = record->productId;
-        target.vid = record->vendorId;
-    }
+    const DeviceIds ids = modelOf(session);
+    target.pid = ids.productId;
+    target.vid = ids.vendorId;
     target.currentKeys = session.keyboard().allKeys();
     const GlobalState& global = session.global().state();
     target.macroCount = global.macroCount;
