@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools
   qt6-httpserver-dev qt6-charts-dev qt6-multimedia-dev libqt6opengl6-dev libgl-dev qcoro-qt6-dev
   libhidapi-dev libudev-dev
-  libssl-dev
+  libssl-dev openssl
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libgif-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core fonts-wqy-microhei

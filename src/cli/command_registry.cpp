@@ -55,6 +55,7 @@ CommandRegistry buildCommandRegistry() {
     registerWirelessCommands(registry);
     registerServiceCommands(registry);
     registerCalibrationWatch(registry);
+    registerConfigCommands(registry);
     return registry;
 }
 

@@ -75,6 +75,8 @@ void registerUpgradeCommands(CommandRegistry& registry);
 void registerWirelessCommands(CommandRegistry& registry);
 // What the vendor web service says: switch names, firmware offered.
 void registerServiceCommands(CommandRegistry& registry);
+// Export and import of the whole profile, and its backups.
+void registerConfigCommands(CommandRegistry& registry);
 // Calibration with live travel until interrupted.
 void registerCalibrationWatch(CommandRegistry& registry);
 

@@ -4,6 +4,7 @@
 #include "cli/cli_errors.h"
 #include "cli/cli_parsing.h"
 #include "cli/cli_session.h"
+#include "cli/config_backup.h"
 #include "cli/command_registry.h"
 #include "cli/enum_names.h"
 #include "cli/progress_bar.h"
@@ -141,6 +142,7 @@ QCoro::Task<int> keymapDefaults(CliContext& ctx) {
 QCoro::Task<int> keymapRestore(CliContext& ctx) {
     const CommandArgs args(ctx.args, {});
     args.requireCount(0, 0);
+    co_await backupBeforeChange(ctx, QStringLiteral("keymap-restore"));
     co_await ctx.session.connect();
     DeviceSdk& sdk = ctx.session.sdk();
 

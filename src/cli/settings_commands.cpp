@@ -4,6 +4,7 @@
 #include "cli/cli_errors.h"
 #include "cli/cli_parsing.h"
 #include "cli/cli_session.h"
+#include "cli/config_backup.h"
 #include "cli/command_registry.h"
 #include "cli/enum_names.h"
 #include "cli/printable_text.h"
@@ -280,6 +281,7 @@ QCoro::Task<int> reset(CliContext& ctx) {
     if (!confirmed)
         throw UsageError("reset puts the keyboard's settings (" + memberName(scope).toStdString() +
                          ") back to the factory ones and cannot be undone; add --yes to go ahead");
+    co_await backupBeforeChange(ctx, QStringLiteral("factory-reset"));
     co_await ctx.session.connect();
     const auto value = co_await ctx.session.sdk().globalSettingController().GFSRestore(scope);
     ctx.out.result(valueJson(value), QStringLiteral("Factory settings restored: %1")

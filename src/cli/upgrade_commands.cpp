@@ -3,6 +3,7 @@
 #include "cli/cli_errors.h"
 #include "cli/cli_parsing.h"
 #include "cli/cli_session.h"
+#include "cli/config_backup.h"
 #include "cli/command_registry.h"
 #include "cli/printable_text.h"
 #include "cli/progress_bar.h"
@@ -104,6 +105,7 @@ QCoro::Task<int> flashCommand(CliContext& ctx) {
     // The boot loader cannot be reached through the receiver: refused before anything is sent.
     if (firmware::isOnReceiver(keyboard.usagePage, std::nullopt))
         throw UsageError(firmware::refusalText(firmware::Refusal::OnReceiver).toStdString());
+    co_await backupBeforeChange(ctx, QStringLiteral("flash"));
     DeviceSdk& sdk = ctx.session.sdk();
     QJsonArray statuses;
     std::string lastStatus;

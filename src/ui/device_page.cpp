@@ -2,6 +2,7 @@
 
 #include "ui/advanced_keys/advanced_key_page.h"
 #include "ui/config/config_page.h"
+#include "ui/config_transfer/share_config.h"
 #include "ui/custom_key/device_config_custom_key.h"
 #include "ui/custom_key/palette_key.h"
 #include "ui/device_menu.h"
@@ -168,7 +169,9 @@ QWidget* DevicePage::pageFor(const QString& key) {
     } else if (key == kPerformanceMenuKey) {
         layout->addWidget(new DevicePerformance(m_context, page), 1);
     } else if (key == QLatin1String("config")) {
-        layout->addWidget(new ConfigPage(m_context, page));
+        auto* profiles = new ConfigPage(m_context, page);
+        profiles->setShareConfig(new ShareConfig(m_context));
+        layout->addWidget(profiles);
     } else if (key == QLatin1String("handle")) {
         layout->addWidget(new GamepadPage(m_context, page), 1);
     } else if (key == QLatin1String("voice")) {

@@ -1,0 +1,60 @@
+#include "cli/config_backup.h"
+
+#include "cli/cli_session.h"
+#include "features/config_transfer/backup_store.h"
+#include "features/config_transfer/config_cipher.h"
+#include "protocol/error.h"
+
+#include <QProcessEnvironment>
+
+namespace vantrel::cli {
+
+QString configPassphrase() {
+    const config::SettingLookup environment = [](const QString& name) -> std::optional<QString> {
+        const QString value = qEnvironmentVariable(name.toLatin1().constData());
+        return value.isEmpty() ? std::nullopt : std::optional<QString>(value);
+    };
+    return config::resolvePassphrase(environment, {});
+}
+
+LoadedKeyboard::LoadedKeyboard(CliContext& ctx) : m_ctx(ctx) {}
+
+LoadedKeyboard::~LoadedKeyboard() {
+    if (m_session)
+        m_session->cancelFlows();
+}
+
+QCoro::Task<void> LoadedKeyboard::load() {
+    const DeviceRecord record = co_await m_ctx.session.connect();
+    m_session = std::make_unique<DeviceSession>(m_ctx.session.sdk(), m_ctx.session.clock());
+    // The session's store learns the opened keyboard's ids (what a file's model is checked by).
+    m_session->device().setCurrentDevice({record.vendorId, record.productId});
+    co_await m_session->device().readProtocolVersion();
+    QString failure = QStringLiteral("reading the keyboard failed");
+    QObject::connect(m_session.get(), &DeviceSession::loadFailed,
+                     [&failure](const QString& text, ErrorKind) { failure = text; });
+    const auto loaded = co_await m_session->loadDeviceData();
+    if (!loaded)
+        throw Error(ErrorKind::Failed, failure.toStdString());
+}
+
+QCoro::Task<QString> LoadedKeyboard::backup(QString reason) {
+    config::BackupStore store;
+    const QString path = co_await config::takeBackup(*m_session, store, reason, configPassphrase());
+    m_ctx.err << "vantrelctl: backed the profile up to " << path << Qt::endl;
+    co_return path;
+}
+
+QCoro::Task<void> backupBeforeChange(CliContext& ctx, QString reason) {
+    if (qEnvironmentVariable("VANTREL_NO_BACKUP") == QLatin1String("1"))
+        co_return;
+    LoadedKeyboard keyboard(ctx);
+    co_await keyboard.load();
+    if (keyboard.session().device().isBootLoader()) {
+        ctx.err << "vantrelctl: no backup: the keyboard runs its boot loader" << Qt::endl;
+        co_return;
+    }
+    co_await keyboard.backup(reason);
+}
+
+} // namespace vantrel::cli
