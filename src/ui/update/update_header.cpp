@@ -2,6 +2,7 @@
 
 #include "features/firmware/firmware_update.h"
 #include "ui/config/restore_factory_button.h"
+#include "ui/dialogs.h"
 #include "ui/theme.h"
 #include "ui/window_context.h"
 
