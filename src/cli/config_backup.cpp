@@ -31,11 +31,16 @@ QCoro::Task<void> LoadedKeyboard::load() {
     m_session->device().setCurrentDevice({record.vendorId, record.productId});
     co_await m_session->device().readProtocolVersion();
     QString failure = QStringLiteral("reading the keyboard failed");
+    ErrorKind failureKind = ErrorKind::Failed;
+    // The load's own kind is kept: a keyboard that left is reported as gone, not as a failure.
     QObject::connect(m_session.get(), &DeviceSession::loadFailed,
-                     [&failure](const QString& text, ErrorKind) { failure = text; });
+                     [&failure, &failureKind](const QString& text, ErrorKind kind) {
+                         failure = text;
+                         failureKind = kind;
+                     });
     const auto loaded = co_await m_session->loadDeviceData();
     if (!loaded)
-        throw Error(ErrorKind::Failed, failure.toStdString());
+        throw Error(failureKind, failure.toStdString());
 }
 
 QCoro::Task<QString> LoadedKeyboard::backup(QString reason) {

@@ -15,8 +15,8 @@
 #include "ui/performance/device_performance.h"
 #include "ui/profile_switcher.h"
 #include "ui/screen/device_screen.h"
-#include "ui/voice/voice_page.h"
 #include "ui/update/device_update.h"
+#include "ui/voice/voice_page.h"
 #include "ui/window_context.h"
 
 #include <QHBoxLayout>

@@ -129,8 +129,8 @@ TEST_F(KeymapRestore, RefusedSystemSwitchFailsBeforeAnyKeyIsWritten) {
     EXPECT_EQ(gridOf(json({"keymap", "get"}), "keyboardLayout"), before);
 }
 
-// The keyboard is unplugged in the middle of the restore: the command says it went away (status
-// 2), not that it timed out.
+// The keyboard is unplugged while the command works (its backup reads or the restore's writes):
+// the command says it went away (status 2), not that it timed out.
 TEST_F(KeymapRestore, UnplugDuringTheRestoreSaysTheKeyboardWentAway) {
     m_sim.control(QStringLiteral("latency 2")); // about two seconds of writes
     bool unplugged = false;

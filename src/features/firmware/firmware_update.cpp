@@ -288,6 +288,20 @@ QCoro::Task<void> FirmwareUpdate::start() {
         sayRefusal(*refusal);
         co_return;
     }
+    if (m_beforeFlash && !isBootLoader()) {
+        std::exception_ptr failure;
+        try {
+            co_await m_beforeFlash();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (m_flows.isCancelled() || isCancelled(failure))
+            co_return;
+        if (failure) {
+            say(UpdateNotice::Kind::Error, QStringLiteral("messages.updateBackupFailed"));
+            co_return;
+        }
+    }
     DeviceStore& device = m_session.device();
     device.setUpdateStatus(true);
     m_session.config().setActiveMenuAndDisableOthers(kUpdateMenu);

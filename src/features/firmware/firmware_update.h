@@ -20,6 +20,7 @@
 #include <QCoro/QCoroTask>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace vantrel::firmware {
@@ -74,6 +75,11 @@ public:
 
     // The product name of the one model offered local updates only (empty: none).
     void setLocalOnlyModel(const QString& productName);
+    // Runs before every flash of a keyboard in its application (the window backs the profile up
+    // there); when it fails the flash does not start.
+    void setBeforeFlash(std::function<QCoro::Task<QString>()> step) {
+        m_beforeFlash = std::move(step);
+    }
     bool isLocalOnlyModel() const;
     bool isBootLoader() const;
     // The keyboard is reached through its 2.4 GHz receiver: no update.
@@ -146,6 +152,7 @@ private:
     QString m_localOnlyModel;
     FlashTracker m_tracker;
     // Last member: cancelled first, while the state above stands.
+    std::function<QCoro::Task<QString>()> m_beforeFlash;
     FlowOwner m_flows;
 };
 

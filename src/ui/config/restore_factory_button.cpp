@@ -1,8 +1,11 @@
 #include "ui/config/restore_factory_button.h"
 
+#include "features/config_transfer/backup_store.h"
 #include "features/device/factory_reset.h"
 #include "ui/config/maintenance_rules.h"
+#include "ui/config_transfer/share_config.h"
 #include "ui/dialogs.h"
+#include "ui/toast.h"
 #include "ui/window_context.h"
 
 #include <QPushButton>
@@ -55,6 +58,17 @@ void RestoreFactoryButton::ask() {
 QCoro::Task<void> RestoreFactoryButton::restore() {
     // The global store reports a failed reset and the session a failed read; the device page
     // shows the calibration prompt.
+    // The profile is backed up first; without its backup the reset does not go ahead.
+    config::BackupStore backups;
+    const auto backup = co_await m_flows.attempt(config::takeBackup(
+        m_context.session, backups, QStringLiteral("factory-reset"), configPassphrase(m_context)));
+    if (backup.cancelled())
+        co_return;
+    if (!backup.ok()) {
+        if (m_context.toasts)
+            m_context.toasts->showFailure(backup.error);
+        co_return;
+    }
     co_await m_flows.attempt(restoreFactorySettings(m_context.session));
 }
 

@@ -111,10 +111,15 @@ void ShareConfig::useBackupStore(config::BackupStore store) {
 }
 
 QString ShareConfig::passphrase() const {
-    const config::SettingLookup preference = [this](const QString& name) -> std::optional<QString> {
-        if (!m_context.preferences)
+    return configPassphrase(m_context);
+}
+
+QString configPassphrase(const UiContext& context) {
+    const config::SettingLookup preference =
+        [&context](const QString& name) -> std::optional<QString> {
+        if (!context.preferences)
             return std::nullopt;
-        return m_context.preferences->store().readText(name);
+        return context.preferences->store().readText(name);
     };
     const config::SettingLookup environment = [](const QString& name) -> std::optional<QString> {
         const QString value = qEnvironmentVariable(name.toLatin1().constData());

@@ -62,4 +62,8 @@ private:
     FlowOwner m_flows;
 };
 
+// The passphrase configuration files are encrypted with: environment, then preferences, then
+// the built-in default.
+QString configPassphrase(const UiContext& context);
+
 } // namespace vantrel::ui

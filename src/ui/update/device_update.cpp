@@ -1,6 +1,7 @@
 #include "ui/update/device_update.h"
 
 #include "ui/config/maintenance_settings.h"
+#include "ui/config_transfer/share_config.h"
 #include "ui/toast.h"
 #include "ui/update/update_dialogs.h"
 #include "ui/update/update_header.h"
@@ -42,6 +43,11 @@ DeviceUpdate::DeviceUpdate(UiContext& context, QWidget* parent)
         m_flow->setLocalOnlyModel(context.preferences->store()
                                       .readText(QString::fromLatin1(kLocalOnlyModelKey))
                                       .value_or(QString()));
+    // The profile is backed up before every flash.
+    m_flow->setBeforeFlash([this] {
+        return config::takeBackup(m_context.session, m_backups, QStringLiteral("flash"),
+                                  configPassphrase(m_context));
+    });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(14);

@@ -5,6 +5,7 @@
 // page shows its state, turns its notices into toasts and opens its dialogs.
 
 #include "device/flow_owner.h"
+#include "features/config_transfer/backup_store.h"
 #include "features/firmware/firmware_update.h"
 
 #include <QPointer>
@@ -80,6 +81,7 @@ private:
     UpdateStep3* m_step3;
     UpdateTips* m_tips;
     MaintenanceSettings* m_settings;
+    config::BackupStore m_backups;
     QPointer<Toast> m_loadingToast;
     QPointer<AuthorisationDialog> m_authorisation;
     QPointer<HistoryDialog> m_history;
