@@ -14,6 +14,8 @@ LabeledSelect::LabeledSelect(QWidget* parent) : QWidget(parent) {
     m_title->setObjectName(QStringLiteral("travelLabel"));
     m_combo = new QComboBox(this);
     m_combo->setFixedWidth(kSelectWidth);
+    // Selects one under another line up.
+    m_title->setMinimumWidth(kTitleWidth);
     layout->addWidget(m_title);
     layout->addWidget(m_combo);
     layout->addStretch(1);

@@ -16,6 +16,7 @@ class LabeledSelect : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kSelectWidth = 200;
+    static constexpr int kTitleWidth = 160;
 
     explicit LabeledSelect(QWidget* parent = nullptr);
     void setTexts(const QString& title, const QString& placeholder);

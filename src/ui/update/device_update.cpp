@@ -13,6 +13,7 @@
 
 #include <QBoxLayout>
 #include <QFileDialog>
+#include <QFrame>
 #include <QLabel>
 #include <QResizeEvent>
 
@@ -80,8 +81,13 @@ DeviceUpdate::DeviceUpdate(UiContext& context, QWidget* parent)
     bodyLayout->addWidget(m_tips);
     layout->addWidget(m_body);
     // Report rate and sleep timers: they stay usable through the receiver, where the rest goes.
-    m_settings = new MaintenanceSettings(context, this);
-    layout->addWidget(m_settings);
+    auto* settingsCard = new QFrame(this);
+    settingsCard->setObjectName(QStringLiteral("pageCard"));
+    auto* settingsLayout = new QVBoxLayout(settingsCard);
+    settingsLayout->setContentsMargins(18, 14, 18, 14);
+    m_settings = new MaintenanceSettings(context, settingsCard);
+    settingsLayout->addWidget(m_settings);
+    layout->addWidget(settingsCard);
 
     connect(m_flow.get(), &firmware::FirmwareUpdate::changed, this, &DeviceUpdate::refresh);
     connect(m_flow.get(), &firmware::FirmwareUpdate::notice, this, &DeviceUpdate::showNotice);

@@ -6,18 +6,26 @@
 #include "ui/theme.h"
 #include "ui/window_context.h"
 
+#include <QBoxLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 
 namespace vantrel::ui {
 
 UpdateHeader::UpdateHeader(UiContext& context, firmware::FirmwareUpdate& flow, QWidget* parent)
     : QFrame(parent), m_context(context), m_flow(flow) {
     setObjectName(QStringLiteral("pageCard"));
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(18, 12, 18, 12);
-    layout->setSpacing(12);
+    // Title and version on the left, history link and factory reset on the right; on a narrow
+    // page the right part goes under the left.
+    m_layout = new QBoxLayout(QBoxLayout::LeftToRight, this);
+    m_layout->setContentsMargins(18, 12, 18, 12);
+    m_layout->setSpacing(12);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(12);
+    auto* actionRow = new QHBoxLayout;
+    actionRow->setSpacing(12);
     auto* icon = new QLabel(this);
     icon->setPixmap(
         renderSvg(iconPath(QStringLiteral("refresh")), QSize(28, 28), devicePixelRatioF()));
@@ -29,13 +37,22 @@ UpdateHeader::UpdateHeader(UiContext& context, firmware::FirmwareUpdate& flow, Q
     m_history->setObjectName(QStringLiteral("linkButton"));
     m_history->setCursor(Qt::PointingHandCursor);
     m_restore = new RestoreFactoryButton(context, this);
-    layout->addWidget(icon);
-    layout->addWidget(m_title);
-    layout->addWidget(m_version);
-    layout->addStretch(1);
-    layout->addWidget(m_history);
-    layout->addWidget(m_restore);
+    titleRow->addWidget(icon);
+    titleRow->addWidget(m_title);
+    titleRow->addWidget(m_version);
+    titleRow->addStretch(1);
+    actionRow->addStretch(1);
+    actionRow->addWidget(m_history);
+    actionRow->addWidget(m_restore);
+    m_layout->addLayout(titleRow, 1);
+    m_layout->addLayout(actionRow);
     connect(m_history, &QPushButton::clicked, this, &UpdateHeader::historyRequested);
+}
+
+void UpdateHeader::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    m_layout->setDirection(event->size().width() >= kOneRowWidth ? QBoxLayout::LeftToRight
+                                                                 : QBoxLayout::TopToBottom);
 }
 
 QString UpdateHeader::versionText() const {

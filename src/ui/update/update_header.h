@@ -5,6 +5,7 @@
 
 #include <QFrame>
 
+class QBoxLayout;
 class QLabel;
 class QPushButton;
 
@@ -28,11 +29,18 @@ public:
     RestoreFactoryButton* restoreFactoryButton() const { return m_restore; }
     QString versionText() const;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 signals:
     void historyRequested();
 
 private:
+    // Below this width the actions stand under the title.
+    static constexpr int kOneRowWidth = 780;
+
     UiContext& m_context;
+    QBoxLayout* m_layout;
     firmware::FirmwareUpdate& m_flow;
     QLabel* m_title;
     QLabel* m_version;
