@@ -54,6 +54,8 @@ ConfigPage::ConfigPage(UiContext& context, QWidget* parent) : QWidget(parent), m
     m_subtitle->setWordWrap(true);
     titles->addWidget(m_heading);
     titles->addWidget(m_subtitle);
+    // Heading and subtitle stay together at the top, however tall the share buttons' column is.
+    titles->addStretch(1);
     header->addLayout(titles, 1);
     m_shareSlot = new QHBoxLayout;
     m_shareSlot->setContentsMargins(0, 0, 0, 0);
@@ -95,7 +97,7 @@ ConfigPage::~ConfigPage() {
 
 void ConfigPage::setShareConfig(QWidget* share) {
     share->setParent(this);
-    m_shareSlot->addWidget(share, 0, Qt::AlignRight | Qt::AlignVCenter);
+    m_shareSlot->addWidget(share, 0, Qt::AlignRight | Qt::AlignTop);
 }
 
 void ConfigPage::refresh() {
