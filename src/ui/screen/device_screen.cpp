@@ -88,12 +88,7 @@ DeviceScreen::DeviceScreen(UiContext& context, QWidget* parent)
         "#screenFrames { color: #c4c6cc; }"
         "QProgressBar { background: #292a2e; border: 1px solid #45474d; border-radius: 5px;"
         " text-align: center; color: transparent; }"
-        "QProgressBar::chunk { background: #7c5cff; border-radius: 4px; }"
-        "QRadioButton { spacing: 8px; }"
-        "QRadioButton::indicator { width: 14px; height: 14px; border-radius: 8px;"
-        " border: 1px solid #707070; background: #292a2e; }"
-        "QRadioButton::indicator:checked { border: 4px solid #7c5cff; background: #ffffff; }"
-        "QRadioButton:disabled { color: #6a6c72; }"));
+        "QProgressBar::chunk { background: #7c5cff; border-radius: 4px; }"));
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
