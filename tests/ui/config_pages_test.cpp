@@ -3,6 +3,8 @@
 
 #include "window_fixture.h"
 
+#include "features/config_transfer/backup_store.h"
+
 #include "features/device/gamepad_mode_change.h"
 #include "features/keys/key_catalogue.h"
 #include "support/bytes.h"
@@ -20,6 +22,7 @@
 #include "ui/window_context.h"
 
 #include <QComboBox>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -133,9 +136,18 @@ TEST_F(ConfigPagesTest, FactoryResetAsksOnceThenPromptsForACalibration) {
               "Restoring factory settings will erase all data. Proceed with caution.");
     EXPECT_FALSE(dialog->cancelButton()->isVisible());
     EXPECT_EQ(requestsStartingWith("02 01"), 0);
+    // Backups of this test go to a folder of its own.
+    QTemporaryDir data;
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
     dialog->confirmButton()->click();
     ASSERT_TRUE(runUntil([&] { return window().devicePage()->calibrationDialog() != nullptr; }));
     EXPECT_EQ(requestsStartingWith("02 01 00"), 1);
+    // The profile was backed up before the reset.
+    const auto backups = config::BackupStore().list();
+    qputenv("XDG_DATA_HOME", dataHome);
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(backups.front().reason, QStringLiteral("factory-reset"));
 }
 
 TEST_F(ConfigPagesTest, GamepadModeOnThenClassicStyleThenCloseCancelled) {
