@@ -41,7 +41,8 @@ TEST(LightingKeyField, TheSpaceBarSplitsIntoOneSegmentPerLed) {
         SCOPED_TRACE(c.leds);
         const LightingKeyField field = lightingKeyField(styleWithSpaceBar(), c.leds);
         ASSERT_EQ(field.spaceBar, (std::pair{kSpaceBarRow, 6}));
-        const KeyCell* bar = keyboardGeometry(styleWithSpaceBar()).cell(kSpaceBarRow, 6);
+        const auto whole = keyboardGeometry(styleWithSpaceBar());
+        const KeyCell* bar = whole.cell(kSpaceBarRow, 6);
         ASSERT_NE(bar, nullptr);
         int segments = 0;
         for (const KeyCell& cell : field.geometry.cells) {
