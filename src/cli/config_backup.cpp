@@ -3,6 +3,7 @@
 #include "cli/cli_session.h"
 #include "features/config_transfer/backup_store.h"
 #include "features/config_transfer/config_cipher.h"
+#include "features/webservice/web_service_settings.h"
 #include "protocol/error.h"
 
 #include <QProcessEnvironment>
@@ -10,11 +11,7 @@
 namespace vantrel::cli {
 
 QString configPassphrase() {
-    const config::SettingLookup environment = [](const QString& name) -> std::optional<QString> {
-        const QString value = qEnvironmentVariable(name.toLatin1().constData());
-        return value.isEmpty() ? std::nullopt : std::optional<QString>(value);
-    };
-    return config::resolvePassphrase(environment, {});
+    return config::resolvePassphrase(webservice::processEnvironment(), {});
 }
 
 LoadedKeyboard::LoadedKeyboard(CliContext& ctx) : m_ctx(ctx) {}

@@ -4,6 +4,8 @@
 // with `openssl enc -aes-256-cbc -md md5 -a`: "Salted__", an 8-byte salt and the AES-256-CBC
 // ciphertext (key and IV from EVP_BytesToKey with MD5, one iteration), Base64-encoded.
 
+#include "features/webservice/web_service_settings.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -18,7 +20,7 @@ inline constexpr auto kDefaultPassphrase = "Qm7rXw2kTz9bLp4VnHs8";
 inline constexpr auto kPassphraseVariable = "VANTREL_CONFIG_PASSPHRASE";
 inline constexpr auto kPassphrasePreference = "configPassphrase";
 
-using SettingLookup = std::function<std::optional<QString>(const QString& name)>;
+using SettingLookup = webservice::SettingLookup;
 // The passphrase from `environment`, else `preference`, else the default; empty values count
 // as unset.
 QString resolvePassphrase(const SettingLookup& environment, const SettingLookup& preference);

@@ -2,6 +2,7 @@
 
 #include "features/config_transfer/config_cipher.h"
 #include "features/config_transfer/config_transfer.h"
+#include "features/webservice/web_service_settings.h"
 #include "protocol/error.h"
 #include "ui/dialogs.h"
 #include "ui/toast.h"
@@ -121,11 +122,7 @@ QString configPassphrase(const UiContext& context) {
             return std::nullopt;
         return context.preferences->store().readText(name);
     };
-    const config::SettingLookup environment = [](const QString& name) -> std::optional<QString> {
-        const QString value = qEnvironmentVariable(name.toLatin1().constData());
-        return value.isEmpty() ? std::nullopt : std::optional<QString>(value);
-    };
-    return config::resolvePassphrase(environment, preference);
+    return config::resolvePassphrase(webservice::processEnvironment(), preference);
 }
 
 void ShareConfig::refreshBackups() {
