@@ -11,13 +11,7 @@ constexpr int kWin = 0;
 constexpr int kMac = 1;
 
 QString failureText(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown failure");
-    }
+    return QString::fromStdString(failureTextOf(failure));
 }
 
 struct KeyStep {

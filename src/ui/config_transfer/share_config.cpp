@@ -245,13 +245,7 @@ QCoro::Task<void> ShareConfig::importFile(QString path, bool takeBackupFirst) {
     m_flows.attempt(context.session.loadDeviceData(LoadOptions{true}));
     QString failure;
     if (!outcome.ok())
-        failure = QString::fromStdString([&] {
-            try {
-                std::rethrow_exception(outcome.error);
-            } catch (const std::exception& e) {
-                return std::string(e.what());
-            }
-        }());
+        failure = QString::fromStdString(failureTextOf(outcome.error));
     else if (!outcome.value->success)
         failure = outcome.value->error;
     if (!failure.isEmpty()) {
