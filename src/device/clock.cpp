@@ -78,8 +78,9 @@ void SystemClock::cancel(TimerId id) {
     auto it = m_timers.find(id);
     if (it == m_timers.end())
         return;
-    it->second->stop();
-    it->second->deleteLater();
+    // A timer leaves the list before its callback runs, so one found here is not firing and can
+    // go at once (a deferred delete would cost every answered exchange an event loop wake-up).
+    delete it->second;
     m_timers.erase(it);
 }
 

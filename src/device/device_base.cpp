@@ -5,6 +5,8 @@
 #include "protocol/supported_devices.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 
 namespace vantrel {
 
@@ -26,11 +28,21 @@ ReportDecoder<bool> flowFlag(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2) 
     };
 }
 
-// "*" stands for one or more decimal digits; the pattern must match the whole key.
-QRegularExpression patternMatcher(const std::string& pattern) {
-    QString re = QRegularExpression::escape(QString::fromStdString(pattern));
-    re.replace(QStringLiteral("\\*"), QStringLiteral("[0-9]+"));
-    return QRegularExpression(QRegularExpression::anchoredPattern(re));
+// "*" stands for one or more decimal digits; the pattern must match the whole key. Every report
+// is routed, so this is a plain walk over the characters rather than a regular expression.
+bool matchesRoutePattern(std::string_view pattern, std::string_view key) {
+    if (pattern.empty())
+        return key.empty();
+    if (pattern.front() != '*')
+        return !key.empty() && key.front() == pattern.front() &&
+               matchesRoutePattern(pattern.substr(1), key.substr(1));
+    for (std::size_t digits = 0;
+         digits < key.size() && std::isdigit(static_cast<unsigned char>(key[digits]));) {
+        ++digits;
+        if (matchesRoutePattern(pattern.substr(1), key.substr(digits)))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -63,8 +75,7 @@ DeviceBase::~DeviceBase() {
 template <typename Payload>
 void DeviceBase::addRoute(std::string pattern, EventChannel<Payload>& event,
                           std::type_identity_t<ReportDecoder<Payload>> decode) {
-    QRegularExpression matcher = patternMatcher(pattern);
-    m_routes.push_back(EventRoute{std::move(pattern), std::move(matcher), &event,
+    m_routes.push_back(EventRoute{std::move(pattern), &event,
                                   decode ? publisher(event, std::move(decode)) : RoutePublisher{}});
 }
 
@@ -101,9 +112,8 @@ const DeviceBase::EventRoute* DeviceBase::routeFor(const std::string& eventKey) 
     for (const auto& route : m_routes)
         if (route.pattern == eventKey)
             return &route;
-    const QString key = QString::fromStdString(eventKey);
     for (const auto& route : m_routes)
-        if (route.matcher.match(key).hasMatch())
+        if (matchesRoutePattern(route.pattern, eventKey))
             return &route;
     return nullptr;
 }

@@ -10,7 +10,6 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
-#include <QRegularExpression>
 
 #include <deque>
 #include <functional>
@@ -133,8 +132,7 @@ private:
     // Decodes a routed report and publishes it on its event.
     using RoutePublisher = std::function<void(const Bytes& report, const QString& lamp)>;
     struct EventRoute {
-        std::string pattern;
-        QRegularExpression matcher;
+        std::string pattern; // "*" stands for one or more decimal digits
         const void* event; // the EventChannel the route feeds
         RoutePublisher publish;
     };
