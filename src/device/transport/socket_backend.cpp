@@ -1,6 +1,7 @@
 #include "device/transport/socket_backend.h"
 
 #include "device/transport/socket_wire.h"
+#include "device/transport/socket_write.h"
 #include "protocol/error.h"
 
 #include <QDeadlineTimer>
@@ -407,9 +408,8 @@ QCoro::Task<void> SocketHidDevice::sendReport(quint8 reportId, QByteArray data) 
     payload.append(data);
     if (payload.size() > kMaxWireMessageBytes)
         throw Error(ErrorKind::BadInput, name + ": report too large");
-    if (m_socket->write(wireMessage(payload)) < 0)
+    if (!writeNow(*m_socket, wireMessage(payload)))
         throw Error(name + ": " + m_socket->errorString().toStdString());
-    m_socket->flush();
     co_return;
 }
 
