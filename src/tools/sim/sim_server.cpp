@@ -1,5 +1,7 @@
 #include "tools/sim/sim_server.h"
 
+#include "device/transport/socket_write.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,7 +10,6 @@
 #include <QJsonObject>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QTimer>
 #include <sys/stat.h>
 
 #include <vector>
@@ -129,12 +130,15 @@ void SimServer::readFrom(QLocalSocket* client) {
     auto it = m_clients.find(client);
     if (it == m_clients.end())
         return;
+    const auto arrival = PreciseScheduler::Clock::now();
     it->second.append(client->readAll());
     while (auto message = it->second.next()) {
         if (message->isEmpty())
             continue;
         const auto reportId = static_cast<std::uint8_t>(message->at(0));
+        m_arrival = arrival;
         m_keyboard.receiveOutputReport(reportId, Bytes(message->begin() + 1, message->end()));
+        m_arrival.reset();
         // Handling a report may unplug the keyboard, which drops every connection.
         it = m_clients.find(client);
         if (it == m_clients.end())
@@ -159,26 +163,31 @@ std::int64_t SimServer::nowMs() const {
     return m_clock.elapsed();
 }
 
+PreciseScheduler::Clock::time_point SimServer::dueAfter(std::int64_t delayMs) const {
+    // Whatever the keyboard does in answer to a report counts its time from the report's
+    // arrival, not from when the answer was worked out.
+    return m_arrival.value_or(PreciseScheduler::Clock::now()) + std::chrono::milliseconds(delayMs);
+}
+
 void SimServer::deliver(std::uint8_t reportId, Bytes data, std::int64_t delayMs) {
     QByteArray payload;
     payload.append(static_cast<char>(reportId));
     payload.append(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
-    QTimer::singleShot(std::chrono::milliseconds(delayMs), Qt::PreciseTimer, this,
-                       [this, generation = m_generation, message = wireMessage(payload)] {
-                           if (generation != m_generation)
-                               return;
-                           // A flush may find a connection closed and drop it (or, through a
-                           // handler, others) while the list is walked: walk a copy.
-                           std::vector<QLocalSocket*> clients;
-                           for (const auto& [client, reader] : m_clients)
-                               clients.push_back(client);
-                           for (QLocalSocket* client : clients) {
-                               if (!m_clients.contains(client) || generation != m_generation)
-                                   continue;
-                               client->write(message);
-                               client->flush();
-                           }
-                       });
+    m_scheduler.runAt(dueAfter(delayMs),
+                      [this, generation = m_generation, message = wireMessage(payload)] {
+                          if (generation != m_generation)
+                              return;
+                          // A flush may find a connection closed and drop it (or, through a
+                          // handler, others) while the list is walked: walk a copy.
+                          std::vector<QLocalSocket*> clients;
+                          for (const auto& [client, reader] : m_clients)
+                              clients.push_back(client);
+                          for (QLocalSocket* client : clients) {
+                              if (!m_clients.contains(client) || generation != m_generation)
+                                  continue;
+                              writeNow(*client, message);
+                          }
+                      });
 }
 
 void SimServer::unplug() {
@@ -196,7 +205,7 @@ void SimServer::plugIn() {
 }
 
 void SimServer::schedule(std::int64_t delayMs, std::function<void()> fn) {
-    QTimer::singleShot(std::chrono::milliseconds(delayMs), Qt::PreciseTimer, this, std::move(fn));
+    m_scheduler.runAt(dueAfter(delayMs), std::move(fn));
 }
 
 } // namespace vantrel::sim

@@ -9,12 +9,14 @@
 #include "sim/keyboard_host.h"
 #include "sim/model.h"
 #include "sim/virtual_keyboard.h"
+#include "tools/sim/precise_scheduler.h"
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <map>
 #include <memory>
+#include <optional>
 
 class QLocalServer;
 class QLocalSocket;
@@ -58,6 +60,7 @@ private:
     void plugIn() override;
     void schedule(std::int64_t delayMs, std::function<void()> fn) override;
 
+    PreciseScheduler::Clock::time_point dueAfter(std::int64_t delayMs) const;
     bool listen();
     QString nextPath();
     void acceptConnections();
@@ -68,6 +71,10 @@ private:
 
     VirtualKeyboard m_keyboard;
     QElapsedTimer m_clock;
+    // Answers leave on time to the microsecond, so a keyboard told to answer after 1 ms does.
+    PreciseScheduler m_scheduler;
+    // While a report is being handled: when it arrived.
+    std::optional<PreciseScheduler::Clock::time_point> m_arrival;
     QLocalServer* m_server = nullptr;
     std::map<QLocalSocket*, WireReader> m_clients;
     QString m_socketPath; // --socket mode
