@@ -177,7 +177,7 @@ public:
 
 private:
     void readMessages() {
-        m_reader.append(m_socket->readAll());
+        m_reader.readFrom(*m_socket);
         while (!m_ended) {
             const std::optional<QByteArray> message = m_reader.next();
             if (m_reader.overflowed()) {

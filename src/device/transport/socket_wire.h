@@ -4,6 +4,7 @@
 // message is a u16 little-endian length N followed by N bytes.
 
 #include <QByteArray>
+#include <QIODevice>
 #include <optional>
 
 namespace vantrel {
@@ -25,6 +26,9 @@ inline QByteArray wireMessage(const QByteArray& payload) {
 class WireReader {
 public:
     void append(const QByteArray& bytes) { m_buffer.append(bytes); }
+    // Takes what `device` holds. Reading exactly that much spares the large scratch buffer that
+    // readAll() allocates and gives back for every report.
+    void readFrom(QIODevice& device) { m_buffer.append(device.read(device.bytesAvailable())); }
 
     // The next complete message, if one has arrived.
     std::optional<QByteArray> next() {
