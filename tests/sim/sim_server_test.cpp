@@ -1,16 +1,21 @@
 // vantrel-sim's server while its connections come and go.
 
+#include "device/transport/socket_wire.h"
 #include "sim/model.h"
 #include "sim_test_support.h"
 #include "support/bytes.h"
 #include "tools/sim/sim_server.h"
 
+#include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QThread>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vantrel {
@@ -53,6 +58,52 @@ TEST(SimServerConnections, ConnectionsClosingWhileAReportGoesOutAreDropped) {
     QLocalSocket late;
     late.connectToServer(server.socketPath());
     ASSERT_TRUE(waitUntil([&] { return late.bytesAvailable() > 0; }));
+}
+
+// With the server looking for the next request after each answer, a request counts from the
+// moment it was seen; answers still never leave before the keyboard's latency has passed since
+// the request was sent, whether it follows the last answer at once or after a pause.
+TEST(SimServerTiming, AnswersNeverLeaveEarlyWhileTheServerLooksForTheNextRequest) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("kb.sock");
+    test::ThreadedSimServer server(sim::modelByName("vantrel75"));
+    server.withServer([&](sim::SimServer& s) {
+        s.keyboard().setLatency(2);
+        s.listenAfterAnswers(std::chrono::microseconds(500));
+        ASSERT_TRUE(s.listenOn(path));
+    });
+
+    QLocalSocket client;
+    client.connectToServer(path);
+    ASSERT_TRUE(client.waitForConnected(2000));
+    WireReader reader;
+    const auto nextMessage = [&]() -> std::optional<QByteArray> {
+        while (true) {
+            if (auto message = reader.next())
+                return message;
+            if (!client.waitForReadyRead(2000))
+                return std::nullopt;
+            reader.readFrom(client);
+        }
+    };
+    ASSERT_TRUE(nextMessage()) << "the description";
+
+    QByteArray request(65, '\0');
+    request[1] = char(0x7F); // a class the keyboard echoes (its first two bytes)
+    for (int i = 0; i < 30; ++i) {
+        request[2] = char(i + 1);
+        // Every third request comes after the server has stopped looking.
+        if (i % 3 == 2)
+            QThread::usleep(1000);
+        QElapsedTimer sent;
+        sent.start();
+        client.write(wireMessage(request));
+        client.flush();
+        const auto answer = nextMessage();
+        ASSERT_TRUE(answer) << "answer " << i;
+        EXPECT_EQ(answer->at(2), char(i + 1));
+        EXPECT_GE(sent.nsecsElapsed(), 2'000'000) << "answer " << i << " left early";
+    }
 }
 
 } // namespace

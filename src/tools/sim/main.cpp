@@ -122,6 +122,8 @@ int main(int argc, char** argv) {
     server.keyboard().setRecording(false);
     server.keyboard().setLatency(latency);
     server.keyboard().stayQuietFor(static_cast<int>(quiet));
+    // The programs served run in other processes; their next request is looked for briefly.
+    server.listenAfterAnswers(std::chrono::microseconds(150));
     QObject::connect(&server, &sim::SimServer::listening, [](const QString& path) {
         printLine(stdout, QStringLiteral("listening on %1").arg(path));
     });

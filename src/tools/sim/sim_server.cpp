@@ -10,8 +10,10 @@
 #include <QJsonObject>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <poll.h>
 #include <sys/stat.h>
 
+#include <thread>
 #include <vector>
 
 namespace vantrel::sim {
@@ -91,7 +93,7 @@ void SimServer::stop() {
 void SimServer::closeAll() {
     ++m_generation;
     const auto clients = m_clients;
-    for (const auto& [client, reader] : clients)
+    for (const auto& [client, connection] : clients)
         dropClient(client);
     if (m_server) {
         m_server->close();
@@ -118,7 +120,7 @@ QByteArray SimServer::hello() const {
 void SimServer::acceptConnections() {
     while (m_server && m_server->hasPendingConnections()) {
         QLocalSocket* client = m_server->nextPendingConnection();
-        m_clients.emplace(client, WireReader{});
+        m_clients.emplace(client, Connection{});
         connect(client, &QLocalSocket::readyRead, this, [this, client] { readFrom(client); });
         connect(client, &QLocalSocket::disconnected, this, [this, client] { dropClient(client); });
         client->write(wireMessage(hello()));
@@ -130,9 +132,11 @@ void SimServer::readFrom(QLocalSocket* client) {
     auto it = m_clients.find(client);
     if (it == m_clients.end())
         return;
-    const auto arrival = PreciseScheduler::Clock::now();
-    it->second.append(client->readAll());
-    while (auto message = it->second.next()) {
+    // A request seen while looking for it arrived then, not when the event loop got to it.
+    const auto arrival = it->second.seenArriving.value_or(PreciseScheduler::Clock::now());
+    it->second.seenArriving.reset();
+    it->second.reader.readFrom(*client);
+    while (auto message = it->second.reader.next()) {
         if (message->isEmpty())
             continue;
         const auto reportId = static_cast<std::uint8_t>(message->at(0));
@@ -144,7 +148,7 @@ void SimServer::readFrom(QLocalSocket* client) {
         if (it == m_clients.end())
             return;
     }
-    if (it->second.overflowed()) {
+    if (it->second.reader.overflowed()) {
         emit problem(QStringLiteral("a connection sent an oversized message; closed it"));
         dropClient(client);
     }
@@ -177,17 +181,44 @@ void SimServer::deliver(std::uint8_t reportId, Bytes data, std::int64_t delayMs)
                       [this, generation = m_generation, message = wireMessage(payload)] {
                           if (generation != m_generation)
                               return;
-                          // A flush may find a connection closed and drop it (or, through a
-                          // handler, others) while the list is walked: walk a copy.
-                          std::vector<QLocalSocket*> clients;
-                          for (const auto& [client, reader] : m_clients)
-                              clients.push_back(client);
-                          for (QLocalSocket* client : clients) {
-                              if (!m_clients.contains(client) || generation != m_generation)
-                                  continue;
-                              writeNow(*client, message);
-                          }
+                          sendToEveryConnection(message);
+                          if (m_listenAfterAnswer.count() > 0 && generation == m_generation)
+                              lookForTheNextRequest();
                       });
+}
+
+void SimServer::sendToEveryConnection(const QByteArray& message) {
+    const quint64 generation = m_generation;
+    // A write may find a connection closed and drop it (or, through a handler, others) while the
+    // list is walked: walk a copy.
+    std::vector<QLocalSocket*> clients;
+    for (const auto& [client, connection] : m_clients)
+        clients.push_back(client);
+    for (QLocalSocket* client : clients) {
+        if (!m_clients.contains(client) || generation != m_generation)
+            continue;
+        writeNow(*client, message);
+    }
+}
+
+void SimServer::lookForTheNextRequest() {
+    std::vector<pollfd> looks;
+    std::vector<Connection*> connections;
+    for (auto& [client, connection] : m_clients) {
+        looks.push_back(pollfd{static_cast<int>(client->socketDescriptor()), POLLIN, 0});
+        connections.push_back(&connection);
+    }
+    const auto until = PreciseScheduler::Clock::now() + m_listenAfterAnswer;
+    while (PreciseScheduler::Clock::now() < until) {
+        if (::poll(looks.data(), looks.size(), 0) != 0) {
+            const auto now = PreciseScheduler::Clock::now();
+            for (std::size_t i = 0; i < looks.size(); ++i)
+                if (looks[i].revents & POLLIN)
+                    connections[i]->seenArriving = now;
+            return; // the event loop reads it at once
+        }
+        std::this_thread::yield();
+    }
 }
 
 void SimServer::unplug() {

@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
@@ -42,6 +43,13 @@ public:
     QString socketPath() const { return m_listeningPath; }
     QString errorString() const { return m_error; }
     int connectionCount() const { return static_cast<int>(m_clients.size()); }
+    // After sending an answer, keeps looking for the next request for up to `span` instead of
+    // leaving it to the event loop's sleep. The program's next request usually follows within
+    // tens of microseconds, and waking a sleeping process for it costs about as much again (in
+    // a virtual machine, where a halted processor has to be brought back, more; and the sender
+    // pays part of it). Off by default: a server sharing its thread with the program it serves
+    // would only hold that program up.
+    void listenAfterAnswers(std::chrono::microseconds span) { m_listenAfterAnswer = span; }
     VirtualKeyboard& keyboard() { return m_keyboard; }
 
 signals:
@@ -61,6 +69,8 @@ private:
     void schedule(std::int64_t delayMs, std::function<void()> fn) override;
 
     PreciseScheduler::Clock::time_point dueAfter(std::int64_t delayMs) const;
+    void sendToEveryConnection(const QByteArray& message);
+    void lookForTheNextRequest();
     bool listen();
     QString nextPath();
     void acceptConnections();
@@ -75,8 +85,14 @@ private:
     PreciseScheduler m_scheduler;
     // While a report is being handled: when it arrived.
     std::optional<PreciseScheduler::Clock::time_point> m_arrival;
+    std::chrono::microseconds m_listenAfterAnswer{0};
     QLocalServer* m_server = nullptr;
-    std::map<QLocalSocket*, WireReader> m_clients;
+    struct Connection {
+        WireReader reader;
+        // When looking for the next request saw one come in on this connection.
+        std::optional<PreciseScheduler::Clock::time_point> seenArriving;
+    };
+    std::map<QLocalSocket*, Connection> m_clients;
     QString m_socketPath; // --socket mode
     QString m_directory;  // --dir mode
     QString m_listeningPath;
