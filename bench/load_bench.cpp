@@ -32,6 +32,9 @@ namespace {
 using namespace vantrel;
 
 constexpr qint64 kLatencyMs = 1;
+// Runs per benchmark; the quickest counts, the others having been slowed by whatever else the
+// machine (or the host of a virtual machine) did at the time.
+constexpr int kRuns = 10;
 
 enum class Transport { InProcess, Socket };
 
@@ -123,7 +126,7 @@ void loadBenchmark(benchmark::State& state, Transport transport, std::string mod
             state.SkipWithError("the load failed");
             break;
         }
-        // The quickest run counts: the others were slowed by whatever else the machine did.
+        // The quickest run counts (see kRuns).
         exchanges = rig.written - before;
         if (elapsedMs == 0 || double(ns) / 1e6 < elapsedMs)
             elapsedMs = double(ns) / 1e6;
@@ -149,7 +152,7 @@ void registerLoadBenchmarks() {
                 benchmark::RegisterBenchmark(name.c_str(), loadBenchmark, transport.transport,
                                              model, quick)
                     ->UseManualTime()
-                    ->Iterations(3)
+                    ->Iterations(kRuns)
                     ->Unit(benchmark::kMillisecond);
             }
 }
