@@ -126,10 +126,11 @@ void loadBenchmark(benchmark::State& state, Transport transport, std::string mod
             state.SkipWithError("the load failed");
             break;
         }
-        // The quickest run counts (see kRuns).
-        exchanges = rig.written - before;
-        if (elapsedMs == 0 || double(ns) / 1e6 < elapsedMs)
+        // The quickest run counts (see kRuns), with its own exchanges.
+        if (elapsedMs == 0 || double(ns) / 1e6 < elapsedMs) {
             elapsedMs = double(ns) / 1e6;
+            exchanges = rig.written - before;
+        }
         state.SetIterationTime(double(ns) / 1e9);
         session.cancelFlows();
     }
