@@ -5,6 +5,7 @@
 #include "sim/boot_loader_part.h"
 #include "ui/device_chooser.h"
 #include "ui/dialogs.h"
+#include "ui/config/maintenance_settings.h"
 #include "ui/update/device_update.h"
 #include "ui/update/update_dialogs.h"
 #include "ui/update/update_header.h"
@@ -51,6 +52,7 @@ TEST_F(UpdatePage, NormalStateOffersTheLocalFileWithItsSize) {
     EXPECT_TRUE(page->header()->versionText().startsWith("Current Version：v1.0.3.2"));
     EXPECT_FALSE(page->receiverNotice()->isVisible());
     EXPECT_FALSE(page->bootNotice()->isVisible());
+    EXPECT_TRUE(page->settings()->parentWidget()->isVisibleTo(page)) << "the settings card";
 
     page->step1()->localButton()->click();
     EXPECT_FALSE(page->step2()->startButton()->isEnabled()) << "nothing chosen yet";
@@ -86,6 +88,16 @@ TEST_F(UpdatePage, ALocalFlashGuardsTheWindowAndEndsReset) {
     EXPECT_EQ(program->session().device().info()->appVersion, "1.0.4.0");
     EXPECT_EQ(page->step3()->progressBar()->value(), 0);
     EXPECT_TRUE(toastTexts().contains("Update successful"));
+}
+
+// A keyboard older than the report rate and sleep settings gets no empty settings card.
+TEST_F(UpdatePage, AKeyboardOlderThanEverySettingHasNoSettingsCard) {
+    start({modelWith([](sim::Model& m) { m.protocolVersion = {1, 0, 3, 0}; })});
+    ASSERT_TRUE(connectAndOpen());
+    DeviceUpdate* page = openUpdatePage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->settings()->isEmpty());
+    EXPECT_FALSE(page->settings()->parentWidget()->isVisibleTo(page));
 }
 
 TEST_F(UpdatePage, ThroughTheReceiverOnlyANoticeShows) {

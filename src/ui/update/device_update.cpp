@@ -88,6 +88,10 @@ DeviceUpdate::DeviceUpdate(UiContext& context, QWidget* parent)
     m_settings = new MaintenanceSettings(context, settingsCard);
     settingsLayout->addWidget(m_settings);
     layout->addWidget(settingsCard);
+    // A keyboard older than every setting's version gets no empty card.
+    settingsCard->setVisible(!m_settings->isEmpty());
+    connect(m_settings, &MaintenanceSettings::emptinessChanged, settingsCard,
+            [settingsCard](bool empty) { settingsCard->setVisible(!empty); });
 
     connect(m_flow.get(), &firmware::FirmwareUpdate::changed, this, &DeviceUpdate::refresh);
     connect(m_flow.get(), &firmware::FirmwareUpdate::notice, this, &DeviceUpdate::showNotice);
