@@ -4,6 +4,7 @@
 #include "cli/cli_session.h"
 #include "cli/command_registry.h"
 #include "protocol/error.h"
+#include "vantrel_version.h"
 
 #include <QCoro/QCoroTimer>
 #include <QTimer>
@@ -58,6 +59,11 @@ QCoro::Task<int> runCli(QStringList arguments, QTextStream& out, QTextStream& er
         err << "vantrelctl: " << e.what() << "\n\n" << usageText() << registry.helpText();
         err.flush();
         co_return kExitUsage;
+    }
+    if (options.version) {
+        out << "vantrelctl " << VANTREL_VERSION << "\n";
+        out.flush();
+        co_return kExitOk;
     }
     if (options.help || options.command.isEmpty()) {
         (options.help ? out : err) << usageText() << registry.helpText();

@@ -60,6 +60,8 @@ CliOptions parseCliOptions(const QStringList& arguments) {
             options.timeoutMs = ms;
         } else if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
             options.help = true;
+        } else if (arg == QLatin1String("--version")) {
+            options.version = true;
         } else {
             options.command.append(arg);
         }
@@ -82,6 +84,8 @@ QString usageText() {
         "  --trace                        print every report written and received (stderr)\n"
         "  --quick-load                   load: read the key map by rows, every travel once\n"
         "  --timeout MS                   time to wait for each answer (default 1000)\n"
+        "  --version                      print the program's version and end\n"
+        "  --help                         print this help and end\n"
         "\n"
         "Commands:\n");
 }

@@ -24,6 +24,7 @@ struct CliOptions {
     bool quickLoad = false; // `load` reads the key map by rows and every travel once
     std::optional<qint64> timeoutMs;
     bool help = false;
+    bool version = false;
     QStringList command; // the command and its own arguments
 };
 

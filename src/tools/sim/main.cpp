@@ -11,6 +11,7 @@
 #include "tools/sim/fake_vendor_service.h"
 #include "tools/sim/sim_server.h"
 #include "tools/sim/termination.h"
+#include "vantrel_version.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -37,6 +38,7 @@ int usageError(const QString& message) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vantrel-sim"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VANTREL_VERSION));
 
     const QString models = QString::fromStdString([] {
         std::string names;
@@ -51,6 +53,7 @@ int main(int argc, char** argv) {
                        "foreground): unplug, replug MS, send HEX, answer PREFIX HEX, quiet N, "
                        "latency MS, quit."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption socketOption(QStringLiteral("socket"),
                                           QStringLiteral("Serve on this socket path."),
                                           QStringLiteral("PATH"));
