@@ -2,28 +2,19 @@
 // the mouse, the painting colour fields, the effect and switch writes, brightness after 20 ms of
 // calm, area changes and the read-back loop that ends when the page is left.
 
-#include "run_until.h"
-
-#include "device/inprocess/in_process_backend.h"
-#include "sim/model.h"
-#include "ui/connect_page.h"
-#include "ui/desktop_program.h"
 #include "ui/device_menu.h"
-#include "ui/device_page.h"
 #include "ui/lighting/device_config_lighting.h"
 #include "ui/lighting/device_config_lighting_form.h"
 #include "ui/lighting/device_keyboard_decorative_lighting.h"
 #include "ui/lighting/device_keyboard_lighting.h"
-#include "ui/main_window.h"
 #include "ui/toggle_switch.h"
 #include "ui/window_context.h"
+#include "window_fixture.h"
 
 #include <QLineEdit>
-#include <QPushButton>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
-#include <gtest/gtest.h>
 
 namespace vantrel::ui {
 namespace {
@@ -32,31 +23,18 @@ const Bytes kMainGridWrite = {5, 4, 0, 0};
 const Bytes kMainBaseWrite = {5, 2, 0, 0};
 const Bytes kMainGridRead = {5, 3, 0, 0};
 
-class LightingPageTest : public ::testing::Test {
+class LightingPageTest : public WindowFlow {
 protected:
     void open(const char* model) {
-        backend.startWatching();
-        keyboard = backend.addKeyboard(sim::modelByName(model));
-        program =
-            std::make_unique<DesktopProgram>(backend, clock, preferences, QStringLiteral("en-US"));
-        program->show();
-        runUntil([] { return false; }, 0);
-        program->window().connectPage()->connectButton()->click();
-        ASSERT_TRUE(runUntil([this] {
-            auto* device = program->window().devicePage();
-            return device && device->isLoaded();
-        }));
-        program->window().devicePage()->findChild<DeviceMenu*>()->entry("lighting")->click();
-        page = program->window().devicePage()->findChild<DeviceConfigLighting*>();
+        start({sim::modelByName(model)});
+        keyboard = keyboards.front();
+        ASSERT_TRUE(connectAndOpen());
+        window().devicePage()->findChild<DeviceMenu*>()->entry("lighting")->click();
+        page = window().devicePage()->findChild<DeviceConfigLighting*>();
         ASSERT_NE(page, nullptr);
         ASSERT_TRUE(page->isVisible());
         settle();
         keyboard->clearTraffic();
-    }
-    void TearDown() override { program.reset(); }
-
-    bool runUntil(const std::function<bool()>& done, qint64 limitMs = 30000) {
-        return ui::runUntil(clock, done, limitMs);
     }
     void settle(qint64 ms = 200) {
         runUntil([] { return false; }, ms);
@@ -86,11 +64,7 @@ protected:
         return key ? &key->customLight : nullptr;
     }
 
-    VirtualClock clock;
-    InProcessBackend backend{clock};
-    MemoryPreferenceStore preferences;
     std::shared_ptr<sim::VirtualKeyboard> keyboard;
-    std::unique_ptr<DesktopProgram> program;
     DeviceConfigLighting* page = nullptr;
 };
 

@@ -2,17 +2,10 @@
 // and the calibration run with its lock.
 
 #include "key_positions.h"
-#include "run_until.h"
 
-#include "device/inprocess/in_process_backend.h"
-#include "sim/model.h"
-#include "ui/connect_page.h"
-#include "ui/desktop_program.h"
 #include "ui/device_menu.h"
-#include "ui/device_page.h"
 #include "ui/keyboard/device_keyboard.h"
 #include "ui/keyboard/key_selection_buttons.h"
-#include "ui/main_window.h"
 #include "ui/performance/calibration_chart.h"
 #include "ui/performance/device_calibration_mode.h"
 #include "ui/performance/device_performance.h"
@@ -22,6 +15,7 @@
 #include "ui/performance/travel_row.h"
 #include "ui/toast.h"
 #include "ui/window_context.h"
+#include "window_fixture.h"
 
 #include <QFocusEvent>
 #include <QPushButton>
@@ -38,28 +32,15 @@ constexpr int kKeyW = 26;
 constexpr int kKeyA = 4;
 constexpr int kKeyS = 22;
 
-class PerformancePageTest : public ::testing::Test {
+class PerformancePageTest : public WindowFlow {
 protected:
     void SetUp() override {
-        backend.startWatching();
-        keyboard = backend.addKeyboard(sim::modelByName("vantrel75"));
-        program =
-            std::make_unique<DesktopProgram>(backend, clock, preferences, QStringLiteral("en-US"));
-        program->show();
-        runUntil([] { return false; }, 0);
-        program->window().connectPage()->connectButton()->click();
-        ASSERT_TRUE(runUntil([this] {
-            auto* device = program->window().devicePage();
-            return device && device->isLoaded();
-        }));
-        page = program->window().devicePage()->findChild<DevicePerformance*>();
+        start({sim::modelByName("vantrel75")});
+        keyboard = keyboards.front();
+        ASSERT_TRUE(connectAndOpen());
+        page = window().devicePage()->findChild<DevicePerformance*>();
         ASSERT_NE(page, nullptr);
         keyboard->clearTraffic();
-    }
-    void TearDown() override { program.reset(); }
-
-    bool runUntil(const std::function<bool()>& done, qint64 limitMs = 30000) {
-        return ui::runUntil(clock, done, limitMs);
     }
     DeviceSession& session() { return program->window().context().session; }
 
@@ -94,11 +75,7 @@ protected:
         runUntil([] { return false; }, 200);
     }
 
-    VirtualClock clock;
-    InProcessBackend backend{clock};
-    MemoryPreferenceStore preferences;
     std::shared_ptr<sim::VirtualKeyboard> keyboard;
-    std::unique_ptr<DesktopProgram> program;
     DevicePerformance* page = nullptr;
 };
 

@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace vantrel::ui {
 
@@ -29,7 +31,7 @@ protected:
                const QString& locale = QStringLiteral("en-US")) {
         backend.startWatching();
         for (const auto& model : models)
-            backend.addKeyboard(model);
+            keyboards.push_back(backend.addKeyboard(model));
         program = std::make_unique<DesktopProgram>(backend, clock, preferences, locale);
         program->show();
         runUntil([] { return false; }, 0);
@@ -68,6 +70,8 @@ protected:
     VirtualClock clock;
     InProcessBackend backend{clock};
     MemoryPreferenceStore preferences;
+    // The keyboards `start` plugged in, in its order.
+    std::vector<std::shared_ptr<sim::VirtualKeyboard>> keyboards;
     std::unique_ptr<DesktopProgram> program;
 };
 
