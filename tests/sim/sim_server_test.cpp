@@ -9,8 +9,8 @@
 #include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QThread>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -60,50 +60,91 @@ TEST(SimServerConnections, ConnectionsClosingWhileAReportGoesOutAreDropped) {
     ASSERT_TRUE(waitUntil([&] { return late.bytesAvailable() > 0; }));
 }
 
+// A program's end of a served keyboard, reading whole messages.
+class WireClient {
+public:
+    bool connectTo(const QString& path) {
+        m_socket.connectToServer(path);
+        return m_socket.waitForConnected(2000) && next().has_value(); // the description
+    }
+    void send(const QByteArray& payload) {
+        m_socket.write(wireMessage(payload));
+        m_socket.flush();
+    }
+    std::optional<QByteArray> next() {
+        while (true) {
+            if (auto message = m_reader.next())
+                return message;
+            if (!m_socket.waitForReadyRead(2000))
+                return std::nullopt;
+            m_reader.readFrom(m_socket);
+        }
+    }
+
+private:
+    QLocalSocket m_socket;
+    WireReader m_reader;
+};
+
+// A keyboard answering after 2 ms on its own thread, looking for the next request for `listen`
+// after each answer.
+std::unique_ptr<test::ThreadedSimServer> servedKeyboard(const QString& path,
+                                                        std::chrono::microseconds listen) {
+    auto server = std::make_unique<test::ThreadedSimServer>(sim::modelByName("vantrel75"));
+    server->withServer([&](sim::SimServer& s) {
+        s.keyboard().setLatency(2);
+        s.listenAfterAnswers(listen);
+        EXPECT_TRUE(s.listenOn(path));
+    });
+    return server;
+}
+
+// A report of a class the keyboard echoes (its first two bytes), marked in its third byte.
+QByteArray echoedRequest(int mark) {
+    QByteArray request(65, '\0');
+    request[1] = char(0x7F);
+    request[2] = char(mark);
+    return request;
+}
+
 // With the server looking for the next request after each answer, a request counts from the
 // moment it was seen; answers still never leave before the keyboard's latency has passed since
 // the request was sent, whether it follows the last answer at once or after a pause.
 TEST(SimServerTiming, AnswersNeverLeaveEarlyWhileTheServerLooksForTheNextRequest) {
     QTemporaryDir dir;
-    const QString path = dir.filePath("kb.sock");
-    test::ThreadedSimServer server(sim::modelByName("vantrel75"));
-    server.withServer([&](sim::SimServer& s) {
-        s.keyboard().setLatency(2);
-        s.listenAfterAnswers(std::chrono::microseconds(500));
-        ASSERT_TRUE(s.listenOn(path));
-    });
-
-    QLocalSocket client;
-    client.connectToServer(path);
-    ASSERT_TRUE(client.waitForConnected(2000));
-    WireReader reader;
-    const auto nextMessage = [&]() -> std::optional<QByteArray> {
-        while (true) {
-            if (auto message = reader.next())
-                return message;
-            if (!client.waitForReadyRead(2000))
-                return std::nullopt;
-            reader.readFrom(client);
-        }
-    };
-    ASSERT_TRUE(nextMessage()) << "the description";
-
-    QByteArray request(65, '\0');
-    request[1] = char(0x7F); // a class the keyboard echoes (its first two bytes)
-    for (int i = 0; i < 30; ++i) {
-        request[2] = char(i + 1);
+    const auto server = servedKeyboard(dir.filePath("kb.sock"), std::chrono::microseconds(500));
+    WireClient client;
+    ASSERT_TRUE(client.connectTo(dir.filePath("kb.sock")));
+    for (int i = 1; i <= 30; ++i) {
         // Every third request comes after the server has stopped looking.
-        if (i % 3 == 2)
+        if (i % 3 == 0)
             QThread::usleep(1000);
         QElapsedTimer sent;
         sent.start();
-        client.write(wireMessage(request));
-        client.flush();
-        const auto answer = nextMessage();
+        client.send(echoedRequest(i));
+        const auto answer = client.next();
         ASSERT_TRUE(answer) << "answer " << i;
-        EXPECT_EQ(answer->at(2), char(i + 1));
+        EXPECT_EQ(answer->at(2), char(i));
         EXPECT_GE(sent.nsecsElapsed(), 2'000'000) << "answer " << i << " left early";
     }
+}
+
+// Looking for the next request never holds back a report that falls due meanwhile.
+TEST(SimServerTiming, LookingForTheNextRequestEndsWhenTheNextReportIsDue) {
+    QTemporaryDir dir;
+    const auto server = servedKeyboard(dir.filePath("kb.sock"), std::chrono::milliseconds(200));
+    WireClient client;
+    ASSERT_TRUE(client.connectTo(dir.filePath("kb.sock")));
+    client.send(echoedRequest(1));
+    server->withServer(
+        [](sim::SimServer& s) { s.keyboard().sendUnsolicited(test::reportOf("02 03 01 02"), 4); });
+    ASSERT_TRUE(client.next()) << "the answer";
+    QElapsedTimer sinceAnswer;
+    sinceAnswer.start();
+    const auto report = client.next();
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->at(1), char(0x02));
+    EXPECT_LT(sinceAnswer.elapsed(), 100) << "held back until the server stopped looking";
 }
 
 } // namespace

@@ -32,6 +32,10 @@ public:
     void runAfter(std::chrono::nanoseconds delay, std::function<void()> callback);
 
     std::size_t pendingCount() const { return m_due.size(); }
+    // When the earliest pending callback is due; nullopt when none is pending.
+    std::optional<Clock::time_point> nextDue() const {
+        return m_due.empty() ? std::nullopt : std::optional(m_due.begin()->first);
+    }
 
 private:
     void runDue();

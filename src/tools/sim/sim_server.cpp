@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <algorithm>
 #include <poll.h>
 #include <sys/stat.h>
 
@@ -208,7 +209,10 @@ void SimServer::lookForTheNextRequest() {
         looks.push_back(pollfd{static_cast<int>(client->socketDescriptor()), POLLIN, 0});
         connections.push_back(&connection);
     }
-    const auto until = PreciseScheduler::Clock::now() + m_listenAfterAnswer;
+    // Never past the next answer's time (a request with several answers, a timed report).
+    const auto until =
+        std::min(PreciseScheduler::Clock::now() + m_listenAfterAnswer,
+                 m_scheduler.nextDue().value_or(PreciseScheduler::Clock::time_point::max()));
     while (PreciseScheduler::Clock::now() < until) {
         if (::poll(looks.data(), looks.size(), 0) != 0) {
             const auto now = PreciseScheduler::Clock::now();
