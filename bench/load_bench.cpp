@@ -109,27 +109,40 @@ struct LoadRig {
     ~LoadRig() { sdk->deviceBase().closeDevice(); }
 };
 
+// One load's figures, taken the moment it finishes: the session's idle-time reads may start at
+// once after it, before the event loop gets back to the benchmark.
+struct LoadRun {
+    bool loaded = false;
+    long written = 0;
+    qint64 ns = 0;
+};
+
+QCoro::Task<LoadRun> timedLoad(DeviceSession& session, const LoadRig& rig) {
+    QElapsedTimer timer;
+    timer.start();
+    const auto loaded = co_await session.loadDeviceData();
+    co_return LoadRun{loaded.has_value(), rig.written, timer.nsecsElapsed()};
+}
+
 void loadBenchmark(benchmark::State& state, Transport transport, std::string model, bool quick) {
     LoadRig rig(transport, model);
     long exchanges = 0;
     double elapsedMs = 0;
     for (auto _ : state) {
-        // A fresh session each time, as after a connect; its idle-time reads never start.
+        // A fresh session each time, as after a connect.
         DeviceSession session(*rig.sdk, rig.clock);
         session.setQuickLoad(quick);
         const long before = rig.written;
-        QElapsedTimer timer;
-        timer.start();
-        const bool loaded = bench::runToEnd(session.loadDeviceData()).has_value();
-        const qint64 ns = timer.nsecsElapsed();
-        if (!loaded) {
+        const LoadRun run = bench::runToEnd(timedLoad(session, rig));
+        const qint64 ns = run.ns;
+        if (!run.loaded) {
             state.SkipWithError("the load failed");
             break;
         }
         // The quickest run counts (see kRuns), with its own exchanges.
         if (elapsedMs == 0 || double(ns) / 1e6 < elapsedMs) {
             elapsedMs = double(ns) / 1e6;
-            exchanges = rig.written - before;
+            exchanges = run.written - before;
         }
         state.SetIterationTime(double(ns) / 1e9);
         session.cancelFlows();
