@@ -1,5 +1,6 @@
 #include "ui/device_chooser.h"
 
+#include "ui/dialogs.h"
 #include "ui/theme.h"
 #include "ui/window_context.h"
 
@@ -28,16 +29,8 @@ DeviceChooserDialog::DeviceChooserDialog(UiContext& context,
                                          const std::vector<HidDevicePtr>& candidates,
                                          QWidget* parent)
     : QDialog(parent), m_candidates(candidates) {
-    const QString title = context.tr(QStringLiteral("messages.addDevice"));
-    setWindowTitle(title);
-    setModal(true);
-    setMinimumWidth(520);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 18);
-    layout->setSpacing(12);
-    auto* heading = new QLabel(title);
-    heading->setObjectName(QStringLiteral("dialogTitle"));
-    layout->addWidget(heading);
+    QVBoxLayout* layout =
+        titledDialogLayout(*this, context.tr(QStringLiteral("messages.addDevice")), 520);
     m_list = new QListWidget;
     m_list->setIconSize(QSize(20, 20));
     for (const auto& device : m_candidates)

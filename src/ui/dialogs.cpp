@@ -11,6 +11,19 @@ namespace {
 constexpr int kDialogWidth = 420;
 }
 
+QVBoxLayout* titledDialogLayout(QDialog& dialog, const QString& title, int minimumWidth) {
+    dialog.setModal(true);
+    dialog.setMinimumWidth(minimumWidth);
+    dialog.setWindowTitle(title);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->setContentsMargins(24, 20, 24, 18);
+    layout->setSpacing(12);
+    auto* heading = new QLabel(title, &dialog);
+    heading->setObjectName(QStringLiteral("dialogTitle"));
+    layout->addWidget(heading);
+    return layout;
+}
+
 MessageDialog::MessageDialog(Kind kind, QWidget* parent) : QDialog(parent) {
     setModal(true);
     setMinimumWidth(kDialogWidth);

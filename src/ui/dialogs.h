@@ -8,8 +8,13 @@
 
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 namespace vantrel::ui {
+
+// The frame the program's own dialogs share: modal, at least `minimumWidth` wide, `title` in the
+// window bar and as the heading of the vertical layout returned for the rest of the dialog.
+QVBoxLayout* titledDialogLayout(QDialog& dialog, const QString& title, int minimumWidth);
 
 class MessageDialog : public QDialog {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "ui/update/update_dialogs.h"
 
+#include "ui/dialogs.h"
 #include "ui/window_context.h"
 
 #include <QHBoxLayout>
@@ -31,16 +32,8 @@ HistoryDialog::HistoryDialog(UiContext& context,
                              QWidget* parent)
     : QDialog(parent), m_releases(releases) {
     setObjectName(QStringLiteral("updateHistory"));
-    setModal(true);
-    setMinimumWidth(kHistoryWidth);
-    const QString title = context.tr(QStringLiteral("messages.chooseVersion"));
-    setWindowTitle(title);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 18);
-    layout->setSpacing(12);
-    auto* heading = new QLabel(title, this);
-    heading->setObjectName(QStringLiteral("dialogTitle"));
-    layout->addWidget(heading);
+    QVBoxLayout* layout = titledDialogLayout(
+        *this, context.tr(QStringLiteral("messages.chooseVersion")), kHistoryWidth);
     m_list = new QListWidget(this);
     for (const auto& release : m_releases)
         m_list->addItem(release.version + QStringLiteral(" - ") + release.time);

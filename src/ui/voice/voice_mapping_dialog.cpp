@@ -2,6 +2,7 @@
 
 #include "features/keys/key_presentation.h"
 #include "features/keys/qt_host_key.h"
+#include "ui/dialogs.h"
 #include "ui/macros/host_key_event.h"
 #include "ui/toast.h"
 #include "ui/voice/voice_rules.h"
@@ -24,16 +25,11 @@ QString voiceKeyName(int keyCode) {
 VoiceMappingDialog::VoiceMappingDialog(UiContext& context, Values values, bool editing,
                                        QWidget* parent)
     : QDialog(parent), m_context(context), m_values(values), m_editing(editing) {
-    setModal(true);
-    setMinimumWidth(420);
-    setWindowTitle(context.tr(editing ? QStringLiteral("messages.voiceEditKeyMapping")
-                                      : QStringLiteral("messages.voiceAddKeyMapping")));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 18);
-    layout->setSpacing(12);
-    auto* title = new QLabel(windowTitle(), this);
-    title->setObjectName(QStringLiteral("dialogTitle"));
-    layout->addWidget(title);
+    QVBoxLayout* layout =
+        titledDialogLayout(*this,
+                           context.tr(editing ? QStringLiteral("messages.voiceEditKeyMapping")
+                                              : QStringLiteral("messages.voiceAddKeyMapping")),
+                           420);
 
     auto* rows = new QGridLayout;
     rows->setHorizontalSpacing(12);

@@ -1,5 +1,6 @@
 #include "ui/voice/voice_slot_dialog.h"
 
+#include "ui/dialogs.h"
 #include "ui/toast.h"
 #include "ui/window_context.h"
 
@@ -12,15 +13,8 @@ namespace vantrel::ui {
 
 VoiceSlotDialog::VoiceSlotDialog(UiContext& context, const QList<int>& numbers, QWidget* parent)
     : QDialog(parent), m_context(context) {
-    setModal(true);
-    setMinimumWidth(380);
-    setWindowTitle(context.tr(QStringLiteral("messages.voiceUploadConfirm")));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 18);
-    layout->setSpacing(12);
-    auto* title = new QLabel(windowTitle(), this);
-    title->setObjectName(QStringLiteral("dialogTitle"));
-    layout->addWidget(title);
+    QVBoxLayout* layout =
+        titledDialogLayout(*this, context.tr(QStringLiteral("messages.voiceUploadConfirm")), 380);
     auto* hint =
         new QLabel(context.tr(QStringLiteral("messages.voiceSelectVoiceNumberHint")), this);
     hint->setObjectName(QStringLiteral("dialogText"));
