@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config git clang-format
+  build-essential cmake ninja-build ccache pkg-config git clang-format python3
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools
   qt6-httpserver-dev qt6-charts-dev qt6-multimedia-dev libqt6opengl6-dev libgl-dev qcoro-qt6-dev
   libhidapi-dev libudev-dev

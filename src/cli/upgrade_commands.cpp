@@ -114,16 +114,15 @@ QCoro::Task<int> flashCommand(CliContext& ctx) {
     std::optional<bool> result;
     std::exception_ptr failure;
     try {
-        result = co_await sdk.systemController().upgrade(
-            std::move(image),
-            [&](const UpgradeProgress& progress, const std::string& status) {
-                if (status != lastStatus)
-                    statuses.append(QString::fromStdString(status));
-                lastStatus = status;
-                tracker.onStatus(progress, status);
-                bar.update(stepText(status), progress.percentage);
-            },
-            delays);
+        auto onProgress = [&](const UpgradeProgress& progress, const std::string& status) {
+            if (status != lastStatus)
+                statuses.append(QString::fromStdString(status));
+            lastStatus = status;
+            tracker.onStatus(progress, status);
+            bar.update(stepText(status), progress.percentage);
+        };
+        result = co_await sdk.systemController().upgrade(std::move(image), std::move(onProgress),
+                                                         delays);
     } catch (...) {
         failure = std::current_exception();
     }

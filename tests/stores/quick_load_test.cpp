@@ -72,8 +72,9 @@ QCoro::Task<void> writeMacros(DeviceSdk& sdk, Draw& draw) {
         const int count = draw.between(1, 6);
         for (int i = 0; i < count; ++i)
             actions.push_back({i % 2 == 0 ? 1 : 0, draw.between(1, 300), draw.between(4, 0xE7)});
-        co_await sdk.macroController().setMacroMode(
-            {id, true, int(actions.size()), draw.between(1, 9), draw.between(0, 2)});
+        const MacroModeRecord header{id, true, int(actions.size()), draw.between(1, 9),
+                                     draw.between(0, 2)};
+        co_await sdk.macroController().setMacroMode(header);
         co_await sdk.macroController().setMacroData(id, 0, actions);
     }
 }
@@ -86,9 +87,10 @@ QCoro::Task<void> writeLighting(DeviceSdk& sdk, Draw& draw) {
     base.speed = draw.between(0, 100);
     base.selectStaticColor = draw.between(0, 6);
     co_await sdk.lightingController().setLightingBase(base);
-    co_await sdk.lightingController().setLightingColorCorrection(
-        enums::LightingArea::Keyboard,
-        {draw.between(0, 255), draw.between(0, 255), draw.between(0, 255)});
+    const ColorCorrection correction{draw.between(0, 255), draw.between(0, 255),
+                                     draw.between(0, 255)};
+    co_await sdk.lightingController().setLightingColorCorrection(enums::LightingArea::Keyboard,
+                                                                 correction);
 }
 
 QCoro::Task<void> scramble(DeviceSdk& sdk, sim::VirtualKeyboard& keyboard, Draw& draw) {

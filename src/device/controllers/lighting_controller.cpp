@@ -22,10 +22,9 @@ QCoro::Task<LightingBase> LightingController::getLightingBase(LightingArea area,
 }
 
 QCoro::Task<LightingBase> LightingController::setLightingBase(LightingBase data, LampKind lamp) {
-    co_return co_await sendEchoedWrite(
-        m_base, lp::setLightingBaseProtocol(data, lamp),
-        [lamp](const Bytes& answer) { return lp::lightingBaseData(answer, lamp); },
-        "lighting effect");
+    auto decode = [lamp](const Bytes& answer) { return lp::lightingBaseData(answer, lamp); };
+    co_return co_await sendEchoedWrite(m_base, lp::setLightingBaseProtocol(data, lamp),
+                                       std::move(decode), "lighting effect");
 }
 
 QCoro::Task<LightingPalette> LightingController::getLightingPalette(LightingArea area) {

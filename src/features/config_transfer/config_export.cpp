@@ -49,8 +49,9 @@ QCoro::Task<ConfigDocument> collectConfiguration(DeviceSession& session) {
     const QString other =
         system == QLatin1String("MAC") ? QStringLiteral("WIN") : QStringLiteral("MAC");
     co_await session.global().setSystem(session.keyboard(), other);
-    co_await sdk.globalSettingController().setSystemType(
-        system == QLatin1String("MAC") ? enums::SystemType::MAC : enums::SystemType::WIN);
+    const auto systemType =
+        system == QLatin1String("MAC") ? enums::SystemType::MAC : enums::SystemType::WIN;
+    co_await sdk.globalSettingController().setSystemType(systemType);
 
     std::vector<AreaLighting> areas;
     const LampKind mainLamp =

@@ -329,11 +329,11 @@ QCoro::Task<void> FirmwareUpdate::start() {
     }
 
     const Bytes bytes(m_image.begin(), m_image.end());
-    const auto flashed =
-        co_await m_flows.attempt(m_session.device().sdk().systemController().upgrade(
-            bytes, [this](const UpgradeProgress& progress, const std::string& status) {
-                onProgress(progress, status);
-            }));
+    auto progress = [this](const UpgradeProgress& progress, const std::string& status) {
+        onProgress(progress, status);
+    };
+    auto flashing = m_session.device().sdk().systemController().upgrade(bytes, std::move(progress));
+    const auto flashed = co_await m_flows.attempt(std::move(flashing));
     if (flashed.cancelled())
         co_return;
     if (!flashed.ok()) {

@@ -146,8 +146,8 @@ QCoro::Task<void> ThreeModeSleep::reload() {
 
 QCoro::Task<void> ThreeModeSleep::choose(bool shallow, int minutes) {
     ThreeModeStore& wireless = m_context.session.threeMode();
-    const auto written = co_await m_flows.attempt(shallow ? wireless.chooseShallowSleep(minutes)
-                                                          : wireless.chooseDeepSleep(minutes));
+    auto write = shallow ? wireless.chooseShallowSleep(minutes) : wireless.chooseDeepSleep(minutes);
+    const auto written = co_await m_flows.attempt(std::move(write));
     if (written.cancelled())
         co_return;
     if (!written.ok())
