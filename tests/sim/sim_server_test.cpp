@@ -13,6 +13,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -129,22 +130,24 @@ TEST(SimServerTiming, AnswersNeverLeaveEarlyWhileTheServerLooksForTheNextRequest
     }
 }
 
-// Looking for the next request never holds back a report that falls due meanwhile.
+// Looking for the next request never holds back a report that falls due meanwhile. The server
+// would look for a minute, so the report arrives only because looking ended when it fell due;
+// on a busy machine the report may even overtake the answer, which is no holding back either.
 TEST(SimServerTiming, LookingForTheNextRequestEndsWhenTheNextReportIsDue) {
     QTemporaryDir dir;
-    const auto server = servedKeyboard(dir.filePath("kb.sock"), std::chrono::milliseconds(200));
+    const auto server = servedKeyboard(dir.filePath("kb.sock"), std::chrono::seconds(60));
     WireClient client;
     ASSERT_TRUE(client.connectTo(dir.filePath("kb.sock")));
     client.send(echoedRequest(1));
     server->withServer(
-        [](sim::SimServer& s) { s.keyboard().sendUnsolicited(test::reportOf("02 03 01 02"), 4); });
-    ASSERT_TRUE(client.next()) << "the answer";
-    QElapsedTimer sinceAnswer;
-    sinceAnswer.start();
-    const auto report = client.next();
-    ASSERT_TRUE(report);
-    EXPECT_EQ(report->at(1), char(0x02));
-    EXPECT_LT(sinceAnswer.elapsed(), 100) << "held back until the server stopped looking";
+        [](sim::SimServer& s) { s.keyboard().sendUnsolicited(test::reportOf("02 03 01 02"), 20); });
+    const auto first = client.next();
+    const auto second = client.next();
+    ASSERT_TRUE(first && second) << "the answer and the report, without waiting for a minute";
+    std::vector<char> kinds{first->at(1), second->at(1)};
+    std::sort(kinds.begin(), kinds.end());
+    EXPECT_EQ(kinds, (std::vector<char>{char(0x02), char(0x7F)}));
+    // Closing the connection ends the look that follows the report.
 }
 
 } // namespace
