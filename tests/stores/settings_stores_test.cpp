@@ -48,6 +48,28 @@ TEST(ThreeModeStore, SleepTimesAreTheOfferedChoices) {
     EXPECT_EQ(wireless.sleepTime(), stored);
 }
 
+// A timer chosen on its own writes the other one back as read, even when the keyboard holds a
+// time that is none of the choices there.
+TEST(ThreeModeStore, OneTimerChosenKeepsTheOtherAsRead) {
+    StoreBench bench("vantrel75");
+    ASSERT_TRUE(bench.run(bench.session->device().connectDevice(true)));
+    ThreeModeStore& wireless = bench.session->threeMode();
+    bench.run(bench.session->device().sdk().threeModeController().setSleepTime(7, 90));
+    bench.run(wireless.getThreeModeSleepTime());
+
+    EXPECT_TRUE(bench.run(wireless.chooseShallowSleep(5)));
+    EXPECT_EQ(wireless.sleepTime(), (ThreeModeSleepTime{5, 90}));
+    EXPECT_TRUE(bench.run(wireless.chooseDeepSleep(30)));
+    EXPECT_EQ(wireless.sleepTime(), (ThreeModeSleepTime{5, 30}));
+    const ThreeModeSleepTime held =
+        bench.run(bench.session->device().sdk().threeModeController().getSleepTime());
+    EXPECT_EQ(held, (ThreeModeSleepTime{5, 30}));
+
+    bench.keyboard()->clearTraffic();
+    EXPECT_THROW(bench.run(wireless.chooseDeepSleep(7)), Error) << "7 is not a choice";
+    EXPECT_EQ(countOf(requestsTo(*bench.keyboard()), {kThreeModeClass, kSetSleepTime}), 0);
+}
+
 TEST(SettingsStores, AWiredKeyboardWithoutGamepadRefusesBoth) {
     StoreBench bench("vantrel108");
     ASSERT_TRUE(bench.run(bench.session->device().connectDevice(true)));

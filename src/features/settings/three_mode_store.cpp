@@ -31,30 +31,44 @@ QCoro::Task<void> ThreeModeStore::requireWireless() {
         throw Error("This keyboard has no wireless mode.");
 }
 
+void ThreeModeStore::requireSleepChoice(int minutes) {
+    if (!isSleepChoice(minutes))
+        throw Error(ErrorKind::BadInput,
+                    std::to_string(minutes) + " minutes is not one of the sleep times");
+}
+
 QCoro::Task<ThreeModeSleepTime> ThreeModeStore::setSleepTime(int shallowMinutes, int deepMinutes) {
-    for (const int minutes : {shallowMinutes, deepMinutes})
-        if (!isSleepChoice(minutes))
-            throw Error(ErrorKind::BadInput,
-                        std::to_string(minutes) + " minutes is not one of the sleep times");
-    const ThreeModeSleepTime stored = co_await m_sdk.threeModeController().setSleepTime(
-        static_cast<std::uint32_t>(shallowMinutes), static_cast<std::uint32_t>(deepMinutes));
+    requireSleepChoice(shallowMinutes);
+    requireSleepChoice(deepMinutes);
+    co_return co_await writeSleepTimes(static_cast<std::uint32_t>(shallowMinutes),
+                                       static_cast<std::uint32_t>(deepMinutes));
+}
+
+QCoro::Task<ThreeModeSleepTime> ThreeModeStore::writeSleepTimes(std::uint32_t shallow,
+                                                                std::uint32_t deep) {
+    const ThreeModeSleepTime stored =
+        co_await m_sdk.threeModeController().setSleepTime(shallow, deep);
     m_sleep = stored;
     m_sleepKnown = true;
     emit changed();
     co_return stored;
 }
 
+// The other timer goes back as it was read, even when it is none of the choices offered here
+// (set by another program or by the keyboard itself).
 QCoro::Task<bool> ThreeModeStore::chooseShallowSleep(int minutes) {
     if (!m_sleepKnown)
         co_return false;
-    co_await setSleepTime(minutes, int(m_sleep.deepSleepTime));
+    requireSleepChoice(minutes);
+    co_await writeSleepTimes(static_cast<std::uint32_t>(minutes), m_sleep.deepSleepTime);
     co_return true;
 }
 
 QCoro::Task<bool> ThreeModeStore::chooseDeepSleep(int minutes) {
     if (!m_sleepKnown)
         co_return false;
-    co_await setSleepTime(int(m_sleep.shallowSleepTime), minutes);
+    requireSleepChoice(minutes);
+    co_await writeSleepTimes(m_sleep.shallowSleepTime, static_cast<std::uint32_t>(minutes));
     co_return true;
 }
 

@@ -36,8 +36,9 @@ public:
     // Times other than the sleep choices are refused with ErrorKind::BadInput. Keeps and yields
     // the times as the keyboard stored them.
     QCoro::Task<ThreeModeSleepTime> setSleepTime(int shallowMinutes, int deepMinutes);
-    // One timer chosen on the maintenance page, the other written as it is shown. Nothing is
-    // written (false) while the sleep times have not been read: the other one is unknown.
+    // One timer chosen on the maintenance page (one of the sleep choices), the other written back
+    // as it was read, whatever it holds. Nothing is written (false) while the sleep times have
+    // not been read: the other one is unknown.
     QCoro::Task<bool> chooseShallowSleep(int minutes);
     QCoro::Task<bool> chooseDeepSleep(int minutes);
     void reset();
@@ -45,6 +46,9 @@ signals:
     void changed();
 
 private:
+    static void requireSleepChoice(int minutes);
+    QCoro::Task<ThreeModeSleepTime> writeSleepTimes(std::uint32_t shallow, std::uint32_t deep);
+
     DeviceSdk& m_sdk;
     std::optional<ThreeModeInfo> m_info;
     ThreeModeSleepTime m_sleep;
