@@ -67,8 +67,9 @@ TEST_F(HighLevelKeyStoreTest, NoneAndUnknownAnswersLeaveTheKeyWithoutAFunctionIn
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        bench.run(store().setTGL(2, 3, kKeyA, 200));
+        bench.run(store().setTGL(2, 3, kKeyA));
         ASSERT_EQ(keyAt(2, 3).advancedType, 4);
+        ASSERT_EQ(keyAt(2, 3).currentAs<HigherKeyTgl>()->time, 0) << "written as 0";
 
         c.makeKeyboardAnswer();
         bench.run(store().getHighLevelKeys());

@@ -81,9 +81,9 @@ QCoro::Task<HigherKeyRecord> HighLevelKeyStore::setMT(int row, int col, std::arr
         m_sdk.higherKeyController().setHigherKeyMT(row, col, HigherKeyMt{dks, delay}));
 }
 
-QCoro::Task<HigherKeyRecord> HighLevelKeyStore::setTGL(int row, int col, int kc, int delay) {
+QCoro::Task<HigherKeyRecord> HighLevelKeyStore::setTGL(int row, int col, int kc) {
     return refreshAfter(
-        m_sdk.higherKeyController().setHigherKeyTGL(row, col, HigherKeyTgl{kc, delay}));
+        m_sdk.higherKeyController().setHigherKeyTGL(row, col, HigherKeyTgl{kc, kTglWrittenTime}));
 }
 
 QCoro::Task<HigherKeyRecord> HighLevelKeyStore::setEnd(int row, int col, std::array<int, 2> dks,

@@ -39,7 +39,10 @@ public:
     QCoro::Task<std::optional<HigherKeyRecord>> setMpt(int row, int col, std::array<int, 3> dks,
                                                        std::array<double, 3> dbs);
     QCoro::Task<HigherKeyRecord> setMT(int row, int col, std::array<int, 2> dks, int delay);
-    QCoro::Task<HigherKeyRecord> setTGL(int row, int col, int kc, int delay);
+    // A toggle's time field is written as 0, as the keyboard's own software writes it (the
+    // editor's delay is not the user's to change).
+    static constexpr int kTglWrittenTime = 0;
+    QCoro::Task<HigherKeyRecord> setTGL(int row, int col, int kc);
     QCoro::Task<HigherKeyRecord> setEnd(int row, int col, std::array<int, 2> dks, int delay);
     // Pairs: (row, col) is key A, (row2, col2) key B; `kcs` are A's and B's output codes.
     // `mode` is the `SocdMode` chosen for the pair. Each key's exchange is reported in its result;

@@ -410,7 +410,7 @@ QCoro::Task<bool> AdvancedKeyPage::save(std::vector<Selected> keys) {
             ended(store.setMT(first.row, first.col, m.mt.dks, m.mt.delay)));
     } else if (m_type == QLatin1String("tgl")) {
         written = co_await m_flows.attempt(
-            ended(store.setTGL(first.row, first.col, m.tgl.kc, m.tgl.delay)));
+            ended(store.setTGL(first.row, first.col, m.tgl.kc)));
         if (!written.cancelled())
             m_models.tgl = advanced::TglInfo{};
     } else if (m_type == QLatin1String("end")) {
