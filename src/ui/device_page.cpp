@@ -10,6 +10,7 @@
 #include "ui/device_top_bar.h"
 #include "ui/dialogs.h"
 #include "ui/gamepad/gamepad_page.h"
+#include "ui/keyboard/performance_caps.h"
 #include "ui/lighting/device_config_lighting.h"
 #include "ui/macros/device_macro.h"
 #include "ui/performance/device_performance.h"
@@ -204,6 +205,13 @@ void DevicePage::onConfigChanged() {
         showPage(config.activeMenu());
     if (!m_loaded || !config.isCalibrationDialog() || m_calibrationDialog)
         return;
+    // The reminder would only lead where the user already is.
+    if (m_shownKey == kPerformanceMenuKey &&
+        m_context.session.performance().performanceTab() ==
+            QLatin1String(performancetab::kCalibration)) {
+        config.setCalibrationDialog(false);
+        return;
+    }
     auto* dialog = new MessageDialog(MessageDialog::Kind::Warning, this);
     m_calibrationDialog = dialog;
     dialog->setAttribute(Qt::WA_DeleteOnClose);

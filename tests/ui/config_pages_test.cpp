@@ -17,6 +17,7 @@
 #include "ui/custom_key/palette_keyboard.h"
 #include "ui/dialogs.h"
 #include "ui/gamepad/gamepad_page.h"
+#include "ui/performance/device_performance.h"
 #include "ui/profile_switcher.h"
 #include "ui/toggle_switch.h"
 #include "ui/window_context.h"
@@ -148,6 +149,23 @@ TEST_F(ConfigPagesTest, FactoryResetAsksOnceThenPromptsForACalibration) {
     qputenv("XDG_DATA_HOME", dataHome);
     ASSERT_EQ(backups.size(), 1u);
     EXPECT_EQ(backups.front().reason, QStringLiteral("factory-reset"));
+}
+
+// The calibration reminder asks only when the user is not on the calibration tab already.
+TEST_F(ConfigPagesTest, CalibrationReminderOnlyWhereTheUserIsNot) {
+    openOn(sim::modelByName("vantrel75"));
+    ConfigStore& config = window().context().session.config();
+    auto* performance = showMenu<DevicePerformance>(QStringLiteral("performance"));
+    ASSERT_NE(performance, nullptr);
+    performance->setCurrentTab(QStringLiteral("calibrationSetting"));
+    config.setCalibrationDialog(true);
+    idle(100);
+    EXPECT_EQ(window().devicePage()->calibrationDialog(), nullptr);
+    EXPECT_FALSE(config.isCalibrationDialog());
+
+    showMenu<ConfigPage>(QStringLiteral("config"));
+    config.setCalibrationDialog(true);
+    ASSERT_TRUE(runUntil([&] { return window().devicePage()->calibrationDialog() != nullptr; }));
 }
 
 TEST_F(ConfigPagesTest, GamepadModeOnThenClassicStyleThenCloseCancelled) {
