@@ -171,5 +171,43 @@ TEST_F(LightingPageTest, ADecorativeAreaShowsItsGridAndLeavingThePageEndsTheRead
     EXPECT_EQ(requestsStartingWith({5, 3}), 0) << "nothing read once the page is left";
 }
 
+// After a click on the lighting entry already shown, or a profile switch made on the keyboard,
+// the picture, the area selector and every write name the same area.
+TEST_F(LightingPageTest, ThePictureAndTheWritesNameTheSameAreaAfterAMenuClickOrProfileSwitch) {
+    open("vantrel75");
+    form()->areaButtons()[1]->click();
+    settle();
+    ASSERT_TRUE(page->decorative()->isVisible());
+
+    // The entry already shown, clicked again: back on the main area, picture included.
+    window().devicePage()->findChild<DeviceMenu*>()->entry("lighting")->click();
+    settle();
+    EXPECT_EQ(session().lighting().state().areaIndex, 0);
+    EXPECT_TRUE(form()->areaButtons()[0]->isChecked());
+    EXPECT_TRUE(page->keyboard()->isVisible());
+    EXPECT_FALSE(page->decorative()->isVisible());
+    keyboard->clearTraffic();
+    DeviceKeyboardLighting* picture = page->keyboard();
+    QTest::mouseClick(picture, Qt::LeftButton, {}, picture->capCentre(2, 1));
+    settle(30);
+    EXPECT_EQ(requestsStartingWith(kMainGridWrite), 1);
+    EXPECT_EQ(requestsStartingWith({5, 4, 1}), 0) << "no strip LED painted";
+
+    // A profile switch made on the keyboard keeps the strip being edited.
+    form()->areaButtons()[1]->click();
+    settle();
+    keyboard->switchProfileOnKeyboard(1);
+    ASSERT_TRUE(runUntil([&] { return session().global().state().currentConfig == "Config2"; }));
+    settle(1000);
+    EXPECT_EQ(session().lighting().state().areaIndex, 1);
+    EXPECT_TRUE(form()->areaButtons()[1]->isChecked());
+    EXPECT_TRUE(page->decorative()->isVisible());
+    keyboard->clearTraffic();
+    QTest::mouseClick(page->decorative(), Qt::RightButton, {}, page->decorative()->cellCentre(0, 3));
+    settle(30);
+    EXPECT_EQ(requestsStartingWith({5, 4, 1}), 1);
+    EXPECT_EQ(requestsStartingWith(kMainGridWrite), 0);
+}
+
 } // namespace
 } // namespace vantrel::ui

@@ -229,11 +229,12 @@ QCoro::Task<void> DeviceSession::loadKeysAndLighting() {
     co_await m_global.getLightingArea();
     co_await m_global.getDoubleLighting();
     co_await m_global.getSpecialLighting();
+    // A keyboard opened anew is edited from its main area.
+    m_lighting.setArea(enums::LightingArea::Keyboard, kMainAreaIndex);
     co_await loadLightingWorkingCopy();
 }
 
 QCoro::Task<void> DeviceSession::loadLightingWorkingCopy() {
-    m_lighting.setArea(enums::LightingArea::Keyboard, kMainAreaIndex);
     const LampKind lamp =
         m_global.state().isDoubleLighting ? LampKind::DoubleLighting : LampKind::SingleLighting;
     co_await m_lighting.getLightingBase(lamp);
@@ -364,6 +365,7 @@ QCoro::Task<void> DeviceSession::runRefresh() {
     co_await m_keyboard.getKeyLayout(0, &m_highLevelKey);
     const std::vector<KeyRecord> keys = m_keyboard.allKeys();
     m_keyboard.mergePerformance(co_await m_performance.getPerformance(keys), keys);
+    // The working copy of the area being edited, which stays, then the lamp kind.
     co_await loadLightingWorkingCopy();
     co_await m_global.getLightingArea();
     co_await m_global.getDoubleLighting();

@@ -84,6 +84,11 @@ DeviceConfigLighting::DeviceConfigLighting(UiContext& context, QWidget* parent)
     const auto paced = [this] { m_pacer.request([this] { showColours(); }); };
     connect(&context.session.keyboard(), &KeyboardStore::changed, this, paced);
     connect(&context.session.lighting(), &LightingStore::changed, this, paced);
+    // The picture always shows the area every write names (a menu click sets the main area).
+    connect(&context.session.lighting(), &LightingStore::changed, this, [this] {
+        if (isVisible() && m_context.session.lighting().state().areaIndex != m_shownArea)
+            showArea();
+    });
     connect(&context.session.device(), &DeviceStore::changed, this,
             &DeviceConfigLighting::onDeviceChanged);
     connect(&context.catalogue, &i18n::MessageCatalogue::localeChanged, this,
@@ -187,6 +192,9 @@ QCoro::Task<void> DeviceConfigLighting::changeArea(int index) {
 
 void DeviceConfigLighting::paint(PaintAction action) {
     DeviceSession& session = m_context.session;
+    // A stroke on a picture of another area than the one the writes name paints nothing.
+    if (session.lighting().state().areaIndex != m_shownArea)
+        return;
     const Rgb painting = session.lighting().state().colorPickerPanel;
     const bool main = session.lighting().state().areaIndex == 0;
     const LedColor colour = PaintStroke::colourOf(action, painting, main);
@@ -265,6 +273,7 @@ void DeviceConfigLighting::showKeyField() {
 void DeviceConfigLighting::showArea() {
     const DeviceSession& session = m_context.session;
     const int index = session.lighting().state().areaIndex;
+    m_shownArea = index;
     if (index == 0) {
         showKeyField();
         m_decorativePage->hide();

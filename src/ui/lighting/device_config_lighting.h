@@ -70,6 +70,8 @@ private:
     std::optional<SubscriptionId> m_baseReports;
     std::optional<TimerId> m_restart;
     std::optional<bool> m_deviceOver;
+    // The area the picture shows.
+    int m_shownArea = 0;
     bool m_changingArea = false;
     // Last members: the loop, the pacer and the flows end before the widgets go.
     FlowOwner m_flows;

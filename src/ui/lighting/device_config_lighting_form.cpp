@@ -357,10 +357,19 @@ bool DeviceConfigLightingForm::doubleSwitches() const {
            session.lighting().state().area == enums::LightingArea::Keyboard;
 }
 
+void DeviceConfigLightingForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    refresh();
+}
+
 void DeviceConfigLightingForm::refresh() {
     const LightingState& state = m_context.session.lighting().state();
-    rebuildAreaButtons();
-    rebuildEffectButtons();
+    // Buttons are made only while the form is shown: a closing window hides its pages, and a
+    // button made then would join a focus chain being taken apart.
+    if (isVisible()) {
+        rebuildAreaButtons();
+        rebuildEffectButtons();
+    }
     for (std::size_t n = 0; n < m_areaButtons.size(); ++n)
         m_areaButtons[n]->setChecked(int(n) == state.areaIndex);
     for (std::size_t i = 0; i < m_effectButtons.size(); ++i)

@@ -62,6 +62,9 @@ signals:
     // An area button was clicked (0 the main area, n the n-th decorative one).
     void areaChosen(int index);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void build(bool showSaturation);
     QWidget* buildColourPanel();
