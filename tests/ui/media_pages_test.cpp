@@ -306,6 +306,32 @@ TEST_F(MediaPages, AnAnimationSentFromTheScreenPageReadsBackEqual) {
     EXPECT_FALSE(program->session().config().isDisabled(QStringLiteral("voice")));
 }
 
+// After "Crop" the preview shows the cropped frame, and what is sent is what it shows.
+TEST_F(MediaPages, AfterCropTheCroppedFrameIsWhatIsSent) {
+    open(sim::modelByName("vantrel75"), QStringLiteral("screen"));
+    DeviceScreen* page = screenPage();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(runUntil([&] { return page->screenSpec().has_value(); }));
+    page->openFile(fileOf("anim.gif", gifOf(300, 200, 2)));
+    ASSERT_TRUE(waitForBackground([&] { return !page->isParsing(); }));
+    page->chooseFrame(0);
+    page->crop();
+    EXPECT_TRUE(page->showsCropped());
+    EXPECT_EQ(page->croppedFrames()[0].size(), QSize(240, 135));
+    page->setTargetSlot(0);
+    page->send();
+    ASSERT_TRUE(waitForBackground([&] {
+        runUntil([] { return false; }, 100);
+        return !page->isUpdating();
+    }));
+    const auto* part = keyboard->part<sim::DisplayPart>();
+    for (int k = 0; k < 2; ++k) {
+        const QByteArray expected =
+            media::frameToKeyboardBytes(page->croppedFrames()[std::size_t(k)], 240, 135);
+        EXPECT_EQ(part->frame(0, k), Bytes(expected.begin(), expected.end())) << k;
+    }
+}
+
 TEST_F(MediaPages, ARefusedStartSendsNoChunkAndSaysSoTwoSecondsLater) {
     open(sim::modelByName("vantrel75"), QStringLiteral("screen"));
     DeviceScreen* page = screenPage();

@@ -429,7 +429,8 @@ void DeviceScreen::crop() {
     if (m_context.toasts)
         m_context.toasts->show(ToastKind::Success,
                                m_context.tr(QStringLiteral("messages.screenCropSuccess")));
-    refresh();
+    // The preview shows the cropped frame, and the cropped frames are what is sent.
+    chooseCroppedFrame(index);
 }
 
 void DeviceScreen::oneClickCrop() {
