@@ -9,6 +9,7 @@
 #include "ui/loading_indicator.h"
 #include "ui/theme.h"
 #include "ui/toast.h"
+#include "ui/wheel_focus_guard.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -23,6 +24,8 @@ MainWindow::MainWindow(UiContext context, TextScaling& scaling, QWidget* parent)
     : QMainWindow(parent), m_context(context), m_scaling(scaling) {
     setWindowTitle(QStringLiteral("Vantrel"));
     setWindowIcon(QIcon(QString::fromLatin1(kAppIcon)));
+    // Before any page is shown, so that every slider and spin box is polished under it.
+    QCoreApplication::instance()->installEventFilter(new WheelFocusGuard(this));
     auto* root = new QWidget(this);
     root->setObjectName(QStringLiteral("appRoot"));
     root->setAttribute(Qt::WA_StyledBackground);

@@ -2,6 +2,7 @@
 // and the calibration run with its lock.
 
 #include "key_positions.h"
+#include "support/bytes.h"
 
 #include "ui/device_menu.h"
 #include "ui/keyboard/device_keyboard.h"
@@ -18,12 +19,20 @@
 #include "window_fixture.h"
 
 #include <QFocusEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QWheelEvent>
 #include <QPushButton>
 #include <QSlider>
 #include <QTabBar>
 #include <QTest>
 #include <QtCharts/QSplineSeries>
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
 
 namespace vantrel::ui {
 namespace {
@@ -74,6 +83,27 @@ protected:
     void settle() {
         runUntil([] { return false; }, 200);
     }
+    // Gives `widget` the keyboard focus in the active window, as a click or Tab would.
+    void focus(QWidget* widget) {
+        window().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+        widget->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(widget->hasFocus());
+    }
+    // Where the handle of `slider` is drawn now (x).
+    static int handleCentre(QSlider* slider) {
+        QStyleOptionSlider option;
+        option.initFrom(slider);
+        option.orientation = slider->orientation();
+        option.minimum = slider->minimum();
+        option.maximum = slider->maximum();
+        option.sliderPosition = slider->sliderPosition();
+        option.sliderValue = slider->value();
+        return slider->style()
+            ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider)
+            .center()
+            .x();
+    }
 
     std::shared_ptr<sim::VirtualKeyboard> keyboard;
     DevicePerformance* page = nullptr;
@@ -96,8 +126,144 @@ TEST_F(PerformancePageTest, NothingSelectedShowsZeroesAndDisablesTheEditors) {
     EXPECT_DOUBLE_EQ(trigger->actuationRow()->field()->value(), held(kKeyW).normalPress);
     EXPECT_EQ(trigger->actuationRow()->field()->suffix(), " mm");
     EXPECT_EQ(trigger->actuationRow()->field()->decimals(), 3);
-    // The actuation slider leaves the arrow keys alone.
-    EXPECT_EQ(trigger->actuationRow()->slider()->focusPolicy(), Qt::NoFocus);
+    // The actuation slider takes the keyboard focus like the others.
+    EXPECT_EQ(trigger->actuationRow()->slider()->focusPolicy(), Qt::StrongFocus);
+}
+
+// Every way of moving a travel's slider or typing into its field writes the settled value to the
+// selected key once; afterwards the field, the slider, the store and the keyboard agree.
+TEST_F(PerformancePageTest, EveryInputOnATravelWritesTheSettledValueOnce) {
+    struct Case {
+        const char* what;
+        bool deadZone;
+        std::function<void(TravelRow*)> act;
+    };
+    const auto key = [](Qt::Key k) {
+        return [k](TravelRow* row) { QTest::keyClick(row->slider(), k); };
+    };
+    const auto wheel = [](TravelRow* row) {
+        QSlider* slider = row->slider();
+        const QPointF at(slider->width() / 2.0, slider->height() / 2.0);
+        QWheelEvent event(at, slider->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(slider, &event);
+    };
+    const auto clickTrackLeftOfHandle = [](TravelRow* row) {
+        QTest::mouseClick(row->slider(), Qt::LeftButton, {}, QPoint(4, row->slider()->height() / 2));
+    };
+    const auto drag = [](TravelRow* row) {
+        QSlider* slider = row->slider();
+        const int y = slider->height() / 2;
+        const QPoint handle(handleCentre(slider), y);
+        QTest::mousePress(slider, Qt::LeftButton, {}, handle);
+        for (const QPoint to : {handle + QPoint(10, 0), handle + QPoint(30, 0)}) {
+            QMouseEvent move(QEvent::MouseMove, to, slider->mapToGlobal(to), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(slider, &move);
+        }
+        QTest::mouseRelease(slider, Qt::LeftButton, {}, handle + QPoint(30, 0));
+    };
+    const auto typed = [](TravelRow* row) { type(row, QStringLiteral("0.5")); };
+    const std::vector<Case> cases = {
+        {"arrow right", false, key(Qt::Key_Right)},    {"arrow left", false, key(Qt::Key_Left)},
+        {"page up", false, key(Qt::Key_PageUp)},       {"page down", false, key(Qt::Key_PageDown)},
+        {"home", false, key(Qt::Key_Home)},            {"end", false, key(Qt::Key_End)},
+        {"wheel", false, wheel},                       {"track click", false, clickTrackLeftOfHandle},
+        {"drag", false, drag},                         {"typed", false, typed},
+        {"dead zone arrow", true, key(Qt::Key_Right)}, {"dead zone wheel", true, wheel},
+        {"dead zone drag", true, drag},                {"dead zone end", true, key(Qt::Key_End)},
+    };
+    select({kKeyW});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        page->setCurrentTab(QString::fromLatin1(c.deadZone ? "deadZoneSetting" : "triggerSetting"));
+        TravelRow* row = c.deadZone ? page->deadZone()->bottomRow() : page->trigger()->actuationRow();
+        double TravelRecord::*field =
+            c.deadZone ? &TravelRecord::releaseDeadStroke : &TravelRecord::normalPress;
+        // Start from the middle of the range so that every move changes the value.
+        const double middle = c.deadZone ? 0.5 : 1.5;
+        type(row, QString::number(middle));
+        ASSERT_TRUE(runUntil([&] { return held(kKeyW).*field == middle; }));
+        focus(row->slider());
+        keyboard->clearTraffic();
+
+        c.act(row);
+        ASSERT_TRUE(runUntil([&] { return travelWrites().size() == 1; }));
+        settle();
+        EXPECT_EQ(travelWrites().size(), 1u);
+        const double written = held(kKeyW).*field;
+        EXPECT_NE(written, middle);
+        EXPECT_DOUBLE_EQ(row->field()->value(), written);
+        EXPECT_EQ(row->slider()->value(), int(std::lround(written * 1000)));
+        const auto [r, col] = positionOf(kKeyW);
+        EXPECT_DOUBLE_EQ(keyAt(session().keyboard().keyboardLayout(), r, col)->performance.*field,
+                         written);
+    }
+}
+
+// A keyboard that answers a travel write with other state than was asked for did not take it:
+// the failure is shown and the page, the store and the keyboard agree on the old value.
+TEST_F(PerformancePageTest, ARefusedTravelWriteIsShownAndThePageGoesBack) {
+    select({kKeyW});
+    TravelRow* row = page->trigger()->actuationRow();
+    const double before = held(kKeyW).normalPress;
+    ASSERT_NE(before, 2.5);
+    keyboard->answerInstead(test::bytesOf("04 02"), test::bytesOf("04 02"));
+    type(row, QStringLiteral("2.5"));
+    ASSERT_TRUE(runUntil([this] { return !toastTexts().isEmpty(); }));
+    settle();
+    EXPECT_DOUBLE_EQ(held(kKeyW).normalPress, before);
+    EXPECT_DOUBLE_EQ(row->field()->value(), before);
+    const auto [r, col] = positionOf(kKeyW);
+    EXPECT_DOUBLE_EQ(keyAt(session().keyboard().keyboardLayout(), r, col)->performance.normalPress,
+                     before);
+}
+
+// The wheel over a slider without the focus leaves the value alone (it scrolls the page).
+TEST_F(PerformancePageTest, TheWheelOverASliderWithoutFocusWritesNothing) {
+    select({kKeyW});
+    TravelRow* row = page->trigger()->actuationRow();
+    const int before = row->slider()->value();
+    focus(row->field());
+    QSlider* slider = row->slider();
+    const QPointF at(slider->width() / 2.0, slider->height() / 2.0);
+    QWheelEvent event(at, slider->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(slider, &event);
+    settle();
+    EXPECT_EQ(slider->value(), before);
+    EXPECT_TRUE(travelWrites().empty());
+}
+
+// Keys holding different values show an empty "mixed" field; a value set there is written to
+// every selected key that does not hold it yet.
+TEST_F(PerformancePageTest, SeveralKeysWithDifferentValuesShowMixedAndAllGetTheNewValue) {
+    for (const auto& [code, mm] : {std::pair{kKeyA, 1.0}, std::pair{kKeyW, 2.0}}) {
+        select({code});
+        type(page->trigger()->actuationRow(), QString::number(mm));
+        ASSERT_TRUE(runUntil([&, code = code, mm = mm] { return held(code).normalPress == mm; }));
+    }
+    keyboard->clearTraffic();
+    select({kKeyA, kKeyW});
+    TravelRow* row = page->trigger()->actuationRow();
+    EXPECT_TRUE(row->isMixed());
+    EXPECT_TRUE(row->field()->lineEdit()->text().isEmpty());
+    EXPECT_EQ(row->field()->lineEdit()->placeholderText(), "mixed");
+    // Leaving the empty field writes nothing.
+    leave(row);
+    settle();
+    EXPECT_TRUE(travelWrites().empty());
+    EXPECT_TRUE(row->isMixed());
+
+    keyboard->clearTraffic();
+    type(row, QStringLiteral("2"));
+    ASSERT_TRUE(runUntil([this] { return held(kKeyA).normalPress == 2.0; }));
+    settle();
+    EXPECT_EQ(travelWrites().size(), 1u) << "W held 2 already";
+    EXPECT_DOUBLE_EQ(held(kKeyW).normalPress, 2.0);
+    EXPECT_FALSE(row->isMixed());
+    EXPECT_DOUBLE_EQ(row->field()->value(), 2.0);
+    EXPECT_EQ(row->field()->text(), "2.000 mm");
 }
 
 TEST_F(PerformancePageTest, ATypedTravelAboveTheBoundIsShownAsTheBoundAndWrittenWhenLeft) {

@@ -105,7 +105,9 @@ public:
     bool quickLoad() const { return m_quickLoad; }
     bool isLoading() const { return m_loading; }
     // Whether a store is writing to the keyboard right now.
-    bool isWriting() const { return m_keyboard.isWriting() || m_global.isWriting(); }
+    bool isWriting() const {
+        return m_keyboard.isWriting() || m_global.isWriting() || m_performance.isWriting();
+    }
     QStringList configNames() const { return m_configNames; }
     // Translated texts the stores put together: the profile name prefix ("Profil") and the
     // profile switch toast prefix ("Switched to: ").

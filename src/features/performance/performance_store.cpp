@@ -1,6 +1,7 @@
 #include "features/performance/performance_store.h"
 
 #include "device/await_in_order.h"
+#include "device/flow_owner.h"
 
 #include <algorithm>
 #include <cmath>
@@ -129,15 +130,25 @@ void PerformanceStore::clearAxisList() {
 }
 
 QCoro::Task<void> PerformanceStore::writeTravels(KeyPositions keys, TravelChange change) {
+    const auto writing = m_writes.mark();
     co_await readMissing(keys);
-    for (const auto& [row, col] : keys)
-        change.applyTo(recordOf(row, col));
-    emit travelsStored(keys);
+    KeyPositions differing;
+    for (const auto& [row, col] : keys) {
+        TravelRecord& record = recordOf(row, col);
+        const TravelRecord before = record;
+        change.applyTo(record);
+        if (record != before)
+            differing.emplace_back(row, col);
+    }
+    if (differing.empty())
+        co_return;
+    emit travelsStored(differing);
     emit changed();
-    co_await writeRecords(std::move(keys));
+    co_await writeRecords(std::move(differing));
 }
 
 QCoro::Task<void> PerformanceStore::attachSwitch(KeyPositions keys, OfferedSwitch sw) {
+    const auto writing = m_writes.mark();
     co_await readMissing(keys);
     for (const auto& [row, col] : keys) {
         TravelRecord& record = recordOf(row, col);
@@ -166,7 +177,35 @@ QCoro::Task<void> PerformanceStore::writeRecords(KeyPositions keys) {
     std::vector<QCoro::Task<TravelRecord>> writes;
     for (const auto& [row, col] : keys)
         writes.push_back(travels.setPerformance(row, col, recordOf(row, col)));
-    co_await awaitInOrder(std::move(writes));
+    std::exception_ptr failure;
+    try {
+        co_await awaitInOrder(std::move(writes));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure)
+        co_return;
+    if (!isCancelled(failure))
+        co_await readBack(keys);
+    std::rethrow_exception(failure);
+}
+
+QCoro::Task<void> PerformanceStore::readBack(KeyPositions keys) {
+    // After a refused or failed write, memory holds what the keyboard holds, as far as it still
+    // answers; the write's own failure is the one reported.
+    KeyPositions read;
+    for (const auto& [row, col] : keys) {
+        try {
+            keep(row, col, co_await m_sdk.performanceController().getPerformance(row, col));
+            read.emplace_back(row, col);
+        } catch (...) {
+            break;
+        }
+    }
+    if (read.empty())
+        co_return;
+    emit travelsStored(read);
+    emit changed();
 }
 
 QCoro::Task<void> PerformanceStore::calibrationStart() {

@@ -79,13 +79,16 @@ public:
     void clearAxisList();
 
     // Stores `change` into every listed key's record in memory (a key not read yet is read
-    // first), then writes each key's complete
-    // record (one SetPerformance per key, all issued at once). A failed write keeps the memory
-    // as it is and is passed on.
+    // first), then writes the complete record of each key it changed (one SetPerformance per
+    // key, all issued at once); a key that already holds the change is not written. After a
+    // failed or refused write the keys' records are read back, so memory holds what the
+    // keyboard holds; the failure is passed on.
     QCoro::Task<void> writeTravels(KeyPositions keys, TravelChange change);
     // Attaches a switch to keys (version 1: its place; version 2: its id, full travel and
     // coefficient) and writes each key's record.
     QCoro::Task<void> attachSwitch(KeyPositions keys, OfferedSwitch sw);
+    // Whether travels are being written (a closing window asks first).
+    bool isWriting() const { return m_writes.any(); }
 
     // Calibration: switches the keyboard's calibration on (isCalibrating from the request on) and
     // off (statuses 2 become 1 in memory, the live values go).
@@ -126,6 +129,7 @@ private:
     TravelRecord& recordOf(int row, int col);
     QCoro::Task<void> readMissing(const KeyPositions& keys);
     QCoro::Task<void> writeRecords(KeyPositions keys);
+    QCoro::Task<void> readBack(KeyPositions keys);
     QCoro::Task<void> fetchLibrary(std::vector<int> keyboardIds);
     void setLiveSample(const std::vector<AxisDataRecord>& rows);
 
@@ -137,6 +141,7 @@ private:
     QString m_performanceTab = QStringLiteral("triggerSetting");
     webservice::WebServiceClient* m_service = nullptr;
     std::function<webservice::KeyboardIds()> m_keyboardIds;
+    ActivityCount m_writes;
     // The store's own waits on the web service end when it goes.
     FlowOwner m_flows;
 };

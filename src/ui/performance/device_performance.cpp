@@ -11,6 +11,7 @@
 #include "ui/performance/device_performance_form.h"
 #include "ui/performance/performance_dead_zone.h"
 #include "ui/performance/performance_trigger.h"
+#include "ui/toast.h"
 #include "ui/window_context.h"
 
 #include <QHBoxLayout>
@@ -222,15 +223,16 @@ TriggerBounds DevicePerformance::triggerBounds() const {
 
 void DevicePerformance::showSelectedKey() {
     const auto keys = selectedKeys();
-    const KeyRecord* last = keys.empty() ? nullptr
-                                         : keyAt(m_context.session.keyboard().keyboardLayout(),
-                                                 keys.back().first, keys.back().second);
-    const TravelRecord* travel = last ? &last->performance : nullptr;
-    ShownKey shown{keys, travel ? std::optional(*travel) : std::nullopt, triggerBounds()};
+    std::vector<TravelRecord> travels;
+    const KeyboardLayout& layout = m_context.session.keyboard().keyboardLayout();
+    for (const auto& [row, col] : keys)
+        if (const KeyRecord* key = keyAt(layout, row, col))
+            travels.push_back(key->performance);
+    ShownKey shown{keys, travels, triggerBounds()};
     if (m_shown != shown) {
-        m_trigger->showKey(travel, shown.bounds);
-        m_deadZone->showKey(travel);
-        m_form->showKey(travel);
+        m_trigger->showKeys(travels, shown.bounds);
+        m_deadZone->showKeys(travels);
+        m_form->showKey(travels.empty() ? nullptr : &travels.back());
         m_shown = std::move(shown);
     }
     refreshCaps();
@@ -244,18 +246,29 @@ QCoro::Task<void> DevicePerformance::write(TravelChange change) {
     const auto keys = selectedKeys();
     if (keys.empty())
         co_return;
-    // A failed write keeps the new value in memory and on screen; nothing is
-    // retried.
-    co_await m_flows.attempt(m_context.session.performance().writeTravels(keys, change));
-    refreshCaps();
+    const auto written =
+        co_await m_flows.attempt(m_context.session.performance().writeTravels(keys, change));
+    showWriteOutcome(written.error);
 }
 
 QCoro::Task<void> DevicePerformance::attach(OfferedSwitch offered) {
     const auto keys = selectedKeys();
     if (keys.empty())
         co_return;
-    // Like a travel, a failed write keeps the switch in memory and on screen.
-    co_await m_flows.attempt(m_context.session.performance().attachSwitch(keys, offered));
+    const auto attached =
+        co_await m_flows.attempt(m_context.session.performance().attachSwitch(keys, offered));
+    showWriteOutcome(attached.error);
+}
+
+void DevicePerformance::showWriteOutcome(const std::exception_ptr& failure) {
+    if (isCancelled(failure))
+        return;
+    if (failure) {
+        // The store read back what the keyboard holds: the editors show it again.
+        if (m_context.toasts)
+            m_context.toasts->showFailure(failure);
+        m_shown.reset();
+    }
     showSelectedKey();
 }
 

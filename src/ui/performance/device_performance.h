@@ -67,6 +67,8 @@ private:
     void refreshCaps();
     QCoro::Task<void> write(TravelChange change);
     QCoro::Task<void> attach(OfferedSwitch offered);
+    // A write ended: a failure is shown, and the editors show what the keys hold now.
+    void showWriteOutcome(const std::exception_ptr& failure);
     void retranslate();
 
     UiContext& m_context;
@@ -84,7 +86,7 @@ private:
     // layer's codes) does not overwrite a value being typed.
     struct ShownKey {
         std::vector<std::pair<int, int>> keys;
-        std::optional<TravelRecord> travel;
+        std::vector<TravelRecord> travels;
         TriggerBounds bounds;
         bool operator==(const ShownKey&) const = default;
     };

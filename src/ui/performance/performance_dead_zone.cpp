@@ -28,20 +28,22 @@ PerformanceDeadZone::PerformanceDeadZone(UiContext& context, QWidget* parent)
     connect(&context.catalogue, &i18n::MessageCatalogue::localeChanged, this,
             &PerformanceDeadZone::retranslate);
     retranslate();
-    showKey(nullptr);
+    showKeys({});
 }
 
-void PerformanceDeadZone::showKey(const TravelRecord* key) {
-    m_initial->showValue(key ? key->pressDeadStroke : 0);
-    m_bottom->showValue(key ? key->releaseDeadStroke : 0);
-    m_initial->setEnabled(key != nullptr);
-    m_bottom->setEnabled(key != nullptr);
+void PerformanceDeadZone::showKeys(const std::vector<TravelRecord>& keys) {
+    showTravel(*m_initial, keys, &TravelRecord::pressDeadStroke);
+    showTravel(*m_bottom, keys, &TravelRecord::releaseDeadStroke);
+    m_initial->setEnabled(!keys.empty());
+    m_bottom->setEnabled(!keys.empty());
 }
 
 void PerformanceDeadZone::retranslate() {
     m_initial->setLabel(m_context.tr(QStringLiteral("messages.initialDeadZone")));
     m_bottom->setLabel(m_context.tr(QStringLiteral("messages.bottomDeadZone")));
     TravelRow::alignLabels({m_initial, m_bottom});
+    for (TravelRow* row : {m_initial, m_bottom})
+        row->setMixedText(m_context.tr(QStringLiteral("messages.travelMixed")));
 }
 
 } // namespace vantrel::ui

@@ -1,11 +1,13 @@
 #pragma once
 
-// The dead-zone tab of the performance page: the initial and the bottom dead zone of the last
-// selected key, 0 to 1 mm.
+// The dead-zone tab of the performance page: the initial and the bottom dead zone of the
+// selected keys (mixed when they differ), 0 to 1 mm.
 
 #include "features/performance/travel_change.h"
 
 #include <QWidget>
+
+#include <vector>
 
 namespace vantrel::ui {
 
@@ -17,8 +19,8 @@ class PerformanceDeadZone : public QWidget {
 public:
     explicit PerformanceDeadZone(UiContext& context, QWidget* parent = nullptr);
 
-    // The last selected key's record; none: both 0 and disabled.
-    void showKey(const TravelRecord* key);
+    // The selected keys' records in selection order; none: both 0 and disabled.
+    void showKeys(const std::vector<TravelRecord>& keys);
 
     TravelRow* initialRow() const { return m_initial; }
     TravelRow* bottomRow() const { return m_bottom; }

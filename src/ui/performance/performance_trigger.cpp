@@ -41,7 +41,6 @@ PerformanceTrigger::PerformanceTrigger(UiContext& context, QWidget* parent)
         return row;
     };
     m_actuation = addRow(kSingleTrigger, &TravelRecord::normalPress);
-    m_actuation->ignoreArrowKeys();
     m_firstTouch = addRow(kRapidTrigger, &TravelRecord::rtFirstTouch);
     m_press = addRow(kRapidTrigger, &TravelRecord::rtPress);
     m_release = addRow(kRapidTrigger, &TravelRecord::rtRelease);
@@ -50,44 +49,43 @@ PerformanceTrigger::PerformanceTrigger(UiContext& context, QWidget* parent)
     connect(m_switch, &ToggleSwitch::clicked, this, [this](bool on) {
         emit changeRequested(
             TravelChange{.mode = on ? kRapidTrigger : kSingleTrigger, .travels = {}, .axis = {}});
-        if (m_key)
-            m_key->mode = on ? kRapidTrigger : kSingleTrigger;
+        for (TravelRecord& key : m_keys)
+            key.mode = on ? kRapidTrigger : kSingleTrigger;
         showMode(on);
     });
     connect(&context.catalogue, &i18n::MessageCatalogue::localeChanged, this,
             &PerformanceTrigger::retranslate);
     retranslate();
-    showKey(nullptr, {.lowest = kSmallestTravel, .upper = 3.3});
+    showKeys({}, {.lowest = kSmallestTravel, .upper = 3.3});
 }
 
-void PerformanceTrigger::showKey(const TravelRecord* key, const TriggerBounds& bounds) {
-    m_key = key ? std::optional(*key) : std::nullopt;
+void PerformanceTrigger::showKeys(const std::vector<TravelRecord>& keys,
+                                  const TriggerBounds& bounds) {
+    m_keys = keys;
     const TriggerBounds actuation{.lowest = kSmallestTravel, .upper = bounds.upper};
     m_actuation->setBounds(actuation);
     for (TravelRow* row : {m_firstTouch, m_press, m_release})
         row->setBounds(bounds);
-    const bool rapid = key && key->mode == kRapidTrigger;
+    const bool rapid = !keys.empty() && keys.back().mode == kRapidTrigger;
     {
         const QSignalBlocker block(m_switch);
         m_switch->setChecked(rapid);
     }
-    m_switch->setEnabled(key != nullptr);
+    m_switch->setEnabled(!keys.empty());
     showMode(rapid);
 }
 
 void PerformanceTrigger::showMode(bool rapid) {
-    const TravelRecord none;
-    const TravelRecord& key = m_key ? *m_key : none;
-    m_actuation->showValue(key.normalPress);
-    m_firstTouch->showValue(key.rtFirstTouch);
-    m_press->showValue(key.rtPress);
-    m_release->showValue(key.rtRelease);
+    showTravel(*m_actuation, m_keys, &TravelRecord::normalPress);
+    showTravel(*m_firstTouch, m_keys, &TravelRecord::rtFirstTouch);
+    showTravel(*m_press, m_keys, &TravelRecord::rtPress);
+    showTravel(*m_release, m_keys, &TravelRecord::rtRelease);
     m_actuation->setVisible(!rapid);
     for (TravelRow* row : {m_firstTouch, m_press, m_release}) {
         row->setVisible(rapid);
-        row->setEnabled(m_key.has_value() && rapid);
+        row->setEnabled(!m_keys.empty() && rapid);
     }
-    m_actuation->setEnabled(m_key.has_value());
+    m_actuation->setEnabled(!m_keys.empty());
 }
 
 void PerformanceTrigger::retranslate() {
@@ -100,6 +98,8 @@ void PerformanceTrigger::retranslate() {
     m_press->setLabel(m_context.tr(QStringLiteral("messages.pressTrigger")));
     m_release->setLabel(m_context.tr(QStringLiteral("messages.releaseReset")));
     TravelRow::alignLabels({m_actuation, m_firstTouch, m_press, m_release});
+    for (TravelRow* row : {m_actuation, m_firstTouch, m_press, m_release})
+        row->setMixedText(m_context.tr(QStringLiteral("messages.travelMixed")));
     m_switchLabel->setMinimumWidth(m_actuation->label()->minimumWidth());
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 
 // The trigger tab of the performance page: the rapid-trigger switch, and either the actuation
-// travel or the three rapid-trigger travels of the last selected key.
+// travel or the three rapid-trigger travels of the selected keys (a travel they do not share is
+// shown as mixed; the switch follows the last selected key).
 
 #include "features/performance/travel_change.h"
 #include "ui/performance/travel_edit_rules.h"
 
 #include <QWidget>
+
+#include <vector>
 
 class QLabel;
 
@@ -21,9 +24,9 @@ class PerformanceTrigger : public QWidget {
 public:
     explicit PerformanceTrigger(UiContext& context, QWidget* parent = nullptr);
 
-    // The last selected key's record, or none when nothing is selected (everything 0 and
-    // disabled); `bounds` apply to all four travels.
-    void showKey(const TravelRecord* key, const TriggerBounds& bounds);
+    // The selected keys' records in selection order, or none when nothing is selected
+    // (everything 0 and disabled); `bounds` apply to all four travels.
+    void showKeys(const std::vector<TravelRecord>& keys, const TriggerBounds& bounds);
 
     ToggleSwitch* rapidTriggerSwitch() const { return m_switch; }
     TravelRow* actuationRow() const { return m_actuation; }
@@ -40,7 +43,7 @@ private:
     void retranslate();
 
     UiContext& m_context;
-    std::optional<TravelRecord> m_key;
+    std::vector<TravelRecord> m_keys;
     QLabel* m_switchLabel;
     ToggleSwitch* m_switch;
     TravelRow* m_actuation;

@@ -9,6 +9,17 @@ double roundedTravel(double mm) {
     return std::round(mm * 1000.0) / 1000.0;
 }
 
+std::optional<double> sharedTravel(const std::vector<TravelRecord>& records,
+                                   double TravelRecord::*field) {
+    if (records.empty())
+        return std::nullopt;
+    const double first = roundedTravel(records.front().*field);
+    for (const TravelRecord& record : records)
+        if (roundedTravel(record.*field) != first)
+            return std::nullopt;
+    return first;
+}
+
 double adaptiveStep(std::optional<double> value) {
     if (!value || *value == 0)
         return 0.1;

@@ -4,7 +4,10 @@
 // a typed value or a left field becomes (what the field shows and what is written). Pure rules,
 // so that the page's widgets only carry them out.
 
+#include "protocol/performance_records.h"
+
 #include <optional>
+#include <vector>
 
 namespace vantrel::ui {
 
@@ -51,5 +54,10 @@ TravelEdit deadZoneFieldLeft(std::optional<double> value);
 
 // A travel in mm rounded to the three decimals the keyboard keeps.
 double roundedTravel(double mm);
+
+// The value of `field` every record holds (rounded as shown), or none when they differ or
+// there are none.
+std::optional<double> sharedTravel(const std::vector<TravelRecord>& records,
+                                   double TravelRecord::*field);
 
 } // namespace vantrel::ui

@@ -2,6 +2,7 @@
 
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
@@ -27,10 +28,46 @@ int toUnits(double mm) {
 }
 } // namespace
 
+void showTravel(TravelRow& row, const std::vector<TravelRecord>& keys,
+                double TravelRecord::*field) {
+    if (keys.empty())
+        row.showValue(0);
+    else if (const auto shared = sharedTravel(keys, field))
+        row.showValue(*shared);
+    else
+        row.showMixed(keys.back().*field);
+}
+
+void TravelField::setMixed(bool mixed) {
+    if (mixed == m_mixed)
+        return;
+    m_mixed = mixed;
+    // An empty text shows the placeholder; the unit comes back with a value.
+    if (mixed) {
+        m_unit = suffix();
+        setSuffix(QString());
+    } else {
+        setSuffix(m_unit);
+    }
+    lineEdit()->setText(textFromValue(value()) + suffix());
+}
+
+QString TravelField::textFromValue(double value) const {
+    return m_mixed ? QString() : QDoubleSpinBox::textFromValue(value);
+}
+
 void TravelField::focusOutEvent(QFocusEvent* event) {
     const bool wasEmpty = cleanText().trimmed().isEmpty();
     QDoubleSpinBox::focusOutEvent(event);
     emit left(wasEmpty);
+}
+
+void TravelField::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool wasEmpty = cleanText().trimmed().isEmpty();
+    QDoubleSpinBox::keyPressEvent(event);
+    if (enter && !wasEmpty)
+        emit confirmed();
 }
 
 TravelRow::TravelRow(Kind kind, QWidget* parent) : QWidget(parent), m_kind(kind) {
@@ -62,8 +99,10 @@ TravelRow::TravelRow(Kind kind, QWidget* parent) : QWidget(parent), m_kind(kind)
         m_bounds = {.lowest = 0, .upper = kDeadZoneLargest};
     connect(m_slider, &QSlider::sliderReleased, this, &TravelRow::onSliderReleased);
     connect(m_slider, &QSlider::sliderMoved, this, &TravelRow::onSliderMoved);
+    connect(m_slider, &QSlider::valueChanged, this, &TravelRow::onSliderValueChanged);
     connect(m_field, &QDoubleSpinBox::valueChanged, this, &TravelRow::onFieldChanged);
     connect(m_field, &TravelField::left, this, &TravelRow::onFieldLeft);
+    connect(m_field, &TravelField::confirmed, this, &TravelRow::onFieldConfirmed);
     syncSlider();
     syncSteps();
 }
@@ -92,15 +131,29 @@ void TravelRow::setBounds(const TriggerBounds& bounds) {
 void TravelRow::showValue(double mm) {
     m_value = roundedTravel(mm);
     m_held = m_value;
-    m_updating = true;
-    m_field->setValue(m_value);
-    m_updating = false;
+    m_field->setMixed(false);
+    showField(m_value);
     syncSlider();
     syncSteps();
 }
 
-void TravelRow::ignoreArrowKeys() {
-    m_slider->setFocusPolicy(Qt::NoFocus);
+void TravelRow::showMixed(double sliderMm) {
+    m_value = roundedTravel(sliderMm);
+    m_held.reset();
+    m_field->setMixed(true);
+    showField(m_value);
+    syncSlider();
+    syncSteps();
+}
+
+void TravelRow::setMixedText(const QString& text) {
+    m_field->lineEdit()->setPlaceholderText(text);
+}
+
+void TravelRow::showField(double mm) {
+    m_updating = true;
+    m_field->setValue(mm);
+    m_updating = false;
 }
 
 QString TravelRow::sliderTipText(double mm) const {
@@ -124,17 +177,21 @@ void TravelRow::syncSteps() {
     m_slider->setPageStep(sliderStep);
 }
 
+TravelEdit TravelRow::ruleFor(double mm) const {
+    return m_kind == Kind::DeadZone ? deadZoneChanged(mm) : triggerValueChanged(mm, m_bounds);
+}
+
 void TravelRow::apply(const TravelEdit& edit) {
     if (edit.shown) {
         m_value = *edit.shown;
-        m_updating = true;
-        m_field->setValue(m_value);
-        m_updating = false;
+        m_field->setMixed(false);
+        showField(m_value);
         syncSlider();
         syncSteps();
     }
     if (edit.written && edit.written != m_held) {
         m_held = edit.written;
+        m_field->setMixed(false);
         emit written(*edit.written);
     }
 }
@@ -168,17 +225,34 @@ void TravelRow::onSliderMoved(int position) {
 
 void TravelRow::onSliderReleased() {
     QToolTip::hideText();
-    const double mm = m_slider->sliderPosition() / kSliderUnits;
-    apply(m_kind == Kind::DeadZone ? deadZoneChanged(mm) : triggerValueChanged(mm, m_bounds));
+    apply(ruleFor(m_slider->sliderPosition() / kSliderUnits));
+}
+
+void TravelRow::onSliderValueChanged(int thousandths) {
+    // A drag settles when the handle is released; a click on the track, the wheel and the keys
+    // move the handle by a step, which is settled at once.
+    if (m_slider->isSliderDown())
+        return;
+    apply(ruleFor(thousandths / kSliderUnits));
 }
 
 void TravelRow::onFieldChanged(double mm) {
     if (m_updating)
         return;
-    apply(m_kind == Kind::DeadZone ? deadZoneChanged(mm) : triggerValueChanged(mm, m_bounds));
+    apply(ruleFor(mm));
+}
+
+void TravelRow::onFieldConfirmed() {
+    // Keys that differ: the value typed is written even when it is the one the field held
+    // unseen (no valueChanged then).
+    if (m_field->isMixed())
+        apply(ruleFor(m_field->value()));
 }
 
 void TravelRow::onFieldLeft(bool wasEmpty) {
+    // Leaving the empty field of keys that differ changes nothing.
+    if (wasEmpty && m_field->isMixed())
+        return;
     // Enter confirms what was typed (valueChanged); leaving the field also applies the bounds.
     std::optional<double> typed;
     if (!wasEmpty)
