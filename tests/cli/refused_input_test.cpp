@@ -6,7 +6,7 @@ namespace {
 
 using RefusedInput = SimCliTest;
 
-struct RefusedCase {
+struct RefusedInputCase {
     QStringList args;
     const char* says;
 };
@@ -14,7 +14,7 @@ struct RefusedCase {
 // Bad input ends with exit status 64 and a message saying what is wrong, and nothing reaches the
 // keyboard (a connected keyboard is there, and the trace shows no report written).
 TEST_F(RefusedInput, NothingIsSentForBadInput) {
-    const std::vector<RefusedCase> cases = {
+    const std::vector<RefusedInputCase> cases = {
         {{"keymap", "set", "6-0", "4"}, "unknown position \"6-0\""},
         {{"keymap", "set", "2-21", "4"}, "unknown position \"2-21\""},
         {{"keymap", "set", "2-5", "65536"}, "65536 is outside 0-65535"},

@@ -14,7 +14,7 @@
 namespace vantrel::test {
 namespace {
 
-constexpr qint64 kAnswerDelay = 3;
+constexpr qint64 kMediaAnswerDelay = 3;
 
 // Decides the answer to each write; nullopt leaves it unanswered.
 using Responder = std::function<std::optional<Bytes>(const Bytes& written)>;
@@ -23,7 +23,7 @@ class MediaControllersTest : public LinkTest {
 protected:
     void SetUp() override { connect(); }
 
-    void respond(Responder responder, qint64 delayMs = kAnswerDelay) {
+    void respond(Responder responder, qint64 delayMs = kMediaAnswerDelay) {
         keyboard->answerWith([responder, delayMs](const Bytes& written) {
             std::vector<ScriptedAnswer> answers;
             if (auto answer = responder(written))
@@ -69,7 +69,7 @@ TEST_F(MediaControllersTest, AnimationUploadWritesEveryChunkAfterTheSlowErase) {
     keyboard->answerWith([](const Bytes& written) -> std::vector<ScriptedAnswer> {
         if (starts(written, {12, 4}))
             return {{reportOf({12, 4, 1, 0}), 20000}};
-        return {{written, kAnswerDelay}};
+        return {{written, kMediaAnswerDelay}};
     });
     std::vector<DisplayerProgress> log;
     const std::vector<Bytes> frames = {Bytes(64800, 0x11), Bytes(64800, 0x22)};
@@ -91,7 +91,7 @@ TEST_F(MediaControllersTest, AnimationUploadWritesEveryChunkAfterTheSlowErase) {
     // One chunk at a time: each is written only after the previous answer arrived.
     const auto& timed = keyboard->writes();
     for (std::size_t i = 2; i < timed.size(); ++i)
-        ASSERT_GE(timed[i].time - timed[i - 1].time, kAnswerDelay) << i;
+        ASSERT_GE(timed[i].time - timed[i - 1].time, kMediaAnswerDelay) << i;
 
     ASSERT_EQ(log.size(), 2U + 2 * 1171 + 1);
     EXPECT_EQ(log[0].updateStatus, "clearOld");
@@ -142,8 +142,8 @@ TEST_F(MediaControllersTest, AnimationChunkTimeoutEndsTheUpload) {
 }
 
 TEST_F(MediaControllersTest, ScreenInformationAndBootImage) {
-    keyboard->expect({12, 1}, {{reportOf({12, 1, 1, 2}), kAnswerDelay}});
-    keyboard->expect({12, 5, 1}, {{reportOf({12, 5, 1}), kAnswerDelay}});
+    keyboard->expect({12, 1}, {{reportOf({12, 1, 1, 2}), kMediaAnswerDelay}});
+    keyboard->expect({12, 5, 1}, {{reportOf({12, 5, 1}), kMediaAnswerDelay}});
     EXPECT_EQ(finish(clock, sdk.displayerController().getDisplayerInfo()),
               (DisplayerInfo{1, 2, true}));
     finish(clock, sdk.displayerController().setDisplayerBoot(1));
