@@ -52,6 +52,8 @@ CliOptions parseCliOptions(const QStringList& arguments) {
             options.trace = true;
         } else if (arg == QLatin1String("--quick-load")) {
             options.quickLoad = true;
+        } else if (arg == QLatin1String("--wait")) {
+            options.waitForKeyboard = true;
         } else if (arg == QLatin1String("--timeout")) {
             bool ok = false;
             const qint64 ms = valueOf(arguments, i, arg).toLongLong(&ok);
@@ -84,6 +86,7 @@ QString usageText() {
         "  --trace                        print every report written and received (stderr)\n"
         "  --quick-load                   load: read the key map by rows, every travel once\n"
         "  --timeout MS                   time to wait for each answer (default 1000)\n"
+        "  --wait                         wait while another program holds the keyboard\n"
         "  --version                      print the program's version and end\n"
         "  --help                         print this help and end\n"
         "\n"

@@ -22,6 +22,7 @@ struct CliOptions {
     bool json = false;
     bool trace = false;
     bool quickLoad = false; // `load` reads the key map by rows and every travel once
+    bool waitForKeyboard = false; // wait while another program holds the keyboard
     std::optional<qint64> timeoutMs;
     bool help = false;
     bool version = false;

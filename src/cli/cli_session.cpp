@@ -1,6 +1,7 @@
 #include "cli/cli_session.h"
 
 #include "cli/cli_errors.h"
+#include "device/delay.h"
 #include "device/inprocess/in_process_backend.h"
 #include "device/transport/hidapi_backend.h"
 #include "device/transport/socket_backend.h"
@@ -87,6 +88,7 @@ CliSession::CliSession(const CliOptions& options, QTextStream& err, KeyboardChoi
     m_sdk = std::make_unique<DeviceSdk>(*m_backend, m_clock);
     if (options.timeoutMs)
         m_sdk->deviceBase().setDefaultTimeout(*options.timeoutMs);
+    m_waitForKeyboard = options.waitForKeyboard;
     // Every report written is noted (what fails afterwards is no longer a bad command line);
     // with --trace every report is printed as well.
     m_traceStart = m_clock.nowMs();
@@ -141,6 +143,11 @@ QCoro::Task<DeviceRecord> CliSession::connect() {
     });
     const DeviceRecord chosen = records.front();
     auto opened = co_await m_sdk->deviceBase().init(chosen.id);
+    // --wait: another program holds the keyboard; it is opened once that program lets it go.
+    while (!opened && m_waitForKeyboard && m_sdk->deviceBase().hidService().lastOpenWasHeld()) {
+        co_await delay(m_clock, kHeldRetryMs);
+        opened = co_await m_sdk->deviceBase().init(chosen.id);
+    }
     if (!opened) {
         const QString why = m_sdk->deviceBase().hidService().lastOpenError();
         throw NoDeviceError(why.isEmpty() ? "The keyboard could not be opened."

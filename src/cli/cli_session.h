@@ -58,6 +58,8 @@ private:
     std::unique_ptr<DeviceSdk> m_sdk;
     QTextStream& m_err;
     qint64 m_traceStart = 0;
+    bool m_waitForKeyboard = false;
+    static constexpr qint64 kHeldRetryMs = 250;
     long m_reportsWritten = 0;
 };
 

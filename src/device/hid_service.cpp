@@ -148,9 +148,15 @@ bool HidService::open() {
 
 bool HidService::openSelected() {
     m_lastOpenError.clear();
-    if (!m_device->isOpen() && !m_device->open()) {
-        m_lastOpenError = m_device->openError();
-        return false;
+    m_lastOpenHeld = false;
+    if (!m_device->isOpen()) {
+        if (!lockSelected())
+            return false;
+        if (!m_device->open()) {
+            m_lastOpenError = m_device->openError();
+            m_lock.reset();
+            return false;
+        }
     }
     // Swap before detaching: detaching ends a waiting exchange at once, and whatever runs next
     // must already see the new manager.
@@ -165,7 +171,26 @@ bool HidService::openSelected() {
     return true;
 }
 
+bool HidService::lockSelected() {
+    const HidDeviceInfo info = m_device->info();
+    if (!m_device->sharedWithOtherPrograms() || (m_lock && m_lock->devicePath() == info.path))
+        return true;
+    m_lock.reset();
+    QString heldBy;
+    m_lock = DeviceLock::acquire(info.path, heldBy);
+    if (m_lock)
+        return true;
+    const QString name = info.productName.isEmpty() ? info.path : info.productName;
+    m_lastOpenHeld = true;
+    m_lastOpenError =
+        QStringLiteral("%1 is in use by %2; close the keyboard there first (one program talks to "
+                       "a keyboard at a time).")
+            .arg(name, heldBy);
+    return false;
+}
+
 void HidService::closeDevice() {
+    m_lock.reset();
     if (!m_device)
         return;
     // Clear before detaching: detaching ends a waiting exchange at once, and the next queued

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/clock.h"
+#include "device/device_lock.h"
 #include "device/event_channel.h"
 #include "device/frame_trace.h"
 #include "device/input_report_manager.h"
@@ -116,11 +117,16 @@ public:
     std::optional<DeviceRecord> selectedRecord() const;
     // Why the last open failed, for messages (empty when it did not fail).
     QString lastOpenError() const { return m_lastOpenError; }
+    // Whether the last open failed because another program holds the keyboard.
+    bool lastOpenWasHeld() const { return m_lastOpenHeld; }
     std::shared_ptr<InputReportManager> inputReportManager() const { return m_manager; }
 
 private:
     void updateDeviceStatus(std::optional<QString> status = std::nullopt);
     bool openSelected();
+    // Takes the selected device's lock (one program at a time); false with the reason in
+    // lastOpenError() when another program holds it.
+    bool lockSelected();
     DeviceRecord makeRecord(const HidDevicePtr& device, const QString& id) const;
     std::shared_ptr<InputReportManager> requireManager() const;
 
@@ -141,6 +147,8 @@ private:
     bool m_isReconnecting = false;
     bool m_isInputReportListenerSetup = false;
     QString m_lastOpenError;
+    std::unique_ptr<DeviceLock> m_lock;
+    bool m_lastOpenHeld = false;
 };
 
 QString newDeviceId();

@@ -35,6 +35,8 @@ public:
     bool isOpen() const override { return m_open; }
     bool open() override;
     void close() override { m_open = false; }
+    // A fake lives in its test's process only (tests run side by side with the same paths).
+    bool sharedWithOtherPrograms() const override { return false; }
     QCoro::Task<void> sendReport(quint8 reportId, QByteArray data) override;
 
     // Input report from the keyboard after `delayMs` of virtual time.

@@ -48,6 +48,7 @@ public:
     InProcessHidDevice(HidDeviceInfo info, std::weak_ptr<sim::VirtualKeyboard> keyboard);
 
     QString openError() const override;
+    bool sharedWithOtherPrograms() const override { return false; }
     QCoro::Task<void> sendReport(quint8 reportId, QByteArray data) override;
 
 private:

@@ -44,6 +44,9 @@ public:
     virtual bool open() = 0;
     // Why the last open failed, in words the user can act on.
     virtual QString openError() const { return {}; }
+    // Whether other programs can open the device too (then one program at a time talks to it);
+    // the built-in virtual keyboard belongs to one program.
+    virtual bool sharedWithOtherPrograms() const { return true; }
     virtual void close() = 0;
     // Completes when the platform has accepted the output report; throws vantrel::Error with the
     // platform's message when it refuses.
