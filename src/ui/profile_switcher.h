@@ -25,10 +25,11 @@ class ProfileSwitcher : public QWidget {
 public:
     ProfileSwitcher(UiContext& context, QWidget* parent = nullptr);
     void refresh();
+    // Switches to the profile in `slotIndex` and loads it, as its entry in the list does.
+    QCoro::Task<void> choose(int slotIndex);
 
 private:
     void openList();
-    QCoro::Task<void> choose(int slotIndex);
 
     UiContext& m_context;
     QLabel* m_title;

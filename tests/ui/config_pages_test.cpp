@@ -115,6 +115,25 @@ TEST_F(ConfigPagesTest, TheCurrentProfileCardWritesNothingAnotherSwitches) {
     EXPECT_FALSE(page->cards()[0]->isCurrent());
 }
 
+// A profile the keyboard did not take is reported as a failure only, and the switcher and the
+// cards show the profile in force.
+TEST_F(ConfigPagesTest, ARefusedProfileSwitchIsNotAnnouncedAsDone) {
+    openOn(sim::modelByName("vantrel75"));
+    auto* switcher = window().devicePage()->findChild<ProfileSwitcher*>();
+    ASSERT_NE(switcher, nullptr);
+    keyboard().answerInstead(bytesOf("02 03 02"), bytesOf("02 03 02 00"));
+    switcher->choose(1);
+    ASSERT_TRUE(runUntil([&] { return !toastTexts().isEmpty(); }));
+    idle();
+    for (const QString& text : toastTexts())
+        EXPECT_FALSE(text.contains("Switched to")) << text.toStdString();
+    EXPECT_EQ(window().context().session.global().state().currentConfig, "Config1");
+    auto* page = showMenu<ConfigPage>(QStringLiteral("config"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->cards()[0]->isCurrent());
+    EXPECT_FALSE(page->cards()[1]->isCurrent());
+}
+
 TEST_F(ConfigPagesTest, ASingleProfileSlotHidesTheSwitcherButKeepsItsCard) {
     openOn(modelWith([](sim::Model& m) { m.keys.profileSlots = 1; }));
     auto* switcher = window().devicePage()->findChild<ProfileSwitcher*>();

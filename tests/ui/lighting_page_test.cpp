@@ -127,6 +127,20 @@ TEST_F(LightingPageTest, EffectsAndBrightnessWriteTheBaseRecord) {
     EXPECT_EQ(lastRequest(kMainBaseWrite).at(6), 30);
 }
 
+// An effect the keyboard did not take is reported, and the form shows the keyboard's effect.
+TEST_F(LightingPageTest, ARefusedEffectIsReportedAndTheFormShowsTheKeyboardsEffect) {
+    open("vantrel75");
+    const int before = session().lighting().state().light.mode;
+    const int other = before == 2 ? 3 : 2;
+    keyboard->answerInstead(kMainBaseWrite, {5, 2});
+    form()->effectButtons()[std::size_t(other)]->click();
+    ASSERT_TRUE(runUntil([&] { return !toastTexts().isEmpty(); }));
+    settle();
+    EXPECT_EQ(session().lighting().state().light.mode, before);
+    EXPECT_TRUE(form()->effectButtons()[std::size_t(before)]->isChecked());
+    EXPECT_FALSE(form()->effectButtons()[std::size_t(other)]->isChecked());
+}
+
 TEST_F(LightingPageTest, LinkedDoubleSwitchesMoveTogether) {
     open("vantrel108");
     ASSERT_TRUE(form()->upperSwitch()->isVisible());

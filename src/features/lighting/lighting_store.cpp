@@ -132,6 +132,7 @@ QCoro::Task<LightingBase> LightingStore::changeBase(LightingBaseChange change) {
 }
 
 QCoro::Task<LightingPalette> LightingStore::writePalette(LightingPalette palette) {
+    const auto writing = m_writes.mark();
     const enums::LightingArea area = m_state.area;
     const LightingPalette stored =
         co_await m_sdk.lightingController().setLightingPalette(area, palette);
@@ -140,6 +141,7 @@ QCoro::Task<LightingPalette> LightingStore::writePalette(LightingPalette palette
 }
 
 QCoro::Task<ColorCorrection> LightingStore::writeCorrection(ColorCorrection correction) {
+    const auto writing = m_writes.mark();
     const enums::LightingArea area = m_state.area;
     const ColorCorrection stored =
         co_await m_sdk.lightingController().setLightingColorCorrection(area, correction);

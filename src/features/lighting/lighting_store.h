@@ -5,6 +5,7 @@
 // change it.
 
 #include "device/device_sdk.h"
+#include "device/flow_owner.h"
 #include "features/lighting/colour_text.h"
 #include "features/lighting/led_color_change.h"
 #include "features/lighting/light_working_copy.h"
@@ -110,6 +111,8 @@ public:
     // One of the double-lit main area's switches changed: with the switches linked the other
     // follows; then the state both give is written with lamp kind DoubleLighting.
     QCoro::Task<void> setDoubleSwitch(bool upper, bool open, bool linked);
+    // After a refused or failed base write: the working copy shows the keyboard's record again.
+    QCoro::Task<void> rereadBase(LampKind lamp);
     // Writes the palette from `staticColors`; a text that is not "#rrggbb" is refused.
     QCoro::Task<void> setLightingPalette();
     // A colour picked for palette entry `entry` (1-7): normalised, selected, the palette written
@@ -130,6 +133,8 @@ public:
     // lamp kind the area has (`doubleLit` for the main area). Yields whether it was applied.
     bool applyBaseReport(const LightingBase& record, bool followOtherArea, bool doubleLit);
 
+    // Whether a write runs (a closing window asks first).
+    bool isWriting() const { return m_writes.any(); }
 signals:
     void changed();
 
@@ -143,6 +148,7 @@ private:
 
     DeviceSdk& m_sdk;
     LightingHardware m_hardware;
+    ActivityCount m_writes;
     LightingState m_state;
 };
 

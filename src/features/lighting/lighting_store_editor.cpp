@@ -87,6 +87,7 @@ void LightingStore::updateColorPickerPanel(Rgb colour) {
 
 QCoro::Task<void> LightingStore::setLightingBase(std::optional<LightingSwitch> state,
                                                  std::optional<LampKind> lamp) {
+    const auto writing = m_writes.mark();
     const LightWorkingCopy& light = m_state.light;
     LightingBase base;
     base.area = m_state.area;
@@ -97,9 +98,33 @@ QCoro::Task<void> LightingStore::setLightingBase(std::optional<LightingSwitch> s
     base.direction =
         light.direction ? enums::LightingDirection::Forward : enums::LightingDirection::Backward;
     base.selectStaticColor = light.selectStaticColor;
-    const LightingBase stored =
-        co_await m_sdk.lightingController().setLightingBase(base, lamp.value_or(m_state.lamp));
-    m_state.base = stored;
+    const LampKind written = lamp.value_or(m_state.lamp);
+    std::optional<LightingBase> stored;
+    std::exception_ptr failure;
+    try {
+        stored = co_await m_sdk.lightingController().setLightingBase(base, written);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        // The working copy goes back to what the keyboard holds, as far as it still answers.
+        if (!isCancelled(failure))
+            co_await rereadBase(written);
+        std::rethrow_exception(failure);
+    }
+    m_state.base = *stored;
+    emit changed();
+}
+
+QCoro::Task<void> LightingStore::rereadBase(LampKind lamp) {
+    try {
+        const LightingBase held =
+            co_await m_sdk.lightingController().getLightingBase(m_state.area, lamp);
+        m_state.base = held;
+        updateLightingBaseData(held);
+    } catch (...) {
+        co_return;
+    }
     emit changed();
 }
 
@@ -188,6 +213,7 @@ QCoro::Task<void> LightingStore::setDecorateColorAll() {
 }
 
 QCoro::Task<void> LightingStore::writeDecorateGrid() {
+    const auto writing = m_writes.mark();
     if (onMainArea())
         refuse(QStringLiteral("the main area's colours belong to the keys"));
     co_await awaitInOrder(

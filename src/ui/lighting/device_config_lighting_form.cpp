@@ -3,6 +3,7 @@
 #include "ui/lighting/lighting_view_geometry.h"
 #include "ui/lighting/swatch_button.h"
 #include "ui/theme.h"
+#include "ui/toast.h"
 #include "ui/toggle_switch.h"
 #include "ui/window_context.h"
 
@@ -519,8 +520,13 @@ void DeviceConfigLightingForm::fire(QCoro::Task<void> write) {
 }
 
 QCoro::Task<void> DeviceConfigLightingForm::awaitQuietly(QCoro::Task<void> write) {
-    // A failed write is not reported; the form keeps the user's value.
-    co_await m_flows.attempt(std::move(write));
+    // A failed or refused write is shown; the store put back what the keyboard holds.
+    const auto written = co_await m_flows.attempt(std::move(write));
+    if (written.cancelled() || written.ok())
+        co_return;
+    if (m_context.toasts)
+        m_context.toasts->showFailure(written.error);
+    refresh();
 }
 
 } // namespace vantrel::ui
