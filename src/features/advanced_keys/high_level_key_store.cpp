@@ -48,6 +48,7 @@ QCoro::Task<void> HighLevelKeyStore::getHighLevelKeys() {
 }
 
 QCoro::Task<HigherKeyRecord> HighLevelKeyStore::refreshAfter(QCoro::Task<HigherKeyRecord> write) {
+    const auto writing = m_writes.mark();
     const HigherKeyRecord echo = co_await std::move(write);
     co_await getHighLevelKeys();
     co_return echo;
@@ -108,6 +109,7 @@ QCoro::Task<HigherKeyRecord> HighLevelKeyStore::setRS(int row, int col, int row2
 }
 
 QCoro::Task<void> HighLevelKeyStore::deleteHighLevelKey(int row, int col) {
+    const auto writing = m_writes.mark();
     co_await m_sdk.higherKeyController().setHigherKeyNONE(row, col);
     KeyboardLayout layout = m_keyMap.keyMap();
     if (KeyRecord* key = keyAt(layout, row, col))

@@ -6,6 +6,7 @@
 
 #include "device/controllers/higher_key_controller.h"
 #include "device/device_sdk.h"
+#include "device/flow_owner.h"
 #include "features/advanced_keys/key_map_model.h"
 
 #include <QObject>
@@ -54,6 +55,8 @@ public:
     // Writes NONE for the position and empties its record without reading back.
     QCoro::Task<void> deleteHighLevelKey(int row, int col);
 
+    // Whether a write runs (a closing window asks first).
+    bool isWriting() const { return m_writes.any(); }
 signals:
     void changed();
 
@@ -62,6 +65,7 @@ private:
 
     DeviceSdk& m_sdk;
     KeyMapModel& m_keyMap;
+    ActivityCount m_writes;
 };
 
 } // namespace vantrel

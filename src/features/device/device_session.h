@@ -105,8 +105,11 @@ public:
     bool quickLoad() const { return m_quickLoad; }
     bool isLoading() const { return m_loading; }
     // Whether a store is writing to the keyboard right now.
+    // Whether a store writes or an upload runs: closing the window now would leave it half done.
     bool isWriting() const {
-        return m_keyboard.isWriting() || m_global.isWriting() || m_performance.isWriting();
+        return m_keyboard.isWriting() || m_global.isWriting() || m_performance.isWriting() ||
+               m_highLevelKey.isWriting() || m_macro.isWriting() || m_lighting.isWriting() ||
+               m_displayer.isWriting() || m_voice.isUpdating();
     }
     QStringList configNames() const { return m_configNames; }
     // Translated texts the stores put together: the profile name prefix ("Profil") and the

@@ -33,6 +33,7 @@ QCoro::Task<void> MacroStore::getMacroAllData(int macroCount, int macroNumber) {
 
 QCoro::Task<MacroWriteResult>
 MacroStore::writeMacro(MacroModeRecord header, std::vector<MacroAction> actions, int macroNumber) {
+    const auto writing = m_writes.mark();
     header.actNum = int(actions.size());
     if (!fitsMacroBudget(m_macroData, header.macroId, header.actNum, macroNumber))
         throw Error(ErrorKind::BadInput, macroBudgetRefusal(macroNumber));

@@ -3,6 +3,7 @@
 // The `macro` store: every macro slot of the keyboard with its actions.
 
 #include "device/device_sdk.h"
+#include "device/flow_owner.h"
 
 #include <QObject>
 
@@ -38,6 +39,8 @@ public:
     QCoro::Task<MacroWriteResult> writeMacro(MacroModeRecord header,
                                              std::vector<MacroAction> actions, int macroNumber);
     void reset();
+    // Whether a write runs (a closing window asks first).
+    bool isWriting() const { return m_writes.any(); }
 signals:
     void changed();
 
@@ -46,6 +49,7 @@ private:
 
     DeviceSdk& m_sdk;
     std::vector<MacroSlot> m_macroData;
+    ActivityCount m_writes;
     int m_currentMacroNum = 0;
 };
 

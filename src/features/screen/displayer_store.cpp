@@ -33,6 +33,7 @@ void DisplayerStore::requireSlot(int slot) const {
 
 QCoro::Task<void> DisplayerStore::uploadAnimation(int slot, std::vector<Bytes> frames,
                                                   ProgressCallback<DisplayerProgress> progress) {
+    const auto writing = m_writes.mark();
     requireSlot(slot);
     const int count = static_cast<int>(frames.size());
     const auto frameBytes = static_cast<std::uint32_t>(frames.empty() ? 0 : frames.front().size());

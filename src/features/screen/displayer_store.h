@@ -4,6 +4,7 @@
 // and the animations of its image slots. Slots count from 1, as the user sees them.
 
 #include "device/device_sdk.h"
+#include "device/flow_owner.h"
 #include "protocol/displayer_protocol.h"
 
 #include <QObject>
@@ -39,12 +40,15 @@ public:
     // The keyboard plays `slot`'s animation at start-up.
     QCoro::Task<void> setBootSlot(int slot);
     void reset();
+    // Whether a write runs (a closing window asks first).
+    bool isWriting() const { return m_writes.any(); }
 signals:
     void changed();
 
 private:
     DeviceSdk& m_sdk;
     DisplayerInfo m_info;
+    ActivityCount m_writes;
 };
 
 } // namespace vantrel

@@ -218,9 +218,9 @@ void TravelRow::onSliderMoved(int position) {
     // Under the handle, so the finger never hides it.
     QToolTip::showText(m_slider->mapToGlobal(QPoint(handle.center().x(), handle.bottom() + 6)),
                        sliderTipText(mm), m_slider);
-    m_updating = true;
-    m_field->setValue(mm);
-    m_updating = false;
+    // The field follows the handle, also over keys that differ.
+    m_field->setMixed(false);
+    showField(mm);
 }
 
 void TravelRow::onSliderReleased() {
