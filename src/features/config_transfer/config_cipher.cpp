@@ -2,6 +2,8 @@
 
 #include "protocol/error.h"
 
+#include <QStringDecoder>
+
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
@@ -103,6 +105,12 @@ QByteArray fromBase64(const QByteArray& text) {
     return bytes;
 }
 
+bool isUtf8Text(const QByteArray& bytes) {
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = decoder(bytes);
+    return !decoder.hasError();
+}
+
 } // namespace
 
 QString resolvePassphrase(const SettingLookup& environment, const SettingLookup& preference) {
@@ -142,7 +150,9 @@ QByteArray decryptText(const QByteArray& base64, const QString& passphrase) {
     const auto* salt =
         reinterpret_cast<const unsigned char*>(whole.constData()) + kSaltHeader.size();
     QByteArray plain;
-    if (!runCipher(false, deriveKey(passphrase, salt), body, plain))
+    // The padding of a wrong passphrase's output checks out once in 256 tries; the documents are
+    // UTF-8 text, which such output is not.
+    if (!runCipher(false, deriveKey(passphrase, salt), body, plain) || !isUtf8Text(plain))
         fail(ErrorKind::BadFile, "it cannot be decrypted: a wrong passphrase or damaged data");
     return plain;
 }

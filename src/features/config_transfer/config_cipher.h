@@ -30,7 +30,7 @@ QString resolvePassphrase(const SettingLookup& environment, const SettingLookup&
 QByteArray encryptText(const QByteArray& plain, const QString& passphrase);
 // Decrypts Base64 on one line or wrapped over several. Throws vantrel::Error (BadFile) naming
 // what is wrong: not Base64, too short, no "Salted__" header, or a wrong passphrase / damaged
-// data (the padding does not check out).
+// data (the padding does not check out, or what comes out is not UTF-8 text).
 QByteArray decryptText(const QByteArray& base64, const QString& passphrase);
 
 } // namespace vantrel::config
