@@ -92,6 +92,21 @@ protected:
         return test::buildGif(width, height, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}, specs);
     }
 
+    // Runs until the screen page's upload ended, then checks that slot `slot` of the keyboard
+    // holds the cropped frames from `first` on, `count` of them, at the 240 × 135 screen's size.
+    void expectCroppedFramesSent(DeviceScreen* page, int slot, int first, int count) {
+        ASSERT_TRUE(waitForBackground([&] {
+            runUntil([] { return false; }, 100);
+            return !page->isUpdating();
+        }));
+        const auto* part = keyboard->part<sim::DisplayPart>();
+        for (int k = 0; k < count; ++k) {
+            const QByteArray expected = media::frameToKeyboardBytes(
+                page->croppedFrames()[std::size_t(first + k)], 240, 135);
+            EXPECT_EQ(part->frame(slot, k), Bytes(expected.begin(), expected.end())) << k;
+        }
+    }
+
     QTemporaryDir dir;
     std::shared_ptr<sim::VirtualKeyboard> keyboard;
 };
@@ -293,16 +308,7 @@ TEST_F(MediaPages, AnAnimationSentFromTheScreenPageReadsBackEqual) {
     page->send();
     EXPECT_TRUE(page->isUpdating());
     EXPECT_TRUE(program->session().config().isDisabled(QStringLiteral("voice")));
-    ASSERT_TRUE(waitForBackground([&] {
-        runUntil([] { return false; }, 100);
-        return !page->isUpdating();
-    }));
-    const auto* part = keyboard->part<sim::DisplayPart>();
-    for (int k = 0; k < 2; ++k) {
-        const QByteArray expected =
-            media::frameToKeyboardBytes(page->croppedFrames()[std::size_t(k + 1)], 240, 135);
-        EXPECT_EQ(part->frame(1, k), Bytes(expected.begin(), expected.end())) << k;
-    }
+    expectCroppedFramesSent(page, 1, 1, 2);
     EXPECT_FALSE(program->session().config().isDisabled(QStringLiteral("voice")));
 }
 
@@ -320,16 +326,7 @@ TEST_F(MediaPages, AfterCropTheCroppedFrameIsWhatIsSent) {
     EXPECT_EQ(page->croppedFrames()[0].size(), QSize(240, 135));
     page->setTargetSlot(0);
     page->send();
-    ASSERT_TRUE(waitForBackground([&] {
-        runUntil([] { return false; }, 100);
-        return !page->isUpdating();
-    }));
-    const auto* part = keyboard->part<sim::DisplayPart>();
-    for (int k = 0; k < 2; ++k) {
-        const QByteArray expected =
-            media::frameToKeyboardBytes(page->croppedFrames()[std::size_t(k)], 240, 135);
-        EXPECT_EQ(part->frame(0, k), Bytes(expected.begin(), expected.end())) << k;
-    }
+    expectCroppedFramesSent(page, 0, 0, 2);
 }
 
 TEST_F(MediaPages, ARefusedStartSendsNoChunkAndSaysSoTwoSecondsLater) {
