@@ -5,8 +5,8 @@
 # Off with -DVANTREL_PCH=OFF, e.g. to check that every file includes what it uses.
 
 option(VANTREL_PCH "Precompile the common standard, Qt and test headers" ON)
-option(VANTREL_UNITY "Compile the test files in batches (unity build)" ON)
-set(VANTREL_UNITY_BATCH 6 CACHE STRING "Test files compiled together in one batch")
+option(VANTREL_UNITY "Compile the window's and the tests' files in batches (unity build)" ON)
+set(VANTREL_UNITY_BATCH 6 CACHE STRING "Files compiled together in one batch")
 
 set(VANTREL_PCH_STD
   <algorithm> <array> <chrono> <cstdint> <exception> <functional> <map> <memory> <optional>

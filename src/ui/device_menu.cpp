@@ -14,7 +14,6 @@ namespace vantrel::ui {
 namespace {
 constexpr int kMenuIconSize = 18;
 constexpr int kDotSize = 8;
-const QString kUpdateKey = QStringLiteral("update");
 } // namespace
 
 DeviceMenu::DeviceMenu(UiContext& context, QWidget* parent) : QWidget(parent), m_context(context) {
@@ -50,7 +49,7 @@ void DeviceMenu::rebuild() {
         button->setCursor(Qt::PointingHandCursor);
         button->setProperty("menuKey", item.key);
         connect(button, &QPushButton::clicked, this, [this, key = item.key] { select(key); });
-        if (item.key == kUpdateKey) {
+        if (item.key == kUpdateMenuKey) {
             auto* row = new QHBoxLayout(button);
             row->setContentsMargins(0, 0, 12, 0);
             row->addStretch(1);

@@ -14,6 +14,9 @@ namespace vantrel::ui {
 
 struct UiContext;
 
+// The menu key of the firmware update page, the one page a keyboard in its boot loader shows.
+inline const QString kUpdateMenuKey = QStringLiteral("update");
+
 class DeviceMenu : public QWidget {
     Q_OBJECT
 public:

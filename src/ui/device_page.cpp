@@ -34,7 +34,6 @@ constexpr int kSideDesignWidth = 340;
 constexpr int kSideMinWidth = 260;
 // Room around the product picture: pane and panel margins and the scroll bar.
 constexpr int kPictureInset = 2 * 12 + 2 * 14 + 12;
-const QString kUpdateKey = QStringLiteral("update");
 } // namespace
 
 DevicePage::DevicePage(UiContext& context, QWidget* parent) : QWidget(parent), m_context(context) {
@@ -121,7 +120,7 @@ QCoro::Task<void> DevicePage::open() {
     m_loaded = true;
     m_menu->rebuild();
     if (context.session.device().isBootLoader())
-        context.session.config().setActiveMenuAndDisableOthers(kUpdateKey);
+        context.session.config().setActiveMenuAndDisableOthers(kUpdateMenuKey);
     m_pages->setVisible(true);
     m_panel->refresh();
     m_profiles->refresh();
@@ -181,7 +180,7 @@ QWidget* DevicePage::pageFor(const QString& key) {
         layout->addWidget(new DeviceScreen(m_context, page), 1);
     } else if (key == QLatin1String("lighting")) {
         layout->addWidget(new DeviceConfigLighting(m_context, page));
-    } else if (key == kUpdateKey) {
+    } else if (key == kUpdateMenuKey) {
         layout->addWidget(new DeviceUpdate(m_context, page));
     }
     if (key != QLatin1String("highLevelKey") && key != QLatin1String("voice") &&

@@ -36,7 +36,7 @@ QLabel* wrapped(const QString& text, const QString& name, QWidget* parent) {
     return label;
 }
 
-constexpr int kNarrowWidth = 900;
+constexpr int kNarrowDialogWidth = 900;
 
 } // namespace
 
@@ -179,7 +179,7 @@ void AdvancedKeyHelpDialog::fit() {
     const int height = std::min(window->height() - 40, 720);
     m_panel->setGeometry((window->width() - width) / 2, (window->height() - height) / 2, width,
                          height);
-    const bool narrow = width < kNarrowWidth;
+    const bool narrow = width < kNarrowDialogWidth;
     m_body->removeWidget(m_about);
     m_body->removeWidget(m_video);
     m_body->addWidget(m_about, 0, 0);

@@ -32,7 +32,7 @@ namespace vantrel::ui {
 namespace {
 
 // Below this width the right-hand column goes under the editor.
-constexpr int kNarrowWidth = 1100;
+constexpr int kNarrowPageWidth = 1100;
 constexpr int kSmallestKeyboardHeight = 120;
 // On a narrow page the type menu becomes rows of this many entries above the editor.
 constexpr int kNarrowMenuColumns = 4;
@@ -543,7 +543,7 @@ void AdvancedKeyPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // The drawing keeps a third of the height; the editors scroll below it.
     m_keyboard->setMaximumHeight(std::max(kSmallestKeyboardHeight, height() * 34 / 100));
-    const bool narrow = width() < kNarrowWidth;
+    const bool narrow = width() < kNarrowPageWidth;
     if (narrow != m_narrow)
         arrange(narrow);
 }

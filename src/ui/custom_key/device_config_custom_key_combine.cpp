@@ -34,7 +34,7 @@ constexpr std::array<ModifierToggle, 4> kModifierToggles = {{{"CTRL", keys::kMod
 constexpr int kTriggerBoxSize = 64;
 constexpr int kColumnSpacing = 24;
 // Below this width the modifier and trigger columns become rows above and below the palette.
-constexpr int kNarrowWidth = 700;
+constexpr int kNarrowCombineWidth = 700;
 constexpr int kTriggerGlyphSize = 32;
 
 QLabel* columnTitle(const QString& text, QWidget* parent) {
@@ -106,7 +106,7 @@ DeviceConfigCustomKeyCombine::~DeviceConfigCustomKeyCombine() {
 }
 
 void DeviceConfigCustomKeyCombine::fitWidth(int width) {
-    const bool narrow = width < kNarrowWidth;
+    const bool narrow = width < kNarrowCombineWidth;
     if (narrow != m_narrow) {
         m_narrow = narrow;
         const auto across = narrow ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;

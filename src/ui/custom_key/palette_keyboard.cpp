@@ -20,7 +20,6 @@ constexpr int kListColumns = 12;
 // The main block's rows end after F12, Backspace, backslash, Enter and right Shift.
 constexpr std::array<keys::KeyCode, 5> kMainRowEnds = {69, 42, 49, 40, 229};
 constexpr int kGridColumns = 3;
-constexpr keys::KeyCode kKeypadZero = 98;
 constexpr double kSmallestFit = 0.5;
 constexpr int kListKeyDesignWidth = kPaletteKeyHeight + 20;
 

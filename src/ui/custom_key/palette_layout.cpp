@@ -21,7 +21,6 @@ constexpr int kDefaultWidth = 50;
 constexpr int kSpacerWidth = 25;
 constexpr int kModifierWidth = 80;
 constexpr int kDoubleKeypadSize = 102;
-constexpr keys::KeyCode kKeypadZero = 98;
 constexpr keys::KeyCode kKeypadPlus = 87;
 constexpr keys::KeyCode kKeypadEnter = 88;
 

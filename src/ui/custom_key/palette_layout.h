@@ -12,6 +12,8 @@ namespace vantrel::ui {
 inline constexpr keys::KeyCode kPaletteEmpty = 0;     // an empty place
 inline constexpr keys::KeyCode kPaletteSpacer = 9999; // an invisible gap
 inline constexpr int kPaletteKeyHeight = 50;
+// The keypad's zero, two places wide.
+inline constexpr keys::KeyCode kKeypadZero = 98;
 
 std::span<const keys::KeyCode> paletteMainBlock();
 std::span<const keys::KeyCode> paletteNavigationBlock();
