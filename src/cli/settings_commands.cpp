@@ -81,13 +81,14 @@ QCoro::Task<int> rateList(CliContext& ctx) {
     requireNoArguments(ctx);
     co_await ctx.session.connect();
     const auto options = globalSettingProtocol::reportRateOptions(
-        co_await ctx.session.sdk().globalSettingController().GFSRateOfReturnList());
+        co_await ctx.session.sdk().globalSettingController().rateOfReturnCodes());
     if (ctx.out.json()) {
         QJsonArray array;
         for (const auto& option : options)
             array.append(QJsonObject{{"label", QString::fromStdString(option.label)},
                                      {"value", option.value},
-                                     {"key", memberName(option.key)}});
+                                     {"key", option.key ? memberName(*option.key) : QJsonValue()},
+                                     {"code", option.code}});
         ctx.out.json(array);
         co_return kExitOk;
     }

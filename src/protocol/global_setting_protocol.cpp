@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -71,6 +72,13 @@ constexpr std::size_t kNoticeModeOffset = 3;
 
 constexpr int kByteMax = 0xFF;
 constexpr int kWordMax = 0xFFFF;
+
+// A byte as the keyboard's tools print it: "0x0F".
+std::string hexByteLabel(int byte) {
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "0x%02X", static_cast<unsigned>(byte & kByteMax));
+    return digits;
+}
 
 Frame header(int commandClass, int subCommand, int mode) {
     Frame frame{};
@@ -232,15 +240,23 @@ GlobalMemberList<ReportRateCode> GFSRateOfReturnListData(const Bytes& answer) {
     return memberList<ReportRateCode>(answer);
 }
 
-std::vector<ReportRateOption> reportRateOptions(const GlobalMemberList<ReportRateCode>& rates) {
+std::vector<int> GFSRateOfReturnCodes(const Bytes& answer) {
+    requireLength(answer, kValueOffset + 1);
+    const std::size_t count = answer[kValueOffset];
+    requireLength(answer, kListOffset + count);
+    return std::vector<int>(answer.begin() + kListOffset, answer.begin() + kListOffset + count);
+}
+
+std::vector<ReportRateOption> reportRateOptions(const std::vector<int>& codes) {
     std::vector<ReportRateOption> options;
-    for (const auto& rate : rates) {
-        if (!rate)
-            continue;
+    options.reserve(codes.size());
+    for (const int code : codes) {
         ReportRateOption option;
-        option.label = std::string(nameOf(*rate).substr(1)); // "R1KHz" is shown as "1KHz"
+        option.key = fromValue<ReportRateCode>(code);
+        option.label = option.key ? std::string(nameOf(*option.key).substr(1)) // "R1KHz": "1KHz"
+                                  : hexByteLabel(code);
         option.value = static_cast<int>(options.size());
-        option.key = *rate;
+        option.code = code;
         options.push_back(std::move(option));
     }
     return options;
@@ -248,6 +264,12 @@ std::vector<ReportRateOption> reportRateOptions(const GlobalMemberList<ReportRat
 
 Frame GFSRateOfReturn(ListReadWrite mode, std::optional<ReportRateCode> rate) {
     return accessFrame(GlobalCommand::ReportRateSetting, mode, rate);
+}
+
+Frame GFSRateOfReturnCode(int code) {
+    Frame frame = globalFrame(GlobalCommand::ReportRateSetting, valueOf(ListReadWrite::Write));
+    frame[kValueOffset] = lowByte(requireInRange(code, kByteMax, "report rate"));
+    return frame;
 }
 
 GlobalSettingValue<ReportRateCode> GFSRateOfReturnData(const Bytes& answer) {

@@ -31,12 +31,16 @@ GlobalSettingValue<enums::SystemType> GFSSystemSettingData(const Bytes& answer);
 // Report rate.
 Frame GFSRateOfReturnList();
 GlobalMemberList<enums::ReportRateCode> GFSRateOfReturnListData(const Bytes& answer);
-// The selector's options for a listed set of rates, in the keyboard's order; rates without a
-// member cannot be chosen and are left out.
-std::vector<ReportRateOption>
-reportRateOptions(const GlobalMemberList<enums::ReportRateCode>& rates);
+// The listed rate bytes as the keyboard sent them, known to the program or not.
+std::vector<int> GFSRateOfReturnCodes(const Bytes& answer);
+// The selector's options for the listed rate bytes, one per byte in the keyboard's order, so a
+// position always means the byte listed there; a byte the program does not know is named by
+// its value.
+std::vector<ReportRateOption> reportRateOptions(const std::vector<int>& codes);
 Frame GFSRateOfReturn(enums::ListReadWrite mode,
                       std::optional<enums::ReportRateCode> rate = std::nullopt);
+// A write of a listed rate byte, known to the program or not.
+Frame GFSRateOfReturnCode(int code);
 GlobalSettingValue<enums::ReportRateCode> GFSRateOfReturnData(const Bytes& answer);
 
 // Default switch (axis). The keyboard's answer to the get is handed back undecoded; the axis is

@@ -24,11 +24,12 @@ template <NamedEnum E> struct GlobalSettingValue {
 // count the keyboard gave is kept.
 template <NamedEnum E> using GlobalMemberList = std::vector<std::optional<E>>;
 
-// One choice of the report rate selector.
+// One choice of the report rate selector, one per byte the keyboard lists.
 struct ReportRateOption {
-    std::string label;           // the rate's name without its leading "R": "1KHz", "500Hz"
-    int value = 0;               // position in the option list
-    enums::ReportRateCode key{}; // the rate: ReportRateCode::R1KHz
+    std::string label;                          // "1KHz", "500Hz"; an unknown byte as "0x0F"
+    int value = 0;                              // position in the keyboard's list
+    std::optional<enums::ReportRateCode> key{}; // the rate, when the program knows the byte
+    int code = 0;                               // the byte written to choose it
 
     bool operator==(const ReportRateOption&) const = default;
 };

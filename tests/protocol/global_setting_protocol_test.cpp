@@ -61,6 +61,7 @@ const BuilderRow kBuilderRows[] = {
      [] { return gs::GFSSystemSetting(ListReadWrite::Write, SystemType::MAC); }, "02 04 02 01"},
     {"RateList", [] { return gs::GFSRateOfReturnList(); }, "02 05 00"},
     {"RateRead", [] { return gs::GFSRateOfReturn(ListReadWrite::Read); }, "02 05 01"},
+    {"RateWriteUnknownByte", [] { return gs::GFSRateOfReturnCode(0x0F); }, "02 05 02 0F"},
     {"RateWrite500Hz",
      [] { return gs::GFSRateOfReturn(ListReadWrite::Write, ReportRateCode::R500Hz); },
      "02 05 02 04"},
@@ -113,6 +114,7 @@ TEST(GlobalSettingBuilders, RejectBadInputs) {
         {"list mode on a read/write message",
          [] { return gs::GFSRateOfReturn(ListReadWrite::ReadList); }},
         {"axis above a byte", [] { return gs::setDefaultAxis(256); }},
+        {"rate above a byte", [] { return gs::GFSRateOfReturnCode(256); }},
         {"negative sleep time", [] { return gs::setLightingSleepTime(-1); }},
         {"sleep time above 16 bits", [] { return gs::setLightingSleepTime(65536); }},
         {"colour above a byte", [] { return gs::setDeviceShellColor(kGreenTooLarge); }},
@@ -172,17 +174,22 @@ TEST(GlobalSettingDecoders, RateListGivesOptionsInKeyboardOrder) {
     const Rates rates = gs::GFSRateOfReturnListData(bytesOf("02 05 00 04 03 04 05 06 00"));
     EXPECT_EQ(rates, (Rates{ReportRateCode::R1KHz, ReportRateCode::R500Hz, ReportRateCode::R250Hz,
                             ReportRateCode::R125Hz}));
-    EXPECT_EQ(gs::reportRateOptions(rates), (std::vector<ReportRateOption>{
-                                                {"1KHz", 0, ReportRateCode::R1KHz},
-                                                {"500Hz", 1, ReportRateCode::R500Hz},
-                                                {"250Hz", 2, ReportRateCode::R250Hz},
-                                                {"125Hz", 3, ReportRateCode::R125Hz},
+    const auto codes = gs::GFSRateOfReturnCodes(bytesOf("02 05 00 04 03 04 05 06 00"));
+    EXPECT_EQ(gs::reportRateOptions(codes), (std::vector<ReportRateOption>{
+                                                {"1KHz", 0, ReportRateCode::R1KHz, 3},
+                                                {"500Hz", 1, ReportRateCode::R500Hz, 4},
+                                                {"250Hz", 2, ReportRateCode::R250Hz, 5},
+                                                {"125Hz", 3, ReportRateCode::R125Hz, 6},
                                             }));
-    // A code the program does not know is listed without a member and offered as no option.
-    const Rates withUnknown = gs::GFSRateOfReturnListData(bytesOf("02 05 00 02 0F 00"));
-    EXPECT_EQ(withUnknown, (Rates{std::nullopt, ReportRateCode::R8KHz}));
-    EXPECT_EQ(gs::reportRateOptions(withUnknown),
-              (std::vector<ReportRateOption>{{"8KHz", 0, ReportRateCode::R8KHz}}));
+    // A byte the program does not know keeps its place, named by its value, so the options
+    // after it still mean the bytes listed there.
+    const auto bytes = bytesOf("02 05 00 03 0F 00 06");
+    EXPECT_EQ(gs::GFSRateOfReturnListData(bytes),
+              (Rates{std::nullopt, ReportRateCode::R8KHz, ReportRateCode::R125Hz}));
+    EXPECT_EQ(gs::reportRateOptions(gs::GFSRateOfReturnCodes(bytes)),
+              (std::vector<ReportRateOption>{{"0x0F", 0, std::nullopt, 0x0F},
+                                             {"8KHz", 1, ReportRateCode::R8KHz, 0},
+                                             {"125Hz", 2, ReportRateCode::R125Hz, 6}}));
 }
 
 TEST(GlobalSettingDecoders, SlotAndSystemLists) {

@@ -93,6 +93,23 @@ TEST_F(ConfigPagesTest, ReportRateOfferedByTheKeyboardIsWrittenByItsNumber) {
     EXPECT_TRUE(runUntil([&] { return combo->currentText() == "500Hz"; }));
 }
 
+TEST_F(ConfigPagesTest, AReportRateByteTheProgramDoesNotKnowKeepsItsPlace) {
+    sim::Model model = sim::modelByName("vantrel75");
+    model.keys.reportRates = {0x0F, 4, 6};
+    openOn(model);
+    auto* select = new ReportRateSelect(window().context(), window().devicePage());
+    select->show();
+    QComboBox* combo = select->select()->combo();
+    ASSERT_TRUE(runUntil([&] { return combo->count() == 3; }));
+    EXPECT_EQ(itemTexts(combo), (QStringList{"0x0F", "500Hz", "125Hz"}));
+
+    keyboard().clearTraffic();
+    combo->setCurrentIndex(2);
+    emit combo->activated(2);
+    ASSERT_TRUE(runUntil([&] { return requestsStartingWith("02 05 02") > 0; }));
+    EXPECT_EQ(requestsStartingWith("02 05 02 06"), 1);
+}
+
 TEST_F(ConfigPagesTest, TheCurrentProfileCardWritesNothingAnotherSwitches) {
     openOn(sim::modelByName("vantrel75"));
     auto* page = showMenu<ConfigPage>(QStringLiteral("config"));

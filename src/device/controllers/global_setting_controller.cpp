@@ -54,7 +54,16 @@ QCoro::Task<GlobalSettingValue<ReportRateCode>> GlobalSettingController::getRate
 
 QCoro::Task<GlobalSettingValue<ReportRateCode>>
 GlobalSettingController::setRateOfReturn(ReportRateCode rate) {
-    co_return co_await sendEchoedWrite(m_base, gs::GFSRateOfReturn(ListReadWrite::Write, rate),
+    return setRateOfReturnCode(valueOf(rate));
+}
+
+QCoro::Task<std::vector<int>> GlobalSettingController::rateOfReturnCodes() {
+    co_return co_await m_base.sendProtocol(gs::GFSRateOfReturnList(), gs::GFSRateOfReturnCodes);
+}
+
+QCoro::Task<GlobalSettingValue<ReportRateCode>>
+GlobalSettingController::setRateOfReturnCode(int code) {
+    co_return co_await sendEchoedWrite(m_base, gs::GFSRateOfReturnCode(code),
                                        gs::GFSRateOfReturnData, "report rate");
 }
 

@@ -27,6 +27,9 @@ public:
     QCoro::Task<GlobalSettingValue<enums::ReportRateCode>> getRateOfReturn();
     QCoro::Task<GlobalSettingValue<enums::ReportRateCode>>
     setRateOfReturn(enums::ReportRateCode rate);
+    // The listed rate bytes, known or not, and the write of one of them.
+    QCoro::Task<std::vector<int>> rateOfReturnCodes();
+    QCoro::Task<GlobalSettingValue<enums::ReportRateCode>> setRateOfReturnCode(int code);
 
     QCoro::Task<GlobalMemberList<enums::ConfigSlot>> getConfigList();
     QCoro::Task<GlobalSettingValue<enums::ConfigSlot>> getConfig();

@@ -84,8 +84,8 @@ QCoro::Task<void> GlobalStore::getCurrentConfig() {
 }
 
 QCoro::Task<std::vector<ReportRateOption>> GlobalStore::getRateOfReturnList() {
-    const auto rates = co_await m_sdk.globalSettingController().GFSRateOfReturnList();
-    co_return globalSettingProtocol::reportRateOptions(rates);
+    const auto codes = co_await m_sdk.globalSettingController().rateOfReturnCodes();
+    co_return globalSettingProtocol::reportRateOptions(codes);
 }
 
 QCoro::Task<int> GlobalStore::getRateOfReturn() {
@@ -112,8 +112,8 @@ template <typename Answer> QCoro::Task<void> GlobalStore::reportedWrite(QCoro::T
     }
 }
 
-QCoro::Task<void> GlobalStore::setRateOfReturn(enums::ReportRateCode rate) {
-    return reportedWrite(m_sdk.globalSettingController().setRateOfReturn(rate));
+QCoro::Task<void> GlobalStore::setRateOfReturn(const ReportRateOption& option) {
+    return reportedWrite(m_sdk.globalSettingController().setRateOfReturnCode(option.code));
 }
 
 QCoro::Task<void> GlobalStore::restoreFactory() {

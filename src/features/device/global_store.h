@@ -65,7 +65,7 @@ public:
     // keyboard kept another profile) is reported with `failed` and passed on.
     QCoro::Task<void> setConfig();
     // Writes the report rate. A failure is reported with `failed` and passed on.
-    QCoro::Task<void> setRateOfReturn(enums::ReportRateCode rate);
+    QCoro::Task<void> setRateOfReturn(const ReportRateOption& option);
     // Restores every factory setting (scope All). A failure is reported with `failed` and
     // passed on.
     QCoro::Task<void> restoreFactory();

@@ -69,7 +69,7 @@ QCoro::Task<void> ReportRateSelect::reload() {
     std::optional<int> shown;
     for (const ReportRateOption& option : m_options) {
         items.emplace_back(QString::fromStdString(option.label), option.value);
-        if (current.value && valueOf(option.key) == *current.value)
+        if (current.value && option.code == *current.value)
             shown = option.value;
     }
     m_select->setItems(items);
@@ -87,7 +87,7 @@ QCoro::Task<void> ReportRateSelect::choose(int position) {
     // The global store reports a rate the keyboard did not take; the rate in force is shown
     // again.
     const auto written = co_await m_flows.attempt(
-        m_context.session.global().setRateOfReturn(m_options[std::size_t(position)].key));
+        m_context.session.global().setRateOfReturn(m_options[std::size_t(position)]));
     if (!written.ok() && !written.cancelled())
         co_await reload();
 }
