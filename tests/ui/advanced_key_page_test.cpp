@@ -14,6 +14,12 @@
 #include "ui/advanced_keys/pair_editor.h"
 
 #include <QDoubleSpinBox>
+#include <QSlider>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <functional>
 
 namespace vantrel::ui {
 namespace {
@@ -211,6 +217,58 @@ TEST_F(AdvancedKeyPageTest, DksTravelsAreWrittenAsSetEvenWithTheFirstAboveTheSec
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(body->dbs, (std::array<double, 2>{3.0, 1.0}));
     EXPECT_EQ(body->kcs[0], kKeyD);
+}
+
+// Every way of moving the last MPT depth (keys and the wheel on its slider, typing in its field)
+// shows in the field and on the slider, and is what Confirm writes to the keyboard.
+TEST_F(AdvancedKeyPageTest, EveryInputOnAnMptDepthIsShownAndWrittenOnConfirm) {
+    AdvancedKeyPage* page = openAdvanced();
+    ASSERT_NE(page, nullptr);
+    program->window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&program->window()));
+    page->typeButton(QStringLiteral("mpt"))->click();
+    const auto at = positionOf(kKeyB);
+    clickKey(page, at);
+    auto* mpt = static_cast<MptEditor*>(page->editor(QStringLiteral("mpt")));
+    page->models().mpt.dks[0] = kKeyD;
+    mpt->depthField(0)->setValue(0.5);
+    mpt->depthField(1)->setValue(1.0);
+    QSlider* slider = mpt->depthSlider(2);
+    QDoubleSpinBox* field = mpt->depthField(2);
+    const auto key = [slider](Qt::Key k) { return [slider, k] { QTest::keyClick(slider, k); }; };
+    const auto wheel = [slider] {
+        const QPointF centre(slider->width() / 2.0, slider->height() / 2.0);
+        QWheelEvent event(centre, slider->mapToGlobal(centre), QPoint(), QPoint(0, 120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(slider, &event);
+    };
+    const auto typed = [field] {
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("2.7"));
+        QTest::keyClick(field, Qt::Key_Enter);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> act;
+    } cases[] = {{"arrow right", key(Qt::Key_Right)}, {"arrow up", key(Qt::Key_Up)},
+                 {"page up", key(Qt::Key_PageUp)},    {"end", key(Qt::Key_End)},
+                 {"wheel", wheel},                    {"typed", typed}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        field->setValue(2.0);
+        slider->setFocus(Qt::TabFocusReason);
+        c.act();
+        const double shown = field->value();
+        EXPECT_NE(shown, 2.0);
+        EXPECT_EQ(slider->value(), int(std::lround(shown * 10)));
+        confirm(page);
+        const auto record = stored(at);
+        ASSERT_TRUE(record) << toastTexts().join(QStringLiteral(" | ")).toStdString();
+        const auto* body = std::get_if<HigherKeyMpt>(&record->data);
+        ASSERT_NE(body, nullptr);
+        EXPECT_DOUBLE_EQ(body->dbs[2], shown);
+        EXPECT_DOUBLE_EQ(page->models().mpt.dbs[2], shown);
+    }
 }
 
 TEST_F(AdvancedKeyPageTest, DeleteWithNothingSelectedShowsOneToastHoweverOftenPressed) {
