@@ -47,6 +47,8 @@ public:
     // Requests that start with `requestPrefix` are not acted on and are answered with `report`
     // (zero-filled to a frame) instead: a keyboard that refuses them, or answers wrongly.
     void answerInstead(const Bytes& requestPrefix, const Bytes& report);
+    // Every request is acted on again (the answers given instead are forgotten).
+    void answerNormally() { m_answersInstead.clear(); }
     // A report the keyboard sends of its own accord (id 0, zero-filled to a frame).
     void sendUnsolicited(const Bytes& report, std::int64_t delayMs = 0);
     // Keys, travel and global settings: the user switches the profile with the keyboard's own

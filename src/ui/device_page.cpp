@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vantrel::ui {
@@ -84,6 +85,7 @@ DevicePage::DevicePage(UiContext& context, QWidget* parent) : QWidget(parent), m
         if (m_loaded)
             refilterMenu();
     });
+    connect(&context.session, &DeviceSession::loadFailed, this, &DevicePage::offerReload);
     m_menuClickSub = context.appEvents.menuClick.subscribe([this](const QString& key) {
         m_context.session.lighting().setArea(enums::LightingArea::Keyboard, 0);
         showPage(key);
@@ -117,6 +119,8 @@ QCoro::Task<void> DevicePage::open() {
     if (load.cancelled())
         co_return;
     const std::optional<QStringList> names = load.value.value_or(std::nullopt);
+    if (!names && m_loadFailedDialog)
+        co_return;
     m_loaded = true;
     m_menu->rebuild();
     if (context.session.device().isBootLoader())
@@ -129,6 +133,34 @@ QCoro::Task<void> DevicePage::open() {
     showPage(context.session.config().activeMenu());
     onConfigChanged();
     emit opened(names.has_value());
+}
+
+void DevicePage::offerReload(const QString& failure) {
+    m_loaded = false;
+    m_pages->setVisible(false);
+    if (m_loadFailedDialog)
+        return;
+    auto* dialog = new MessageDialog(MessageDialog::Kind::Warning, this);
+    m_loadFailedDialog = dialog;
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setObjectName(QStringLiteral("loadFailed"));
+    dialog->setTexts(m_context.tr(QStringLiteral("messages.loadFailedTitle")),
+                     m_context.tr(QStringLiteral("messages.loadFailedBody"))
+                         .replace(QStringLiteral("{failure}"), failure),
+                     m_context.tr(QStringLiteral("messages.loadFailedReload")),
+                     m_context.tr(QStringLiteral("messages.loadFailedBack")));
+    connect(dialog, &QDialog::accepted, this, [this] { open(); });
+    connect(dialog, &QDialog::rejected, this, &DevicePage::backToConnect);
+    dialog->open();
+}
+
+void DevicePage::backToConnect() {
+    m_flows.cancel();
+    m_context.sdk.deviceBase().closeDevice();
+    // Leaving takes this page down: after the dialog's signal has returned.
+    QTimer::singleShot(0, &m_context.session, [session = &m_context.session] {
+        session->leaveKeyboard();
+    });
 }
 
 void DevicePage::leave() {

@@ -46,6 +46,8 @@ public:
     QString shownPage() const { return m_shownKey; }
     // The calibration prompt while it is open, else null.
     MessageDialog* calibrationDialog() const { return m_calibrationDialog; }
+    // The offer to read the keyboard again after a load that did not finish, else null.
+    MessageDialog* loadFailedDialog() const { return m_loadFailedDialog; }
 
 signals:
     void opened(bool loaded);
@@ -57,6 +59,10 @@ private:
     void retranslate();
     // Rebuilds the menu for the keyboard's gates; an entry no longer offered leaves its page.
     void refilterMenu();
+    // A load that did not finish: no page edits the keyboard until it has been read in full;
+    // the user reads it again or goes back to connect.
+    void offerReload(const QString& failure);
+    void backToConnect();
 
     UiContext& m_context;
     DevicePanel* m_panel;
@@ -70,6 +76,7 @@ private:
     // The sentences of the entries whose pages have not arrived yet.
     QString m_shownKey;
     QPointer<MessageDialog> m_calibrationDialog;
+    QPointer<MessageDialog> m_loadFailedDialog;
     std::optional<SubscriptionId> m_menuClickSub;
     bool m_loaded = false;
     // Last member: cancelled first, while the rest of the widget stands.

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace vantrel::ui {
@@ -58,6 +59,15 @@ LoadingIndicator::LoadingIndicator(QWidget* area) : QWidget(area) {
     m_label->setObjectName(QStringLiteral("loadingText"));
     m_label->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_label);
+    m_cancel = new QPushButton(this);
+    m_cancel->hide();
+    layout->addWidget(m_cancel, 0, Qt::AlignHCenter);
+    connect(m_cancel, &QPushButton::clicked, this, [this] {
+        const auto onCancel = std::move(m_onCancel);
+        stop();
+        if (onCancel)
+            onCancel();
+    });
     layout->addStretch(1);
     area->installEventFilter(this);
     hide();
@@ -65,12 +75,22 @@ LoadingIndicator::LoadingIndicator(QWidget* area) : QWidget(area) {
 
 void LoadingIndicator::start(const QString& text) {
     m_label->setText(text);
+    m_cancel->hide();
+    m_onCancel = nullptr;
     setGeometry(parentWidget()->rect());
     show();
     raise();
 }
 
+void LoadingIndicator::offerCancel(const QString& text, std::function<void()> onCancel) {
+    m_onCancel = std::move(onCancel);
+    m_cancel->setText(text);
+    m_cancel->show();
+}
+
 void LoadingIndicator::stop() {
+    m_cancel->hide();
+    m_onCancel = nullptr;
     hide();
 }
 

@@ -4,7 +4,10 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
+class QPushButton;
 
 namespace vantrel::ui {
 
@@ -31,8 +34,12 @@ public:
     // Covers `area` and follows its size.
     explicit LoadingIndicator(QWidget* area);
 
+    // Shows `text`; a cancel offered before is withdrawn.
     void start(const QString& text);
+    // A button `text` under the text that ends the wait (`onCancel` runs, the veil goes).
+    void offerCancel(const QString& text, std::function<void()> onCancel);
     void stop();
+    QPushButton* cancelButton() const { return m_cancel; }
     bool isActive() const { return isVisible(); }
     QString text() const;
 
@@ -41,6 +48,8 @@ protected:
 
 private:
     QLabel* m_label;
+    QPushButton* m_cancel;
+    std::function<void()> m_onCancel;
 };
 
 } // namespace vantrel::ui

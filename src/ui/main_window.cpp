@@ -56,12 +56,12 @@ MainWindow::MainWindow(UiContext context, TextScaling& scaling, QWidget* parent)
             [this](const QString& key) { m_context.appEvents.menuClick.publish(key); });
     connect(&session, &DeviceSession::loadingStarted, this, [this] {
         m_context.loading->start(m_context.tr(QStringLiteral("messages.loadingData")));
+        // A keyboard too slow to wait for: the user goes back to connect.
+        m_context.loading->offerCancel(m_context.tr(QStringLiteral("common.cancel")),
+                                       [this] { abandonKeyboard(); });
     });
     connect(&session, &DeviceSession::loadingFinished, this, [this] { m_context.loading->stop(); });
-    connect(&session, &DeviceSession::loadFailed, this,
-            [this](const QString& failure, ErrorKind kind) {
-                m_context.toasts->showFailure(kind, failure);
-            });
+    // A failed load is offered again by the device page.
     // Writes that fail show why; the stores report every failure but a cancelled one.
     auto showStoreFailure = [this](const QString& failure) {
         m_context.toasts->showFailure(ErrorKind::Failed, failure);
@@ -109,23 +109,47 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     event->ignore();
-    if (m_closeDialog)
-        return;
+    if (!m_closeDialog)
+        askBeforeClosing(flashing);
+}
+
+void MainWindow::askBeforeClosing(bool flashing) {
+    // What is at stake, most lasting first, and what confirming does about it.
+    const DeviceSession& session = m_context.session;
+    const auto [question, confirm] =
+        flashing                ? std::pair{"messages.closeWhileFlashing", "messages.closeAnyway"}
+        : session.isImporting() ? std::pair{"messages.closeWhileImporting", "messages.closeStop"}
+        : session.isUploading() ? std::pair{"messages.closeWhileUploading", "messages.closeStop"}
+                                : std::pair{"messages.closeWhileWriting", "messages.closeWhenDone"};
     auto* dialog = new MessageDialog(MessageDialog::Kind::Confirm, this);
     m_closeDialog = dialog;
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setObjectName(QStringLiteral("closeWhileWriting"));
     dialog->setTexts(m_context.tr(QStringLiteral("messages.keyboardDialogTitle")),
-                     m_context.tr(flashing ? QStringLiteral("messages.closeWhileFlashing")
-                                           : QStringLiteral("messages.closeWhileWriting")),
-                     m_context.tr(QStringLiteral("messages.closeAnyway")),
+                     m_context.tr(QString::fromLatin1(question)),
+                     m_context.tr(QString::fromLatin1(confirm)),
                      m_context.tr(QStringLiteral("common.cancel")));
-    connect(dialog, &QDialog::accepted, this, [this] {
-        m_closeConfirmed = true;
-        m_context.session.cancelFlows();
-        close();
-    });
+    connect(dialog, &QDialog::accepted, this, &MainWindow::closeWhenStopped);
     dialog->open();
+}
+
+void MainWindow::closeWhenStopped() {
+    m_closeConfirmed = true;
+    m_context.session.requestStop();
+    if (m_context.session.isWriting() && m_context.toasts)
+        m_context.toasts->lasting(ToastKind::Info,
+                                  m_context.tr(QStringLiteral("messages.closingWhenDone")));
+    m_closeDeadlineMs = m_context.clock.nowMs() + kCloseWaitLimitMs;
+    closeOnceIdle();
+}
+
+void MainWindow::closeOnceIdle() {
+    if (m_context.session.isWriting() && m_context.clock.nowMs() < m_closeDeadlineMs) {
+        m_closeWait.schedule(m_context.clock, kCloseWaitStepMs, [this] { closeOnceIdle(); });
+        return;
+    }
+    m_context.session.cancelFlows();
+    close();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
@@ -169,6 +193,11 @@ void MainWindow::showConflictDialog() {
     connect(dialog, &QDialog::rejected, this,
             [this] { m_context.session.device().dismissConflict(); });
     dialog->open();
+}
+
+void MainWindow::abandonKeyboard() {
+    m_context.sdk.deviceBase().closeDevice();
+    returnToConnect();
 }
 
 void MainWindow::returnToConnect() {

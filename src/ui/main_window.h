@@ -3,6 +3,7 @@
 // The program's one window: the connect page, the device page and the not-found view, the shared
 // notices, and the reactions that span pages (conflict dialog, unplugging, scaling).
 
+#include "device/flow_owner.h"
 #include "ui/device_page.h"
 #include "ui/dialogs.h"
 #include "ui/window_context.h"
@@ -23,6 +24,9 @@ class ConnectPage;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
+    static constexpr qint64 kCloseWaitLimitMs = 10000;
+    static constexpr qint64 kCloseWaitStepMs = 50;
+
     static constexpr int kStartWidth = 800;
     static constexpr int kStartHeight = 600;
 
@@ -39,14 +43,22 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    // While a write runs, closing asks first; once confirmed the running flows are cancelled.
+    // While a write, an import, an upload or a flash runs, closing asks first and says what
+    // would be left half done. Once confirmed, imports and uploads stop as their Cancel stops
+    // them and the window closes when the keyboard is idle (at the latest after
+    // kCloseWaitLimitMs; then what still runs is cancelled).
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void showRoute(const QString& path, const QString& name);
     void showConflictDialog();
     void returnToConnect();
+    // Stops reading a keyboard (its load was cancelled) and goes back to connect.
+    void abandonKeyboard();
     QWidget* makeNotFoundPage();
+    void askBeforeClosing(bool flashing);
+    void closeWhenStopped();
+    void closeOnceIdle();
 
     UiContext m_context;
     TextScaling& m_scaling;
@@ -60,6 +72,9 @@ private:
     bool m_closeAfterCalibration = false;
     bool m_closeConfirmed = false;
     std::optional<SubscriptionId> m_disconnectSub;
+    qint64 m_closeDeadlineMs = 0;
+    // Last member: the wait for a confirmed close ends first.
+    FlowOwner m_closeWait;
 };
 
 } // namespace vantrel::ui

@@ -8,6 +8,8 @@
 #include "features/settings/gamepad_presence.h"
 #include "protocol/error.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 using namespace vantrel;
@@ -170,6 +172,51 @@ TEST(GamepadModeChange, TheStyleInForceChangesNothing) {
     bench.run(change.changeStyle(kHandleStyleXbox));
     EXPECT_EQ(countOf(requestsTo(*bench.keyboard()), {kHandleClass, kHandleSetting}), 0);
     EXPECT_FALSE(bench.session->device().isUpdate());
+}
+
+// The keyboard switched is listed after another one: it is the one connected again, and what is
+// written afterwards reaches it; when it does not come back, no other keyboard takes its place.
+TEST(GamepadModeChange, ComesBackToTheSwitchedKeyboardNotTheOneListedFirst) {
+    StoreBench bench({sim::modelByName("vantrel108"), sim::modelByName("vantrel75")});
+    DeviceStore& device = bench.session->device();
+    bench.run(device.refreshDevices());
+    const HidDevicePtr switched = bench.backend.deviceOf(*bench.keyboard(1));
+    const auto record = std::find_if(device.devices().begin(), device.devices().end(),
+                                     [&](const DeviceRecord& r) { return r.data == switched; });
+    ASSERT_NE(record, device.devices().end());
+    ASSERT_TRUE(bench.run(device.selectDevice(record->id)));
+    const std::string serial = bench.run(device.getDeviceInfo()).sn;
+
+    GamepadModeChange change(*bench.session, bench.clock);
+    Spy done(&change, &GamepadModeChange::succeeded);
+    Spy asked(&change, &GamepadModeChange::askOpen);
+    bench.run(change.switchOn(kHandleStyleClassic));
+    // Another keyboard listed first: the user is asked to connect by hand, and confirms.
+    ASSERT_EQ(asked.count(), 1);
+    bench.run(change.confirmOpen());
+    bench.settle(GamepadModeChange::kUpdateHoldMs);
+    ASSERT_EQ(done.count(), 1);
+    ASSERT_TRUE(device.info());
+    EXPECT_EQ(device.info()->sn, serial);
+    bench.keyboard(0)->clearTraffic();
+    bench.keyboard(1)->clearTraffic();
+    ReportRateOption rate;
+    rate.code = 4;
+    bench.run(bench.session->global().setRateOfReturn(rate));
+    EXPECT_EQ(countOf(requestsTo(*bench.keyboard(1)), {2, 5, 2, 4}), 1);
+    EXPECT_EQ(requestsTo(*bench.keyboard(0)).size(), 0u);
+
+    // Switched off and gone for good: the other keyboard is not opened in its place.
+    Spy notBack(&change, &GamepadModeChange::keyboardNotBack);
+    change.switchOff();
+    bench.keyboard(1)->unplug();
+    bench.run(change.confirmClose());
+    bench.settle(GamepadModeChange::kUpdateHoldMs);
+    QCoreApplication::processEvents(); // leaving follows once the flow has ended
+    EXPECT_EQ(notBack.count(), 1);
+    EXPECT_FALSE(device.connectDeviceStatus());
+    EXPECT_FALSE(device.info());
+    EXPECT_EQ(countOf(requestsTo(*bench.keyboard(0)), {kHandleClass}), 0);
 }
 
 TEST(FactoryReset, RestoresReadsAgainAndAsksForACalibration) {

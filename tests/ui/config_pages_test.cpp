@@ -4,15 +4,18 @@
 #include "window_fixture.h"
 
 #include "features/config_transfer/backup_store.h"
+#include "features/config_transfer/config_transfer.h"
 
 #include "features/device/gamepad_mode_change.h"
 #include "features/keys/key_catalogue.h"
 #include "support/bytes.h"
+#include "support/virtual_time.h"
 #include "ui/config/config_page.h"
 #include "ui/config/labeled_select.h"
 #include "ui/config/profile_card.h"
 #include "ui/config/report_rate_select.h"
 #include "ui/config/restore_factory_button.h"
+#include "ui/config_transfer/share_config.h"
 #include "ui/custom_key/palette_key.h"
 #include "ui/custom_key/palette_keyboard.h"
 #include "ui/dialogs.h"
@@ -23,6 +26,9 @@
 #include "ui/window_context.h"
 
 #include <QComboBox>
+#include <QDateTime>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -185,6 +191,43 @@ TEST_F(ConfigPagesTest, FactoryResetAsksOnceThenPromptsForACalibration) {
     qputenv("XDG_DATA_HOME", dataHome);
     ASSERT_EQ(backups.size(), 1u);
     EXPECT_EQ(backups.front().reason, QStringLiteral("factory-reset"));
+}
+
+// Closing while a backup is restored stops the restore the way its Cancel does: the keys written
+// so far stay, lighting and macros are not written, and the window closes without waiting long.
+TEST_F(ConfigPagesTest, ClosingDuringAnImportStopsItAsCancelDoes) {
+    openOn(sim::modelByName("vantrel75"));
+    showMenu<ConfigPage>(QStringLiteral("config"));
+    auto* share = window().findChild<ShareConfig*>();
+    ASSERT_NE(share, nullptr);
+    QTemporaryDir folder;
+    DeviceSession& session = window().context().session;
+    const QByteArray file = test::finish(
+        clock, config::exportConfiguration(session, configPassphrase(window().context())), 60000);
+    config::BackupStore(folder.path()).store(file, QStringLiteral("import"),
+                                             QDateTime::currentDateTime());
+    share->useBackupStore(config::BackupStore(folder.path()));
+    ASSERT_EQ(share->backupList()->count(), 1);
+    share->backupList()->setCurrentRow(0);
+
+    const long requestsBefore = requestsStartingWith("");
+    const auto macroWrites = [this] {
+        return requestsStartingWith("07 02") + requestsStartingWith("07 04");
+    };
+    const long macroWritesBefore = macroWrites();
+    share->restoreButton()->click();
+    ASSERT_TRUE(stepUntil([&] { return requestsStartingWith("") > requestsBefore + 40; }));
+    ASSERT_TRUE(share->isImporting());
+    const qint64 closedAt = clock.nowMs();
+    window().close();
+    auto* ask = window().findChild<MessageDialog*>(QStringLiteral("closeWhileWriting"));
+    ASSERT_NE(ask, nullptr);
+    EXPECT_TRUE(ask->bodyText().contains("imported")) << ask->bodyText().toStdString();
+    ask->accept();
+    ASSERT_TRUE(runUntil([&] { return !window().isVisible(); }, MainWindow::kCloseWaitLimitMs));
+    EXPECT_LT(clock.nowMs() - closedAt, 1000) << "stopped after the key being written";
+    EXPECT_FALSE(session.isWriting());
+    EXPECT_EQ(macroWrites(), macroWritesBefore) << "no macro written after the stop";
 }
 
 // The calibration reminder asks only when the user is not on the calibration tab already.

@@ -93,5 +93,71 @@ TEST_F(CustomKeyFailures, RestoreBeforeTheFactoryDefaultsArriveSaysWhy) {
     EXPECT_TRUE(page->restoreButton()->isEnabled());
 }
 
+// A keyboard that goes silent part-way through the load: no page shows zero travels and blank
+// keys; the window offers to read it again (which then succeeds) or to go back to connect.
+TEST_F(CustomKeyFailures, ALoadThatStopsPartWayOffersReadAgainOrBack) {
+    backend.startWatching();
+    keyboard = backend.addKeyboard(sim::modelByName("vantrel75"));
+    keyboard->setLatency(1);
+    // Steps virtual time answer by answer until the keyboard saw `records` of traffic, then the
+    // keyboard answers nothing more.
+    const auto silentAfter = [this](std::size_t records) {
+        while (keyboard->traffic().size() < records && clock.step())
+            QCoreApplication::processEvents();
+        keyboard->stayQuietFor(1000000);
+    };
+    program = std::make_unique<DesktopProgram>(backend, clock, preferences, QStringLiteral("en-US"));
+    program->show();
+    runUntil([] { return false; }, 0);
+    program->window().connectPage()->connectButton()->click();
+    silentAfter(900);
+    auto failedDialog = [this] { return program->window().devicePage()->loadFailedDialog(); };
+    // The first read left unanswered ends the load: no wait of a second per key.
+    ASSERT_TRUE(runUntil([&] { return program->window().devicePage() && failedDialog(); }, 5000));
+    EXPECT_TRUE(failedDialog()->bodyText().contains("timeout")) << failedDialog()->bodyText().toStdString();
+    EXPECT_FALSE(program->window().devicePage()->isLoaded());
+
+    keyboard->stayQuietFor(0);
+    failedDialog()->confirmButton()->click();
+    ASSERT_TRUE(runUntil([&] { return program->window().devicePage()->isLoaded(); }));
+    EXPECT_EQ(failedDialog(), nullptr);
+
+    keyboard->clearTraffic();
+    program->session().loadDeviceData();
+    silentAfter(100);
+    ASSERT_TRUE(runUntil([&] { return failedDialog() != nullptr; }));
+    failedDialog()->cancelButton()->click();
+    ASSERT_TRUE(runUntil([&] { return program->window().currentPage() == program->window().connectPage(); }));
+}
+
+// A keyboard that answers after 1.1 s: the loading veil offers Cancel, which goes back to connect.
+TEST_F(CustomKeyFailures, ASlowLoadCanBeCancelledBackToConnect) {
+    backend.startWatching();
+    keyboard = backend.addKeyboard(sim::modelByName("vantrel75"));
+    keyboard->setLatency(1100);
+    program = std::make_unique<DesktopProgram>(backend, clock, preferences, QStringLiteral("en-US"));
+    program->show();
+    runUntil([] { return false; }, 0);
+    MainWindow& window = program->window();
+    window.connectPage()->connectButton()->click();
+    LoadingIndicator* veil = window.context().loading;
+    ASSERT_TRUE(runUntil([&] { return veil->isActive() && veil->cancelButton()->isVisible(); }));
+    runUntil([] { return false; }, 20000);
+    ASSERT_TRUE(veil->isActive()) << "still loading after 20 s";
+    veil->cancelButton()->click();
+    ASSERT_TRUE(runUntil([&] { return window.currentPage() == window.connectPage(); }, 1000));
+    EXPECT_FALSE(veil->isActive());
+    const auto requests = [this] {
+        return std::count_if(keyboard->traffic().begin(), keyboard->traffic().end(),
+                             [](const sim::TrafficRecord& record) {
+                                 return record.direction ==
+                                        sim::TrafficRecord::Direction::ToKeyboard;
+                             });
+    };
+    const auto requestsAtCancel = requests();
+    runUntil([] { return false; }, 10000);
+    EXPECT_EQ(requests(), requestsAtCancel) << "nothing more is read";
+}
+
 } // namespace
 } // namespace vantrel::ui

@@ -5,6 +5,7 @@
 #include "custom_key_fixture.h"
 
 #include "features/macros/macro_budget.h"
+#include "support/bytes.h"
 #include "support/macro_actions.h"
 #include "support/virtual_time.h"
 #include "ui/macros/device_macro.h"
@@ -17,9 +18,11 @@
 #include "ui/macros/macro_key_item.h"
 #include "ui/macros/macro_mode_select.h"
 
+#include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
 
@@ -282,6 +285,28 @@ TEST_F(MacroPageTest, DroppingAMacroChipOnAKeyBindsTheMacro) {
     const auto at = positionOf(kKeyB);
     dropOn(macroPage->keyboard(), at, macroKeyCode(2));
     EXPECT_TRUE(runUntil([&] { return heldCode(at) == 0xF502; }));
+}
+
+// A macro header the program cannot accept leaves the macros unread, not the whole keyboard: the
+// load finishes, the macro page says why and edits nothing until "Read again" succeeds.
+TEST_F(MacroPageTest, MacrosAnsweredWronglyAreLeftUnreadAndCanBeReadAgain) {
+    ASSERT_TRUE(openMacro());
+    keyboard->answerInstead(test::bytesOf("07 01 00"), test::bytesOf("07 01 00 01 FF FF 01 00 01"));
+    context().session.loadDeviceData();
+    ASSERT_TRUE(runUntil([&] { return !macros().readFailure().isEmpty(); }));
+    ASSERT_TRUE(runUntil([&] { return !context().session.isLoading(); }));
+    EXPECT_TRUE(program->window().devicePage()->isLoaded());
+    EXPECT_EQ(program->window().devicePage()->loadFailedDialog(), nullptr);
+    auto* notice = macroPage->findChild<QFrame*>(QStringLiteral("macroUnread"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_FALSE(data()->isEnabled());
+
+    keyboard->answerNormally();
+    notice->findChild<QPushButton*>()->click();
+    ASSERT_TRUE(runUntil([&] { return macros().readFailure().isEmpty(); }));
+    EXPECT_FALSE(notice->isVisible());
+    EXPECT_TRUE(data()->isEnabled());
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "sim/display_part.h"
 #include "sim/voice_part.h"
 #include "support/bytes.h"
+#include "ui/dialogs.h"
 #include "ui/screen/device_screen.h"
 #include "ui/screen/frame_preview.h"
 #include "ui/voice/voice_clip_list.h"
@@ -156,6 +157,32 @@ TEST_F(MediaPages, AClipUploadedFromTheVoicePageReadsBackEqual) {
     EXPECT_EQ(clips.at(5).data, Bytes(converted.begin(), converted.end()));
     EXPECT_TRUE(toastTexts().contains(QStringLiteral("Voice uploaded successfully")));
     ASSERT_EQ(program->session().voice().voiceList().size(), 1u);
+}
+
+// Closing mid-upload asks, says the clip stays incomplete, and stops the upload as its Cancel
+// does before the window closes.
+TEST_F(MediaPages, ClosingDuringAnUploadStopsItAsCancelDoes) {
+    open(sim::modelByName("vantrel75"), QStringLiteral("voice"));
+    VoicePage* page = voicePage();
+    ASSERT_TRUE(page);
+    runUntil([&] { return program->session().voice().voiceParams().samplingRate > 0; });
+    page->pickFile(fileOf("tone.wav", toneWav()));
+    ASSERT_TRUE(waitForBackground([&] { return !page->convertedClip().isEmpty(); }));
+    keyboard->clearTraffic();
+    page->upload(5);
+    ASSERT_TRUE(stepUntil([&] {
+        return program->session().isUploading() && keyboard->traffic().size() > 40;
+    }));
+    const qint64 closedAt = clock.nowMs();
+    window().close();
+    auto* ask = window().findChild<MessageDialog*>(QStringLiteral("closeWhileWriting"));
+    ASSERT_NE(ask, nullptr);
+    EXPECT_TRUE(ask->bodyText().contains("upload")) << ask->bodyText().toStdString();
+    ask->accept();
+    ASSERT_TRUE(runUntil([&] { return !window().isVisible(); }, MainWindow::kCloseWaitLimitMs));
+    EXPECT_LT(clock.nowMs() - closedAt, MainWindow::kCloseWaitLimitMs);
+    EXPECT_FALSE(program->session().isWriting());
+    EXPECT_EQ(keyboard->part<sim::VoicePart>()->clips().count(5), 0u);
 }
 
 TEST_F(MediaPages, BadSoundFilesAreRefusedWithTheirTexts) {

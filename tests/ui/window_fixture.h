@@ -42,6 +42,14 @@ protected:
         return ui::runUntil(clock, done, limitMs);
     }
 
+    // Steps virtual time one timer at a time (the keyboard answers one request a step) until
+    // `done` holds: for catching a flow in the middle, which runUntil may run through at once.
+    bool stepUntil(const std::function<bool()>& done) {
+        while (!done() && clock.step())
+            QCoreApplication::processEvents();
+        return done();
+    }
+
     MainWindow& window() { return program->window(); }
 
     // Presses the connect button and waits for the device page to finish loading.

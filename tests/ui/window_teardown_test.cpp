@@ -77,7 +77,7 @@ TEST_F(WindowTeardown, ClosingRightAfterConnectNowStopsCleanlyAfterAnyRequest) {
     }
 }
 
-TEST_F(WindowTeardown, ClosingDuringAWriteAsksFirstAndThenStops) {
+TEST_F(WindowTeardown, ClosingDuringAWriteAsksFirstAndClosesOnceItIsWritten) {
     DeviceConfigCustomKey* page = open(sim::modelByName("vantrel75"));
     ASSERT_NE(page, nullptr);
     runUntil([] { return false; }, 5000);
@@ -100,18 +100,18 @@ TEST_F(WindowTeardown, ClosingDuringAWriteAsksFirstAndThenStops) {
     window.close();
     dialog = window.findChild<MessageDialog*>(QStringLiteral("closeWhileWriting"));
     ASSERT_NE(dialog, nullptr);
-    const QStringList toastsBefore = toastTexts();
     dialog->accept();
-    EXPECT_FALSE(window.isVisible());
+    // The restore is let finish: the keyboard is left with all of it, not some keys.
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(toastTexts().contains(
+        "The window closes as soon as the keyboard has finished."));
+    ASSERT_TRUE(runUntil([&] { return !window.isVisible(); }, MainWindow::kCloseWaitLimitMs));
     EXPECT_FALSE(context().session.isWriting());
-    const std::size_t stoppedAt = requestCount(*keyboard);
+    const std::size_t closedAt = requestCount(*keyboard);
+    EXPECT_GE(closedAt - before, 1008u) << "every key of the restore was written";
     clock.advance(10000);
     QCoreApplication::processEvents();
-    // At most the request already on the wire is answered; nothing new is written.
-    EXPECT_EQ(requestCount(*keyboard), stoppedAt);
-    for (const QString& text : toastTexts())
-        EXPECT_TRUE(toastsBefore.contains(text))
-            << "a cancelled restore is not a failure to report";
+    EXPECT_EQ(requestCount(*keyboard), closedAt);
 }
 
 } // namespace

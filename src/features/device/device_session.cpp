@@ -223,7 +223,7 @@ QCoro::Task<void> DeviceSession::loadKeysAndLighting() {
     emit loadingProgress(QStringLiteral("macros"));
     if (m_device.isCheckVersion(kGateMacroSpaceQuery))
         co_await m_global.getMacroSpaceInfo();
-    co_await m_macro.getMacroAllData(m_global.state().macroCount, m_global.state().macroNumber);
+    co_await m_macro.readOrMarkUnread(m_global.state().macroCount, m_global.state().macroNumber);
 
     emit loadingProgress(QStringLiteral("lighting"));
     co_await m_global.getLightingArea();
@@ -415,8 +415,16 @@ void DeviceSession::updateCalibration() {
 }
 
 void DeviceSession::onDisconnected(bool isUpdate) {
-    if (isUpdate)
-        return;
+    if (!isUpdate)
+        leaveKeyboard();
+}
+
+void DeviceSession::requestStop() {
+    m_voice.cancelUpload();
+    emit stopRequested();
+}
+
+void DeviceSession::leaveKeyboard() {
     resetAll();
     emit returnToConnect();
 }

@@ -104,13 +104,20 @@ public:
     void setQuickLoad(bool quick) { m_quickLoad = quick; }
     bool quickLoad() const { return m_quickLoad; }
     bool isLoading() const { return m_loading; }
-    // Whether a store is writing to the keyboard right now.
-    // Whether a store writes or an upload runs: closing the window now would leave it half done.
+    // Whether a store writes, an import or an upload runs: closing the window now would leave
+    // it half done.
     bool isWriting() const {
         return m_keyboard.isWriting() || m_global.isWriting() || m_performance.isWriting() ||
                m_highLevelKey.isWriting() || m_macro.isWriting() || m_lighting.isWriting() ||
-               m_displayer.isWriting() || m_voice.isUpdating();
+               isUploading() || m_imports.any();
     }
+    bool isUploading() const { return m_displayer.isWriting() || m_voice.isUpdating(); }
+    bool isImporting() const { return m_imports.any(); }
+    // A configuration import counts as writing for as long as the mark lives.
+    ActivityCount::Mark markImport() { return m_imports.mark(); }
+    // Asks every running import and upload to stop the way its Cancel does (stopRequested);
+    // queued writes go on. The window calls it before it closes.
+    void requestStop();
     QStringList configNames() const { return m_configNames; }
     // Translated texts the stores put together: the profile name prefix ("Profil") and the
     // profile switch toast prefix ("Switched to: ").
@@ -132,6 +139,8 @@ public:
     QCoro::Task<bool> switchDevice(QString id);
     // Everything back to a fresh start (after the keyboard left).
     void resetAll();
+    // The keyboard shown can no longer be reached: a fresh start and back to the connect page.
+    void leaveKeyboard();
     // Ends every running flow of the stores (loads, writes, restores) and the pending reactions:
     // each waiting caller resumes at once with Cancelled. The window calls it before it closes.
     void cancelFlows();
@@ -148,6 +157,8 @@ signals:
     void toastRequested(const QString& kind, const QString& text);
     // The selected keyboard was unplugged: back to the connect page with a fresh state.
     void returnToConnect();
+    // Running imports and uploads stop as their Cancel stops them.
+    void stopRequested();
     void refreshFinished();
     // A read the load does not depend on failed (gamepad mode, voice, screen, …); the load went
     // on with the store's previous state. The session logs it; nothing is shown.
@@ -187,6 +198,7 @@ private:
     LightingStore m_lighting;
     DisplayerStore m_displayer;
     VoiceStore m_voice;
+    ActivityCount m_imports;
     HandleStore m_handle;
     ThreeModeStore m_threeMode;
     CalibrationSession m_calibration;

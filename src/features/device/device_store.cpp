@@ -1,6 +1,7 @@
 #include "features/device/device_store.h"
 
 #include "device/device_monitor.h"
+#include "device/flow_owner.h"
 #include "device/sdk_events.h"
 #include "protocol/version.h"
 
@@ -169,10 +170,53 @@ QCoro::Task<ProtocolVersion> DeviceStore::readProtocolVersion() {
 
 QCoro::Task<DeviceIdentity> DeviceStore::getDeviceInfo() {
     DeviceIdentity identity = co_await m_sdk.deviceController().getDevicesInfo();
+    adoptIdentity(identity);
+    co_return identity;
+}
+
+void DeviceStore::adoptIdentity(const DeviceIdentity& identity) {
     m_info = identity;
     m_isthreeDevice = isThreeModeDevice(identity);
     emit changed();
-    co_return identity;
+}
+
+QCoro::Task<bool> DeviceStore::connectSameKeyboard(std::string sn) {
+    const bool listed = co_await listDevicesAsking();
+    if (!listed)
+        co_return false;
+    const std::vector<DeviceRecord> records = m_devices;
+    for (const DeviceRecord& record : records) {
+        const bool same = co_await openIfSerial(record, sn);
+        if (same)
+            co_return true;
+    }
+    m_device.reset();
+    m_connectDeviceStatus = false;
+    emit changed();
+    co_return false;
+}
+
+QCoro::Task<bool> DeviceStore::openIfSerial(DeviceRecord record, std::string sn) {
+    m_sdk.deviceBase().closeDevice();
+    std::exception_ptr failure;
+    std::optional<DeviceIdentity> identity;
+    try {
+        co_await m_sdk.deviceBase().init(record.id);
+        identity = co_await m_sdk.deviceController().getDevicesInfo();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (isCancelled(failure))
+        std::rethrow_exception(failure);
+    if (!identity || identity->sn != sn) {
+        // A keyboard that cannot say who it is, or another one: not the keyboard shown.
+        m_sdk.deviceBase().closeDevice();
+        co_return false;
+    }
+    select(record);
+    m_connectDeviceStatus = true;
+    adoptIdentity(*identity);
+    co_return true;
 }
 
 QCoro::Task<DeviceFeatureSet> DeviceStore::getDeviceFunction() {

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace vantrel {
@@ -100,6 +101,10 @@ public:
     // Picks among several matching keyboards when one is requested (the desktop program's
     // dialog); without one the first match is taken.
     void setDeviceChooser(DeviceChooser chooser);
+    // After the keyboard left the bus and came back under other ids (a gamepad mode change):
+    // opens the listed keyboard whose identity reads serial `sn`, trying each in turn. False,
+    // with nothing open, when none does; another keyboard is never kept open in its place.
+    QCoro::Task<bool> connectSameKeyboard(std::string sn);
     // Device switcher: closes the open keyboard and opens the one with `id`.
     QCoro::Task<bool> selectDevice(QString id);
     // Drops everything learnt from the last keyboard (after it was unplugged).
@@ -124,6 +129,9 @@ private:
     void storeDevices(std::vector<DeviceRecord> records);
     void select(const DeviceRecord& record);
     QCoro::Task<void> openRecord(DeviceRecord record);
+    // Opens `record` and keeps it open when its identity reads serial `sn`.
+    QCoro::Task<bool> openIfSerial(DeviceRecord record, std::string sn);
+    void adoptIdentity(const DeviceIdentity& identity);
 
     DeviceSdk& m_sdk;
     DeviceIds m_currentDevice;

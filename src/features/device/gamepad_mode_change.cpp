@@ -4,6 +4,8 @@
 #include "features/device/device_session.h"
 #include "features/settings/gamepad_presence.h"
 
+#include <QTimer>
+
 namespace vantrel {
 
 namespace {
@@ -45,11 +47,35 @@ bool GamepadModeChange::keyboardPresent() {
     }
 }
 
+void GamepadModeChange::rememberKeyboard() {
+    const auto& info = m_session.device().info();
+    m_keyboardSn = info ? info->sn : std::string();
+}
+
+QCoro::Task<bool> GamepadModeChange::openSameKeyboard() {
+    if (m_keyboardSn.empty()) {
+        auto anyKeyboard = m_session.device().connectDevice();
+        co_return co_await std::move(anyKeyboard);
+    }
+    auto sameKeyboard = m_session.device().connectSameKeyboard(m_keyboardSn);
+    co_return co_await std::move(sameKeyboard);
+}
+
+void GamepadModeChange::giveUpKeyboard() {
+    emit keyboardNotBack();
+    // After this flow has ended: leaving resets the stores the page watches.
+    QTimer::singleShot(0, &m_session, [session = &m_session] { session->leaveKeyboard(); });
+}
+
 QCoro::Task<bool> GamepadModeChange::reconnect() {
-    const auto connected = co_await m_flows.attempt(m_session.device().connectDevice());
+    const auto connected = co_await m_flows.attempt(openSameKeyboard());
     if (!connected.ok()) {
         if (!connected.cancelled())
             emit failed(connected.error);
+        co_return false;
+    }
+    if (!*connected.value) {
+        giveUpKeyboard();
         co_return false;
     }
     const auto read = co_await m_flows.attempt(m_session.handle().getKeyboardMode());
@@ -62,20 +88,25 @@ QCoro::Task<bool> GamepadModeChange::reconnect() {
 }
 
 QCoro::Task<bool> GamepadModeChange::connectByHand() {
-    const auto connected = co_await m_flows.attempt(m_session.device().connectDevice());
+    const auto connected = co_await m_flows.attempt(openSameKeyboard());
     if (connected.cancelled())
         co_return false;
     if (!connected.ok()) {
         emit connectFailed(QString::fromStdString(failureTextOf(connected.error)));
         co_return false;
     }
-    if (!*connected.value)
+    if (*connected.value)
+        co_return true;
+    if (m_keyboardSn.empty())
         emit noKeyboard();
-    co_return *connected.value;
+    else
+        giveUpKeyboard();
+    co_return false;
 }
 
 QCoro::Task<void> GamepadModeChange::switchOn(int style) {
     m_running = true;
+    rememberKeyboard();
     holdUpdate();
     emit switchShown(false);
     emit busy(QString::fromLatin1(kOpenLoading));
@@ -122,6 +153,7 @@ void GamepadModeChange::switchOff() {
 
 QCoro::Task<void> GamepadModeChange::confirmClose() {
     m_running = true;
+    rememberKeyboard();
     emit busy(QString::fromLatin1(kCloseLoading));
     const auto closed = co_await m_flows.attempt(m_session.handle().switchOff());
     if (closed.cancelled())

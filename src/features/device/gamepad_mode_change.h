@@ -3,14 +3,17 @@
 // Switching gamepad mode on, off or to another style. The keyboard leaves the bus and comes back
 // presenting other ids meanwhile, so the device store is told that an update runs (losing the
 // keyboard does not leave the device page) for 5500 ms from the start. After the switch the
-// keyboard is closed, looked for among the HID devices and connected again; when it is not found
-// the user is asked to let it be connected by hand. What the page shows follows the signals.
+// keyboard is closed, looked for among the HID devices and connected again — the same keyboard,
+// known by its serial, never another one present beside it; when it is not found the user is
+// asked to let it be connected by hand. What the page shows follows the signals.
 
 #include "device/clock.h"
 #include "device/flow_owner.h"
 
 #include <QObject>
 #include <QString>
+
+#include <string>
 
 #include <QCoro/QCoroTask>
 
@@ -58,6 +61,9 @@ signals:
     void connectFailed(const QString& failure);
     // The keyboard could not be reached again.
     void failed(const std::exception_ptr& failure);
+    // The keyboard that was switched is not among those present (another one may be): the
+    // window goes back to the connect page rather than show or write to another keyboard.
+    void keyboardNotBack();
 
 private:
     void holdUpdate();
@@ -65,6 +71,11 @@ private:
     QCoro::Task<bool> wait(qint64 ms);
     void closeDevice();
     bool keyboardPresent();
+    // Remembers which keyboard is switched, before it leaves.
+    void rememberKeyboard();
+    // Opens the keyboard that was switched (any keyboard when its serial was never read).
+    QCoro::Task<bool> openSameKeyboard();
+    void giveUpKeyboard();
     // Connects the device store again and reads the gamepad state.
     QCoro::Task<bool> reconnect();
     // Lists the keyboards (asking for access when needed) and opens the first.
@@ -75,6 +86,7 @@ private:
     DeviceSession& m_session;
     Clock& m_clock;
     bool m_running = false;
+    std::string m_keyboardSn;
     // Last member: cancelled first, while the rest of the object stands.
     FlowOwner m_flows;
 };

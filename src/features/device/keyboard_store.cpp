@@ -3,6 +3,7 @@
 #include "device/flow_owner.h"
 #include "features/advanced_keys/high_level_key_store.h"
 #include "features/performance/performance_store.h"
+#include "protocol/error.h"
 
 #include <array>
 #include <optional>
@@ -58,6 +59,13 @@ KeyRecord freshRecord(const KeyboardLayout& previous, int row, int col,
     return record;
 }
 
+// The keyboard no longer answers (or the flow ended): a read that cannot be done, not one whose
+// answer cannot be used.
+bool stoppedAnswering(const std::exception_ptr& failure) {
+    const ErrorKind kind = errorKindOf(failure);
+    return isCancelled(failure) || kind == ErrorKind::Timeout || kind == ErrorKind::KeyboardGone;
+}
+
 } // namespace
 
 QCoro::Task<KeyboardLayout> KeyboardStore::getKeyLayout(int layer,
@@ -73,12 +81,14 @@ QCoro::Task<KeyboardLayout> KeyboardStore::getKeyLayout(int layer,
         for (int col = 0; col < kKeyCols; ++col) {
             KeyRecord record = freshRecord(m_keyboardLayout, row, col, codes[row]);
             for (int n = 0; n < kKeyLayers; ++n) {
-                // A code that cannot be read keeps the layer's code; the load goes on.
+                // A code that cannot be read keeps the layer's code; the load goes on. A
+                // keyboard that stopped answering (or left) ends the load instead.
                 std::optional<KeyCodeRecord> answer;
                 try {
                     answer = co_await m_sdk.keyController().getKeyCode(n, row, col);
                 } catch (...) {
-                    answer.reset();
+                    if (stoppedAnswering(std::current_exception()))
+                        throw;
                 }
                 if (answer)
                     for (int system = 0; system < kKeySystemCount; ++system)
@@ -119,7 +129,7 @@ QCoro::Task<void> KeyboardStore::getKeyLayoutByRows(HighLevelKeyStore* advancedK
             try {
                 answer = co_await m_sdk.keyController().getKeyLayout(layer, row);
             } catch (...) {
-                if (layer == 0 || isCancelled(std::current_exception()))
+                if (layer == 0 || stoppedAnswering(std::current_exception()))
                     throw;
             }
             if (answer)

@@ -269,6 +269,26 @@ QCoro::Task<bool> FirmwareUpdate::reachKeyboard() {
     co_return connected.ok() && *connected.value;
 }
 
+void FirmwareUpdate::failBeforeSending(const QString& key) {
+    // Nothing was sent: the keyboard is where it was.
+    m_failed = true;
+    m_lastStop = m_tracker.stop();
+    setLoading(false);
+    emit loadingMessage({});
+    say(UpdateNotice::Kind::Error, key);
+    emit changed();
+}
+
+QCoro::Task<bool> FirmwareUpdate::answersAsShown() {
+    const auto& shown = m_session.device().info();
+    const auto& open = m_session.device().sdk().deviceBase().hidService().device();
+    if (!shown || shown->sn.empty() || !open || !open->isOpen())
+        co_return true;
+    const auto read =
+        co_await m_flows.attempt(m_session.device().sdk().deviceController().getDevicesInfo());
+    co_return !read.ok() || read.value->isBootLoader() || read.value->sn == shown->sn;
+}
+
 QCoro::Task<void> FirmwareUpdate::start() {
     if (m_updating && !m_failed)
         co_return;
@@ -286,6 +306,13 @@ QCoro::Task<void> FirmwareUpdate::start() {
     }
     if (const auto refusal = checkImageSize(std::uint64_t(m_image.size()))) {
         sayRefusal(*refusal);
+        co_return;
+    }
+    const bool sameKeyboard = co_await answersAsShown();
+    if (m_flows.isCancelled())
+        co_return;
+    if (!sameKeyboard) {
+        say(UpdateNotice::Kind::Error, QStringLiteral("messages.updateOtherKeyboard"));
         co_return;
     }
     if (m_beforeFlash && !isBootLoader()) {
@@ -318,13 +345,14 @@ QCoro::Task<void> FirmwareUpdate::start() {
     if (m_flows.isCancelled())
         co_return;
     if (!reached) {
-        // Nothing was sent: the keyboard is where it was.
-        m_failed = true;
-        m_lastStop = m_tracker.stop();
-        setLoading(false);
-        emit loadingMessage({});
-        say(UpdateNotice::Kind::Error, QStringLiteral("messages.updateKeyboardMissing"));
-        emit changed();
+        failBeforeSending(QStringLiteral("messages.updateKeyboardMissing"));
+        co_return;
+    }
+    const bool reachedShown = co_await answersAsShown();
+    if (m_flows.isCancelled())
+        co_return;
+    if (!reachedShown) {
+        failBeforeSending(QStringLiteral("messages.updateOtherKeyboard"));
         co_return;
     }
 

@@ -135,6 +135,11 @@ private:
     void sayRefusal(Refusal refusal);
     void onProgress(const UpgradeProgress& progress, const std::string& status);
     QCoro::Task<bool> reachKeyboard();
+    // False only when the keyboard open now says it is another one than the page shows (its
+    // application reports another serial); a keyboard that cannot tell is not refused here.
+    QCoro::Task<bool> answersAsShown();
+    // The flash stops before its first message: the page says why (catalogue key).
+    void failBeforeSending(const QString& key);
     QCoro::Task<void> finishUpdate();
     void setLoading(bool on);
 

@@ -54,7 +54,24 @@ MacroStore::writeMacro(MacroModeRecord header, std::vector<MacroAction> actions,
     co_return written;
 }
 
+QCoro::Task<void> MacroStore::readOrMarkUnread(int macroCount, int macroNumber) {
+    std::exception_ptr failure;
+    try {
+        co_await getMacroAllData(macroCount, macroNumber);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure)
+        co_return;
+    if (errorKindOf(failure) != ErrorKind::BadAnswer)
+        std::rethrow_exception(failure);
+    commit({});
+    m_readFailure = QString::fromStdString(failureTextOf(failure));
+    emit changed();
+}
+
 void MacroStore::commit(std::vector<MacroSlot> data) {
+    m_readFailure.clear();
     m_macroData = std::move(data);
     m_currentMacroNum = macroActionsInUse(m_macroData);
     emit changed();

@@ -6,6 +6,7 @@
 #include "device/flow_owner.h"
 
 #include <QObject>
+#include <QString>
 
 #include <QCoro/QCoroTask>
 
@@ -32,6 +33,12 @@ public:
     // action counts together may not exceed `macroNumber`, the keyboard's action budget (960
     // when 0): a header claiming more is refused before its pages are read.
     QCoro::Task<void> getMacroAllData(int macroCount, int macroNumber);
+    // getMacroAllData for the device load: an answer the macros cannot accept (ErrorKind::
+    // BadAnswer) leaves them unread, saying why (readFailure), instead of failing the load; a
+    // keyboard that does not answer still fails it.
+    QCoro::Task<void> readOrMarkUnread(int macroCount, int macroNumber);
+    // Why the macros could not be read; empty once they are.
+    const QString& readFailure() const { return m_readFailure; }
     // Writes a whole macro: the header with the list's length, then the list 15 actions to a
     // page. A list that would take the macros together over `macroNumber` (the slot's previous
     // length deducted) is refused (BadInput, macroBudgetRefusal) before anything is sent. On
@@ -51,6 +58,7 @@ private:
     std::vector<MacroSlot> m_macroData;
     ActivityCount m_writes;
     int m_currentMacroNum = 0;
+    QString m_readFailure;
 };
 
 } // namespace vantrel

@@ -96,6 +96,9 @@ ShareConfig::ShareConfig(UiContext& context, QWidget* parent)
         m_control.cancelRequested = true;
         m_cancel->setEnabled(false);
     });
+    // A closing window stops an import the way Cancel does.
+    connect(&context.session, &DeviceSession::stopRequested, this,
+            [this] { m_control.cancelRequested = true; });
     connect(m_restore, &QPushButton::clicked, this, &ShareConfig::restoreSelectedBackup);
     connect(m_backupList, &QListWidget::currentRowChanged, this,
             [this](int row) { m_restore->setEnabled(row >= 0 && !m_importing); });
@@ -218,6 +221,7 @@ QCoro::Task<void> ShareConfig::importFile(QString path, bool takeBackupFirst) {
             context.toasts->show(ToastKind::Error, failed + QString::fromUtf8(error.what()));
         co_return;
     }
+    const auto importing = context.session.markImport();
     setImporting(true);
     m_control = {};
     m_control.progress = [this](const config::ImportProgress& progress) { showProgress(progress); };

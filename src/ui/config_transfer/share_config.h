@@ -30,6 +30,8 @@ public:
     // Shows an import's progress as the import reports it (also while testing the look).
     void showProgress(const config::ImportProgress& progress);
     bool isImporting() const { return m_importing; }
+    QListWidget* backupList() const { return m_backupList; }
+    QPushButton* restoreButton() const { return m_restore; }
 
 signals:
     // An import or restore ended (successful or not); the keyboard is being read again.

@@ -90,6 +90,11 @@ GamepadPage::GamepadPage(UiContext& context, QWidget* parent)
             m_context.toasts->show(ToastKind::Warning,
                                    m_context.tr(QStringLiteral("messages.hidNoMatchedDevice")));
     });
+    connect(change, &GamepadModeChange::keyboardNotBack, this, [this] {
+        if (m_context.toasts)
+            m_context.toasts->show(ToastKind::Error,
+                                   m_context.tr(QStringLiteral("messages.handleKeyboardNotBack")));
+    });
     connect(change, &GamepadModeChange::connectFailed, this, [this](const QString& failure) {
         if (m_context.toasts)
             m_context.toasts->show(

@@ -20,7 +20,9 @@
 #include <QBoxLayout>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 
 namespace vantrel::ui {
 
@@ -65,6 +67,8 @@ DeviceMacro::DeviceMacro(UiContext& context, QWidget* parent)
                        " background: rgba(124, 92, 255, 40); }"
                        "#macroEmpty { color: #8c8e95; }"
                        "#macroRecordButton { color: #ef6b6b; }"
+                       "#macroUnread { background: #3a2f1a; border: 1px solid #f2b544;"
+                       " border-radius: 8px; }"
                        "#macroRecordButton:checked { background: #3a2226; border-color: #ef6b6b; }"
                        "#macroGridScroll { background: #1b1c20; border: 1px solid #2f3035;"
                        " border-radius: 8px; }"
@@ -85,6 +89,8 @@ DeviceMacro::DeviceMacro(UiContext& context, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
 
+    m_unread = buildUnreadNotice();
+    layout->addWidget(m_unread);
     m_keyboard = createStoreKeyboard(context, QString::fromLatin1(keyboardpage::kMacro), this);
     connect(m_keyboard, &DeviceKeyboard::keyCodeDropped, this,
             [this](int row, int col, int code) { dropCode(row, col, code); });
@@ -108,12 +114,14 @@ DeviceMacro::DeviceMacro(UiContext& context, QWidget* parent)
     m_columns->addWidget(m_listCard, 0);
 
     m_modeSelect = new MacroModeSelect(context, this);
-    m_columns->addWidget(columnCard(this, nullptr, m_modeSelect), 1);
+    m_modeCard = columnCard(this, nullptr, m_modeSelect);
+    m_columns->addWidget(m_modeCard, 1);
     connect(m_modeSelect, &MacroModeSelect::changed, this, &DeviceMacro::onModeChanged);
 
     m_data = new MacroData(context, m_recorder, this);
     m_recordTitle = new QLabel(this);
-    m_columns->addWidget(columnCard(this, m_recordTitle, m_data), 2);
+    m_dataCard = columnCard(this, m_recordTitle, m_data);
+    m_columns->addWidget(m_dataCard, 2);
     connect(m_data, &MacroData::recordingChanged, this, &DeviceMacro::onRecordingChanged);
 
     m_recorder.onConfirm = [this](const std::vector<MacroAction>& actions) { writeSlot(actions); };
@@ -187,7 +195,34 @@ void DeviceMacro::loadSlot() {
     m_data->refresh();
 }
 
+QWidget* DeviceMacro::buildUnreadNotice() {
+    auto* notice = new QFrame(this);
+    notice->setObjectName(QStringLiteral("macroUnread"));
+    auto* row = new QHBoxLayout(notice);
+    row->setContentsMargins(12, 8, 12, 8);
+    m_unreadText = new QLabel(notice);
+    m_unreadText->setWordWrap(true);
+    m_readAgain = new QPushButton(notice);
+    row->addWidget(m_unreadText, 1);
+    row->addWidget(m_readAgain, 0, Qt::AlignVCenter);
+    connect(m_readAgain, &QPushButton::clicked, this, [this] { readAll(); });
+    notice->hide();
+    return notice;
+}
+
+void DeviceMacro::showReadState() {
+    const QString& failure = m_context.session.macro().readFailure();
+    const bool unread = !failure.isEmpty();
+    m_unread->setVisible(unread);
+    m_unreadText->setText(
+        m_context.tr(QStringLiteral("messages.macrosUnread")).replace(QStringLiteral("{failure}"),
+                                                                      failure));
+    for (QWidget* editor : {static_cast<QWidget*>(m_frame), m_listCard, m_modeCard, m_dataCard})
+        editor->setEnabled(!unread);
+}
+
 void DeviceMacro::onStoreChanged() {
+    showReadState();
     // The keyboard left (the store was emptied) while recording: the recording ends with
     // nothing written.
     if (m_recorder.isRecording()) {
@@ -295,6 +330,8 @@ void DeviceMacro::retranslate() {
     m_hint->setText(m_context.tr(QStringLiteral("messages.keyboardMacroTip")));
     m_listTitle->setText(m_context.tr(QStringLiteral("messages.macroList")));
     m_recordTitle->setText(m_context.tr(QStringLiteral("messages.macroRecord")));
+    m_readAgain->setText(m_context.tr(QStringLiteral("messages.macrosReadAgain")));
+    showReadState();
 }
 
 } // namespace vantrel::ui

@@ -12,6 +12,9 @@
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
+
+class QLabel;
+class QPushButton;
 #include <vector>
 
 class QBoxLayout;
@@ -67,6 +70,9 @@ private:
     QCoro::Task<void> writeSlot(std::vector<MacroAction> actions);
     void arrange(bool narrow);
     void retranslate();
+    // Macros the keyboard's answer left unread: a notice with "Read again", and no editing.
+    QWidget* buildUnreadNotice();
+    void showReadState();
 
     UiContext& m_context;
     MacroRecorder m_recorder;
@@ -74,7 +80,12 @@ private:
     KeyboardFrame* m_frame;
     KeyboardHint* m_hint;
     QBoxLayout* m_columns;
+    QWidget* m_unread;
+    QLabel* m_unreadText;
+    QPushButton* m_readAgain;
     QWidget* m_listCard;
+    QWidget* m_modeCard;
+    QWidget* m_dataCard;
     QLabel* m_listTitle;
     QLabel* m_recordTitle;
     QGridLayout* m_chipGrid;
