@@ -121,15 +121,19 @@ template <NamedEnum E> GlobalSettingValue<E> namedValue(const Bytes& answer) {
     return {fromValue<E>(value), value};
 }
 
-// A count byte followed by that many enumeration bytes.
-template <NamedEnum E> GlobalMemberList<E> memberList(const Bytes& answer) {
+// A count byte followed by that many bytes, as listed.
+std::vector<int> listedBytes(const Bytes& answer) {
     requireLength(answer, kValueOffset + 1);
     const std::size_t count = answer[kValueOffset];
     requireLength(answer, kListOffset + count);
+    return std::vector<int>(answer.begin() + kListOffset, answer.begin() + kListOffset + count);
+}
+
+// The listed bytes as enumeration members.
+template <NamedEnum E> GlobalMemberList<E> memberList(const Bytes& answer) {
     GlobalMemberList<E> members;
-    members.reserve(count);
-    for (std::size_t i = 0; i < count; ++i)
-        members.push_back(fromValue<E>(answer[kListOffset + i]));
+    for (const int byte : listedBytes(answer))
+        members.push_back(fromValue<E>(byte));
     return members;
 }
 
@@ -241,10 +245,7 @@ GlobalMemberList<ReportRateCode> GFSRateOfReturnListData(const Bytes& answer) {
 }
 
 std::vector<int> GFSRateOfReturnCodes(const Bytes& answer) {
-    requireLength(answer, kValueOffset + 1);
-    const std::size_t count = answer[kValueOffset];
-    requireLength(answer, kListOffset + count);
-    return std::vector<int>(answer.begin() + kListOffset, answer.begin() + kListOffset + count);
+    return listedBytes(answer);
 }
 
 std::vector<ReportRateOption> reportRateOptions(const std::vector<int>& codes) {

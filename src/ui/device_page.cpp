@@ -24,7 +24,6 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vantrel::ui {
@@ -158,9 +157,7 @@ void DevicePage::backToConnect() {
     m_flows.cancel();
     m_context.sdk.deviceBase().closeDevice();
     // Leaving takes this page down: after the dialog's signal has returned.
-    QTimer::singleShot(0, &m_context.session, [session = &m_context.session] {
-        session->leaveKeyboard();
-    });
+    m_context.session.leaveKeyboardSoon();
 }
 
 void DevicePage::leave() {

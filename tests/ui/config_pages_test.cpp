@@ -218,14 +218,9 @@ TEST_F(ConfigPagesTest, ClosingDuringAnImportStopsItAsCancelDoes) {
     share->restoreButton()->click();
     ASSERT_TRUE(stepUntil([&] { return requestsStartingWith("") > requestsBefore + 40; }));
     ASSERT_TRUE(share->isImporting());
-    const qint64 closedAt = clock.nowMs();
-    window().close();
-    auto* ask = window().findChild<MessageDialog*>(QStringLiteral("closeWhileWriting"));
-    ASSERT_NE(ask, nullptr);
-    EXPECT_TRUE(ask->bodyText().contains("imported")) << ask->bodyText().toStdString();
-    ask->accept();
-    ASSERT_TRUE(runUntil([&] { return !window().isVisible(); }, MainWindow::kCloseWaitLimitMs));
-    EXPECT_LT(clock.nowMs() - closedAt, 1000) << "stopped after the key being written";
+    const qint64 took = closeConfirmingThatItNames(QStringLiteral("imported"));
+    ASSERT_GE(took, 0);
+    EXPECT_LT(took, 1000) << "stopped after the key being written";
     EXPECT_FALSE(session.isWriting());
     EXPECT_EQ(macroWrites(), macroWritesBefore) << "no macro written after the stop";
 }

@@ -64,6 +64,18 @@ protected:
     }
 
     VoicePage* voicePage() { return window().devicePage()->findChild<VoicePage*>(); }
+
+    // The voice page of a vantrel75 once its parameters are read, with a second of tone picked
+    // and converted; null when any step did not finish.
+    VoicePage* voicePageWithToneConverted() {
+        open(sim::modelByName("vantrel75"), QStringLiteral("voice"));
+        VoicePage* page = voicePage();
+        if (!page)
+            return nullptr;
+        runUntil([&] { return program->session().voice().voiceParams().samplingRate > 0; });
+        page->pickFile(fileOf("tone.wav", toneWav()));
+        return waitForBackground([&] { return !page->convertedClip().isEmpty(); }) ? page : nullptr;
+    }
     DeviceScreen* screenPage() { return window().devicePage()->findChild<DeviceScreen*>(); }
 
     QString fileOf(const QString& name, const QByteArray& bytes) {
@@ -140,12 +152,8 @@ TEST_F(MediaPages, VoiceListReadsToMaxVoiceIndexAndTheSlotDialogOffersOneLess) {
 }
 
 TEST_F(MediaPages, AClipUploadedFromTheVoicePageReadsBackEqual) {
-    open(sim::modelByName("vantrel75"), QStringLiteral("voice"));
-    VoicePage* page = voicePage();
+    VoicePage* page = voicePageWithToneConverted();
     ASSERT_TRUE(page);
-    runUntil([&] { return program->session().voice().voiceParams().samplingRate > 0; });
-    page->pickFile(fileOf("tone.wav", toneWav()));
-    ASSERT_TRUE(waitForBackground([&] { return !page->convertedClip().isEmpty(); }));
     const QByteArray converted = page->convertedClip();
     // 16000 samples of 16 bits after the header.
     EXPECT_EQ(converted.size(), 44 + 16000 * 2);
@@ -162,25 +170,16 @@ TEST_F(MediaPages, AClipUploadedFromTheVoicePageReadsBackEqual) {
 // Closing mid-upload asks, says the clip stays incomplete, and stops the upload as its Cancel
 // does before the window closes.
 TEST_F(MediaPages, ClosingDuringAnUploadStopsItAsCancelDoes) {
-    open(sim::modelByName("vantrel75"), QStringLiteral("voice"));
-    VoicePage* page = voicePage();
+    VoicePage* page = voicePageWithToneConverted();
     ASSERT_TRUE(page);
-    runUntil([&] { return program->session().voice().voiceParams().samplingRate > 0; });
-    page->pickFile(fileOf("tone.wav", toneWav()));
-    ASSERT_TRUE(waitForBackground([&] { return !page->convertedClip().isEmpty(); }));
     keyboard->clearTraffic();
     page->upload(5);
     ASSERT_TRUE(stepUntil([&] {
         return program->session().isUploading() && keyboard->traffic().size() > 40;
     }));
-    const qint64 closedAt = clock.nowMs();
-    window().close();
-    auto* ask = window().findChild<MessageDialog*>(QStringLiteral("closeWhileWriting"));
-    ASSERT_NE(ask, nullptr);
-    EXPECT_TRUE(ask->bodyText().contains("upload")) << ask->bodyText().toStdString();
-    ask->accept();
-    ASSERT_TRUE(runUntil([&] { return !window().isVisible(); }, MainWindow::kCloseWaitLimitMs));
-    EXPECT_LT(clock.nowMs() - closedAt, MainWindow::kCloseWaitLimitMs);
+    const qint64 took = closeConfirmingThatItNames(QStringLiteral("upload"));
+    ASSERT_GE(took, 0);
+    EXPECT_LT(took, MainWindow::kCloseWaitLimitMs);
     EXPECT_FALSE(program->session().isWriting());
     EXPECT_EQ(keyboard->part<sim::VoicePart>()->clips().count(5), 0u);
 }

@@ -10,6 +10,7 @@
 #include "ui/connect_page.h"
 #include "ui/desktop_program.h"
 #include "ui/device_page.h"
+#include "ui/dialogs.h"
 #include "ui/main_window.h"
 #include "ui/toast.h"
 
@@ -51,6 +52,23 @@ protected:
     }
 
     MainWindow& window() { return program->window(); }
+
+    // Closes the window while something runs, checks that the question names `atStake`, confirms
+    // it and lets the window close. Yields the virtual time the close took, -1 when it did not.
+    qint64 closeConfirmingThatItNames(const QString& atStake) {
+        const qint64 closedAt = clock.nowMs();
+        window().close();
+        auto* ask = window().findChild<MessageDialog*>(QStringLiteral("closeWhileWriting"));
+        if (!ask) {
+            ADD_FAILURE() << "closing did not ask";
+            return -1;
+        }
+        EXPECT_TRUE(ask->bodyText().contains(atStake)) << ask->bodyText().toStdString();
+        ask->accept();
+        if (!runUntil([&] { return !window().isVisible(); }, MainWindow::kCloseWaitLimitMs))
+            return -1;
+        return clock.nowMs() - closedAt;
+    }
 
     // Presses the connect button and waits for the device page to finish loading.
     bool connectAndOpen() {

@@ -5,6 +5,7 @@
 #include "protocol/version.h"
 
 #include <QDebug>
+#include <QTimer>
 
 #include <array>
 #include <exception>
@@ -422,6 +423,10 @@ void DeviceSession::onDisconnected(bool isUpdate) {
 void DeviceSession::requestStop() {
     m_voice.cancelUpload();
     emit stopRequested();
+}
+
+void DeviceSession::leaveKeyboardSoon() {
+    QTimer::singleShot(0, this, &DeviceSession::leaveKeyboard);
 }
 
 void DeviceSession::leaveKeyboard() {

@@ -141,6 +141,9 @@ public:
     void resetAll();
     // The keyboard shown can no longer be reached: a fresh start and back to the connect page.
     void leaveKeyboard();
+    // leaveKeyboard once the event loop is back: for a flow or dialog whose owner the leaving
+    // takes down.
+    void leaveKeyboardSoon();
     // Ends every running flow of the stores (loads, writes, restores) and the pending reactions:
     // each waiting caller resumes at once with Cancelled. The window calls it before it closes.
     void cancelFlows();

@@ -4,8 +4,6 @@
 #include "features/device/device_session.h"
 #include "features/settings/gamepad_presence.h"
 
-#include <QTimer>
-
 namespace vantrel {
 
 namespace {
@@ -64,7 +62,7 @@ QCoro::Task<bool> GamepadModeChange::openSameKeyboard() {
 void GamepadModeChange::giveUpKeyboard() {
     emit keyboardNotBack();
     // After this flow has ended: leaving resets the stores the page watches.
-    QTimer::singleShot(0, &m_session, [session = &m_session] { session->leaveKeyboard(); });
+    m_session.leaveKeyboardSoon();
 }
 
 QCoro::Task<bool> GamepadModeChange::reconnect() {
