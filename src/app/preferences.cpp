@@ -1,5 +1,7 @@
 #include "app/preferences.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSettings>
 
 #include <cmath>
@@ -114,6 +116,30 @@ bool Preferences::quickLoad() const {
 
 void Preferences::setQuickLoad(bool quick) {
     m_store.writeText(prefkeys::kQuickLoad, quick ? kTrue : kFalse);
+}
+
+namespace {
+// The object stored as JSON text under `key`; empty when absent or not an object.
+QJsonObject jsonObjectAt(const PreferenceStore& store, const char* key) {
+    return QJsonDocument::fromJson(store.readText(QString::fromLatin1(key)).value_or(QString()).toUtf8())
+        .object();
+}
+} // namespace
+
+QHash<QString, int> Preferences::loadSizes() const {
+    const QJsonObject stored = jsonObjectAt(m_store, prefkeys::kLoadSizes);
+    QHash<QString, int> sizes;
+    for (auto it = stored.begin(); it != stored.end(); ++it)
+        if (it.value().isDouble() && it.value().toInt(-1) > 0)
+            sizes.insert(it.key(), it.value().toInt());
+    return sizes;
+}
+
+void Preferences::setLoadSize(const QString& kind, int exchanges) {
+    QJsonObject stored = jsonObjectAt(m_store, prefkeys::kLoadSizes);
+    stored.insert(kind, exchanges);
+    m_store.writeText(prefkeys::kLoadSizes,
+                      QString::fromUtf8(QJsonDocument(stored).toJson(QJsonDocument::Compact)));
 }
 
 QString Preferences::analyticsMeasurementId() const {

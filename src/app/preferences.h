@@ -31,6 +31,8 @@ inline constexpr auto kAnalyticsEnabled = "analyticsEnabled";
 inline constexpr auto kAnalyticsMeasurementId = "analyticsMeasurementId";
 // Whether a keyboard's data is read with the quick load ("true") or the full one.
 inline constexpr auto kQuickLoad = "quickLoad";
+// How many exchanges the last complete load of each kind of keyboard took: a JSON object.
+inline constexpr auto kLoadSizes = "loadSizes";
 } // namespace prefkeys
 
 // Texts by key. Implementations swallow storage failures: a preference that cannot be read is
@@ -98,6 +100,9 @@ public:
     void setAnalyticsEnabled(bool enabled);
     bool quickLoad() const; // false unless stored as "true"
     void setQuickLoad(bool quick);
+    // Entries that are not whole numbers are left out.
+    QHash<QString, int> loadSizes() const;
+    void setLoadSize(const QString& kind, int exchanges);
 
     QString analyticsMeasurementId() const; // empty when none
     void setAnalyticsMeasurementId(const QString& id);

@@ -89,16 +89,12 @@ CliSession::CliSession(const CliOptions& options, QTextStream& err, KeyboardChoi
     if (options.timeoutMs)
         m_sdk->deviceBase().setDefaultTimeout(*options.timeoutMs);
     m_waitForKeyboard = options.waitForKeyboard;
-    // Every report written is noted (what fails afterwards is no longer a bad command line);
-    // with --trace every report is printed as well.
+    // With --trace every report written and received is printed.
     m_traceStart = m_clock.nowMs();
-    m_sdk->deviceBase().hidService().setTracer(
-        [this, trace = options.trace](TraceDirection direction, quint8 reportId,
-                                      const QByteArray& data, qint64 t) {
-            if (direction == TraceDirection::Out)
-                ++m_reportsWritten;
-            if (!trace)
-                return;
+    if (options.trace)
+        m_sdk->deviceBase().hidService().setTracer([this](TraceDirection direction,
+                                                          quint8 reportId, const QByteArray& data,
+                                                          qint64 t) {
             m_err << formatTraceLine(direction, reportId, data, t - m_traceStart) << '\n';
             m_err.flush();
         });

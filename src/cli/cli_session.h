@@ -37,9 +37,9 @@ public:
     InProcessBackend* simBackend() { return m_simBackend; }
 
     // Whether a report has been written to the keyboard in this run.
-    bool sentToKeyboard() const { return m_reportsWritten > 0; }
+    bool sentToKeyboard() const { return reportsWritten() > 0; }
     // How many reports have been written to the keyboard in this run.
-    long reportsWritten() const { return m_reportsWritten; }
+    long reportsWritten() const { return m_sdk->deviceBase().hidService().reportsWritten(); }
 
     QCoro::Task<std::vector<DeviceRecord>> listKeyboards();
     // Throws NoDeviceError when none is found or it cannot be opened, UsageError when the
@@ -60,7 +60,6 @@ private:
     qint64 m_traceStart = 0;
     bool m_waitForKeyboard = false;
     static constexpr qint64 kHeldRetryMs = 250;
-    long m_reportsWritten = 0;
 };
 
 } // namespace vantrel::cli

@@ -30,6 +30,17 @@ HidService::~HidService() {
         m_manager->detach();
 }
 
+FrameTracer HidService::countingTracer() const {
+    return [written = m_reportsWritten, tracer = m_tracer](TraceDirection direction,
+                                                            quint8 reportId, const QByteArray& data,
+                                                            qint64 timeMs) {
+        if (direction == TraceDirection::Out)
+            ++*written;
+        if (tracer)
+            tracer(direction, reportId, data, timeMs);
+    };
+}
+
 bool HidService::carriesVendorCollection(const HidDevicePtr& device) const {
     return hasCollection(device->info(), m_usage, m_usagePage);
 }
@@ -161,7 +172,8 @@ bool HidService::openSelected() {
     // Swap before detaching: detaching ends a waiting exchange at once, and whatever runs next
     // must already see the new manager.
     auto previous =
-        std::exchange(m_manager, std::make_shared<InputReportManager>(m_device, m_clock, m_tracer));
+        std::exchange(m_manager, std::make_shared<InputReportManager>(m_device, m_clock,
+                                                                      countingTracer()));
     if (previous)
         previous->detach();
     m_manager->setAnswerLeadingBytes(answerLeadingBytes());

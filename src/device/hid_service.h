@@ -72,7 +72,10 @@ public:
     const std::vector<int>& usage() const { return m_usage; }
     const std::vector<int>& usagePage() const { return m_usagePage; }
     void setChooser(DeviceChooser chooser) { m_chooser = std::move(chooser); }
+    // Sees every report written and received from the next open on.
     void setTracer(FrameTracer tracer) { m_tracer = std::move(tracer); }
+    // Reports written to the keyboards opened so far (one per exchange).
+    long reportsWritten() const { return *m_reportsWritten; }
 
     // The usable devices as records; asks for access when none is accessible yet.
     QCoro::Task<std::vector<DeviceRecord>> devices(bool isUpgrading = false);
@@ -122,6 +125,7 @@ public:
     std::shared_ptr<InputReportManager> inputReportManager() const { return m_manager; }
 
 private:
+    FrameTracer countingTracer() const;
     void updateDeviceStatus(std::optional<QString> status = std::nullopt);
     bool openSelected();
     // Takes the selected device's lock (one program at a time); false with the reason in
@@ -138,6 +142,8 @@ private:
     std::vector<int> m_usagePage;
     DeviceChooser m_chooser;
     FrameTracer m_tracer;
+    // Shared with the managers, which may outlive this service by a flow's unwinding.
+    std::shared_ptr<long> m_reportsWritten = std::make_shared<long>(0);
 
     std::map<QString, DeviceRecord> m_hidDevices;
     HidDevicePtr m_device;

@@ -25,6 +25,12 @@ DesktopProgram::DesktopProgram(HidBackend& backend, Clock& clock, PreferenceStor
         m_catalogue->useLocaleForThisRun(i18n::detectLocale(locale));
     m_session = std::make_unique<DeviceSession>(m_startup.deviceSdk(), clock);
     m_session->setQuickLoad(m_preferences.quickLoad());
+    // How long a load takes is remembered from run to run, so its progress has an end.
+    m_session->loadProgress().setKnownSizes(m_preferences.loadSizes());
+    QObject::connect(&m_session->loadProgress(), &LoadProgress::sizeLearned, m_session.get(),
+                     [this](const QString& kind, int exchanges) {
+                         m_preferences.setLoadSize(kind, exchanges);
+                     });
     // The texts the stores put into profile names and notices follow the language.
     auto useLanguage = [this] {
         m_session->setConfigDefaultText(

@@ -59,6 +59,11 @@ LoadingIndicator::LoadingIndicator(QWidget* area) : QWidget(area) {
     m_label->setObjectName(QStringLiteral("loadingText"));
     m_label->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_label);
+    m_detail = new QLabel(this);
+    m_detail->setObjectName(QStringLiteral("loadingDetail"));
+    m_detail->setAlignment(Qt::AlignCenter);
+    m_detail->hide();
+    layout->addWidget(m_detail);
     m_cancel = new QPushButton(this);
     m_cancel->hide();
     layout->addWidget(m_cancel, 0, Qt::AlignHCenter);
@@ -75,6 +80,7 @@ LoadingIndicator::LoadingIndicator(QWidget* area) : QWidget(area) {
 
 void LoadingIndicator::start(const QString& text) {
     m_label->setText(text);
+    setDetail({});
     m_cancel->hide();
     m_onCancel = nullptr;
     setGeometry(parentWidget()->rect());
@@ -92,6 +98,15 @@ void LoadingIndicator::stop() {
     m_cancel->hide();
     m_onCancel = nullptr;
     hide();
+}
+
+void LoadingIndicator::setDetail(const QString& detail) {
+    m_detail->setText(detail);
+    m_detail->setVisible(!detail.isEmpty());
+}
+
+QString LoadingIndicator::detail() const {
+    return m_detail->text();
 }
 
 QString LoadingIndicator::text() const {

@@ -34,8 +34,11 @@ public:
     // Covers `area` and follows its size.
     explicit LoadingIndicator(QWidget* area);
 
-    // Shows `text`; a cancel offered before is withdrawn.
+    // Shows `text`; a cancel and a detail shown before are withdrawn.
     void start(const QString& text);
+    // A smaller line under the text (how far the work has come); empty hides it.
+    void setDetail(const QString& detail);
+    QString detail() const;
     // A button `text` under the text that ends the wait (`onCancel` runs, the veil goes).
     void offerCancel(const QString& text, std::function<void()> onCancel);
     void stop();
@@ -48,6 +51,7 @@ protected:
 
 private:
     QLabel* m_label;
+    QLabel* m_detail;
     QPushButton* m_cancel;
     std::function<void()> m_onCancel;
 };

@@ -61,6 +61,7 @@ MainWindow::MainWindow(UiContext context, TextScaling& scaling, QWidget* parent)
                                        [this] { abandonKeyboard(); });
     });
     connect(&session, &DeviceSession::loadingFinished, this, [this] { m_context.loading->stop(); });
+    connect(&session.loadProgress(), &LoadProgress::progressed, this, &MainWindow::showLoadProgress);
     // A failed load is offered again by the device page.
     // Writes that fail show why; the stores report every failure but a cancelled one.
     auto showStoreFailure = [this](const QString& failure) {
@@ -193,6 +194,17 @@ void MainWindow::showConflictDialog() {
     connect(dialog, &QDialog::rejected, this,
             [this] { m_context.session.device().dismissConflict(); });
     dialog->open();
+}
+
+void MainWindow::showLoadProgress(int done, int expected) {
+    if (!m_context.loading->isActive())
+        return;
+    const QString key = expected > 0 ? QStringLiteral("messages.loadProgressOf")
+                                     : QStringLiteral("messages.loadProgressCount");
+    m_context.loading->setDetail(m_context.tr(key)
+                                     .replace(QStringLiteral("{done}"), QString::number(done))
+                                     .replace(QStringLiteral("{expected}"),
+                                              QString::number(expected)));
 }
 
 void MainWindow::abandonKeyboard() {

@@ -54,6 +54,8 @@ private:
     void showConflictDialog();
     void returnToConnect();
     // Stops reading a keyboard (its load was cancelled) and goes back to connect.
+    // The loading veil's line of how far the load has come (0 expected: not known yet).
+    void showLoadProgress(int done, int expected);
     void abandonKeyboard();
     QWidget* makeNotFoundPage();
     void askBeforeClosing(bool flashing);

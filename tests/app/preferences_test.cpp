@@ -78,6 +78,21 @@ TEST(PreferencesTest, QuickLoadStaysOffUntilChosen) {
     EXPECT_EQ(store.readText(prefkeys::kQuickLoad), QStringLiteral("true"));
 }
 
+TEST(PreferencesTest, LoadSizesKeepEveryKindAndSkipWhatIsNotACount) {
+    MemoryPreferenceStore store;
+    Preferences preferences(store);
+    EXPECT_TRUE(preferences.loadSizes().isEmpty());
+    store.writeText(prefkeys::kLoadSizes, QStringLiteral("not json"));
+    EXPECT_TRUE(preferences.loadSizes().isEmpty());
+    preferences.setLoadSize(QStringLiteral("a"), 816);
+    preferences.setLoadSize(QStringLiteral("b"), 247);
+    preferences.setLoadSize(QStringLiteral("a"), 820);
+    EXPECT_EQ(preferences.loadSizes(),
+              (QHash<QString, int>{{QStringLiteral("a"), 820}, {QStringLiteral("b"), 247}}));
+    store.writeText(prefkeys::kLoadSizes, QStringLiteral(R"({"a": 816, "b": "x", "c": -3})"));
+    EXPECT_EQ(preferences.loadSizes(), (QHash<QString, int>{{QStringLiteral("a"), 816}}));
+}
+
 TEST(PreferencesTest, WebServiceSettingsComeFromTheFileUnlessTheEnvironmentSetsThem) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

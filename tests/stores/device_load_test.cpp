@@ -153,3 +153,37 @@ TEST(DeviceLoad, BootLoaderModeSkipsKeysTravelMacrosAndLightingAndLeavesOnlyUpda
 }
 
 } // namespace
+
+TEST(DeviceLoad, ProgressCountsExchangesAndExpectsWhatTheLastLoadOfThatKeyboardTook) {
+    StoreBench bench("vantrel75");
+    ASSERT_TRUE(bench.run(bench.session->device().connectDevice(true)));
+    bench.keyboard()->setLatency(1); // so that progress is reported while the load runs
+    LoadProgress& progress = bench.session->loadProgress();
+    Spy progressed(&progress, &LoadProgress::progressed);
+    Spy learned(&progress, &LoadProgress::sizeLearned);
+
+    ASSERT_TRUE(bench.run(bench.session->loadDeviceData()));
+    ASSERT_GE(progressed.count(), 4) << "at the start, once identified, and while reading";
+    int previous = -1;
+    for (const auto& report : progressed) {
+        EXPECT_GE(report.at(0).toInt(), previous);
+        EXPECT_EQ(report.at(1).toInt(), 0) << "nothing known to expect the first time";
+        previous = report.at(0).toInt();
+    }
+    ASSERT_EQ(learned.count(), 1);
+    const int size = learned.at(0).at(1).toInt();
+    EXPECT_GT(size, 500);
+
+    const int firstLoadReports = progressed.count();
+    ASSERT_TRUE(bench.run(bench.session->loadDeviceData()));
+    ASSERT_GE(progressed.count() - firstLoadReports, 3);
+    const QVariantList lastReport = progressed.at(progressed.count() - 1);
+    EXPECT_EQ(lastReport.at(1).toInt(), size) << "the second load knows its end";
+    EXPECT_LT(lastReport.at(0).toInt(), size);
+
+    // A load that stops part-way teaches nothing.
+    bench.keyboard()->stayQuietFor(1000000);
+    bench.run(bench.session->loadDeviceData());
+    EXPECT_EQ(learned.count(), 2);
+    EXPECT_EQ(progress.knownSizes().size(), 1);
+}

@@ -130,7 +130,8 @@ TEST_F(CustomKeyFailures, ALoadThatStopsPartWayOffersReadAgainOrBack) {
     ASSERT_TRUE(runUntil([&] { return program->window().currentPage() == program->window().connectPage(); }));
 }
 
-// A keyboard that answers after 1.1 s: the loading veil offers Cancel, which goes back to connect.
+// A keyboard that answers after 1.1 s: the loading veil counts the reads and offers Cancel, which
+// goes back to connect.
 TEST_F(CustomKeyFailures, ASlowLoadCanBeCancelledBackToConnect) {
     backend.startWatching();
     keyboard = backend.addKeyboard(sim::modelByName("vantrel75"));
@@ -144,6 +145,10 @@ TEST_F(CustomKeyFailures, ASlowLoadCanBeCancelledBackToConnect) {
     ASSERT_TRUE(runUntil([&] { return veil->isActive() && veil->cancelButton()->isVisible(); }));
     runUntil([] { return false; }, 20000);
     ASSERT_TRUE(veil->isActive()) << "still loading after 20 s";
+    // The veil says how far the load has come: about one read per 1.1 s.
+    const QString detail = veil->detail();
+    ASSERT_TRUE(detail.endsWith(QStringLiteral(" read"))) << detail.toStdString();
+    EXPECT_GE(detail.section(QLatin1Char(' '), 0, 0).toInt(), 15) << detail.toStdString();
     veil->cancelButton()->click();
     ASSERT_TRUE(runUntil([&] { return window.currentPage() == window.connectPage(); }, 1000));
     EXPECT_FALSE(veil->isActive());

@@ -40,7 +40,8 @@ DeviceSession::DeviceSession(DeviceSdk& sdk, Clock& clock, QObject* parent)
           [this] { readKeyLightingQuietly(); }),
       m_deferredReads(
           clock, [this] { return m_sdk.deviceBase().isIdle(); },
-          [this] { runDeferredReads(m_deferredFetchAxis, m_deferredReadDefaults); }) {
+          [this] { runDeferredReads(m_deferredFetchAxis, m_deferredReadDefaults); }),
+      m_loadProgress(sdk.deviceBase().hidService(), clock) {
     connect(&m_keyboard, &KeyboardStore::keyMapRead, this, [this] { m_keyLightingRead.request(); });
     connect(&m_device, &DeviceStore::disconnected, this, &DeviceSession::onDisconnected);
     connect(&m_performance, &PerformanceStore::travelsStored, this,
@@ -144,6 +145,7 @@ QCoro::Task<void> DeviceSession::readKeyLightingQuietly() {
 QCoro::Task<std::optional<QStringList>> DeviceSession::loadDeviceData(LoadOptions options) {
     m_loading = true;
     emit loadingStarted();
+    m_loadProgress.begin();
     std::exception_ptr error;
     try {
         co_await runLoad(options);
@@ -151,6 +153,7 @@ QCoro::Task<std::optional<QStringList>> DeviceSession::loadDeviceData(LoadOption
         error = std::current_exception();
     }
     m_loading = false;
+    m_loadProgress.finish(!error);
     if (error) {
         if (!isCancelled(error))
             emit loadFailed(failureText(error), errorKindOf(error));
@@ -169,6 +172,7 @@ QCoro::Task<void> DeviceSession::runLoad(LoadOptions options) {
     emit loadingProgress(QStringLiteral("identity"));
     co_await m_device.readProtocolVersion();
     co_await m_device.getDeviceInfo();
+    m_loadProgress.identify(loadKind(options));
     co_await m_global.getSystem();
     co_await m_global.getRtPrecision();
     // Keyboards without a gamepad or speakers need not answer these; the menu then hides them.
@@ -206,6 +210,15 @@ QCoro::Task<void> DeviceSession::runLoad(LoadOptions options) {
     m_deferredReadDefaults = readDefaults;
     m_deferredReads.request();
     updateCalibration();
+}
+
+QString DeviceSession::loadKind(LoadOptions options) const {
+    const DeviceIds ids = m_device.currentDevice();
+    return QStringLiteral("%1:%2 %3 %4%5")
+        .arg(ids.vendorId, 4, 16, QLatin1Char('0'))
+        .arg(ids.productId, 4, 16, QLatin1Char('0'))
+        .arg(m_device.versionText(), m_quickLoad ? QStringLiteral("quick") : QStringLiteral("full"),
+             options.noConfig ? QStringLiteral(" no-profiles") : QString());
 }
 
 QCoro::Task<void> DeviceSession::loadKeysAndLighting() {

@@ -11,6 +11,7 @@
 #include "features/device/device_store.h"
 #include "features/device/global_store.h"
 #include "features/device/idle_step.h"
+#include "features/device/load_progress.h"
 #include "features/device/keyboard_store.h"
 #include "features/device/online_update.h"
 #include "features/lighting/lighting_store.h"
@@ -104,6 +105,8 @@ public:
     void setQuickLoad(bool quick) { m_quickLoad = quick; }
     bool quickLoad() const { return m_quickLoad; }
     bool isLoading() const { return m_loading; }
+    // The running load's exchanges, and how many to expect.
+    LoadProgress& loadProgress() { return m_loadProgress; }
     // Whether a store writes, an import or an upload runs: closing the window now would leave
     // it half done.
     bool isWriting() const {
@@ -172,6 +175,8 @@ signals:
 private:
     QCoro::Task<void> runLoad(LoadOptions options);
     QCoro::Task<void> loadKeysAndLighting();
+    // What the load's size depends on: the keyboard's ids and firmware, quick or full, profiles.
+    QString loadKind(LoadOptions options) const;
     QCoro::Task<void> loadLightingWorkingCopy();
     void onSwitchConfig(const SwitchConfigEvent& event);
     void onCustomCommand(const CustomCommandEvent& event);
@@ -211,6 +216,7 @@ private:
     IdleStep m_deferredReads;
     bool m_deferredFetchAxis = false;
     bool m_deferredReadDefaults = false;
+    LoadProgress m_loadProgress;
 
     bool m_loading = false;
     bool m_quickLoad = false;
