@@ -3,6 +3,7 @@
 // action budget, the edit dialog, and binding a macro by dropping its chip on a key.
 
 #include "custom_key_fixture.h"
+#include "typing.h"
 
 #include "features/macros/macro_budget.h"
 #include "support/bytes.h"
@@ -194,6 +195,33 @@ TEST_F(MacroPageTest, HoldModesWriteTheHoldRepeatAndShowOne) {
     EXPECT_TRUE(runUntil([this] {
         return macros().slot(0)->header.mode == 0 && macros().slot(0)->header.repNum == 1;
     }));
+}
+
+// However a typed repeat count is finished (Enter, Tab away), it is written as the field shows
+// it; a keyboard that does not answer leaves the count it holds on screen.
+TEST_F(MacroPageTest, ATypedRepeatCountIsWrittenHoweverTheFieldIsLeft) {
+    ASSERT_NE(openMacro(), nullptr);
+    QLineEdit* field = macroPage->modeSelect()->repeatField(0);
+    struct Typed {
+        const char* text;
+        Qt::Key leave;
+        int held;
+    };
+    for (const Typed& typed : {Typed{"3", Qt::Key_Return, 3}, Typed{"12", Qt::Key_Tab, 12},
+                               Typed{"0", Qt::Key_Return, 1}, Typed{"70000", Qt::Key_Tab, 7000}}) {
+        typeOver(field, QString::fromLatin1(typed.text), typed.leave);
+        EXPECT_TRUE(runUntil([&] { return macros().slot(0)->header.repNum == typed.held; }))
+            << typed.text;
+        EXPECT_EQ(field->text(), QString::number(typed.held)) << typed.text;
+    }
+
+    const int held = macros().slot(0)->header.repNum;
+    keyboard->stayQuietFor(1000000);
+    typeOver(field, QStringLiteral("9"), Qt::Key_Return);
+    runUntil([] { return false; }, 5000);
+    EXPECT_EQ(macros().slot(0)->header.repNum, held);
+    EXPECT_EQ(field->text(), QString::number(held)) << "the page goes back to what is held";
+    EXPECT_FALSE(toastTexts().isEmpty());
 }
 
 TEST_F(MacroPageTest, AMacroOverTheBudgetIsRefusedWithTheListKept) {

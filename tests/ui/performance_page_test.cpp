@@ -16,6 +16,7 @@
 #include "ui/performance/travel_row.h"
 #include "ui/toast.h"
 #include "ui/window_context.h"
+#include "typing.h"
 #include "window_fixture.h"
 
 #include <QFocusEvent>
@@ -82,13 +83,6 @@ protected:
     }
     void settle() {
         runUntil([] { return false; }, 200);
-    }
-    // Gives `widget` the keyboard focus in the active window, as a click or Tab would.
-    void focus(QWidget* widget) {
-        window().activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
-        widget->setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(widget->hasFocus());
     }
     // Where the handle of `slider` is drawn now (x).
     static int handleCentre(QSlider* slider) {
@@ -184,7 +178,7 @@ TEST_F(PerformancePageTest, EveryInputOnATravelWritesTheSettledValueOnce) {
         const double middle = c.deadZone ? 0.5 : 1.5;
         type(row, QString::number(middle));
         ASSERT_TRUE(runUntil([&] { return held(kKeyW).*field == middle; }));
-        focus(row->slider());
+        giveFocus(row->slider());
         keyboard->clearTraffic();
 
         c.act(row);
@@ -224,7 +218,7 @@ TEST_F(PerformancePageTest, TheWheelOverASliderWithoutFocusWritesNothing) {
     select({kKeyW});
     TravelRow* row = page->trigger()->actuationRow();
     const int before = row->slider()->value();
-    focus(row->field());
+    giveFocus(row->field());
     QSlider* slider = row->slider();
     const QPointF at(slider->width() / 2.0, slider->height() / 2.0);
     QWheelEvent event(at, slider->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,

@@ -189,10 +189,15 @@ void DeviceMacro::selectSlot(int slot) {
 void DeviceMacro::loadSlot() {
     const MacroSlot* slot = m_context.session.macro().slot(m_slot);
     m_modeSelect->setSlotName(QStringLiteral("Macro%1").arg(m_slot));
-    m_modeSelect->setMode(slot ? slot->header.mode : 0, slot ? slot->header.repNum : 1);
+    showHeldMode();
     m_recorder.load(slot ? editableActions(slot->actions, slot->header.actNum)
                          : std::vector<MacroAction>{});
     m_data->refresh();
+}
+
+void DeviceMacro::showHeldMode() {
+    const MacroSlot* slot = m_context.session.macro().slot(m_slot);
+    m_modeSelect->setMode(slot ? slot->header.mode : 0, slot ? slot->header.repNum : 1);
 }
 
 QWidget* DeviceMacro::buildUnreadNotice() {
@@ -271,7 +276,11 @@ QCoro::Task<void> DeviceMacro::writeSlot(std::vector<MacroAction> actions) {
     }
     const auto written =
         co_await m_flows.attempt(store.writeMacro(header, std::move(actions), macroNumber));
-    if (!written.ok() && !written.cancelled() && context.toasts)
+    if (written.ok() || written.cancelled())
+        co_return;
+    // The play mode goes back to what the keyboard holds; the edited actions stay to try again.
+    showHeldMode();
+    if (context.toasts)
         context.toasts->showFailure(written.error);
 }
 

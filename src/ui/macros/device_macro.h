@@ -62,6 +62,8 @@ protected:
 private:
     void rebuildChips();
     void refreshChips();
+    // The play mode and repeat count the keyboard holds for the selected slot.
+    void showHeldMode();
     void loadSlot();
     void onStoreChanged();
     void onModeChanged(int mode, int repeat);
