@@ -37,8 +37,8 @@ Bytes imageOf(std::size_t payloadBytes) {
 
 class FirmwareFlow : public ::testing::Test {
 protected:
-    explicit FirmwareFlow(const sim::Model& model = sim::modelByName("vantrel75"))
-        : bench({model}) {}
+    explicit FirmwareFlow(const std::vector<sim::Model>& models = {sim::modelByName("vantrel75")})
+        : bench(models) {}
 
     void SetUp() override {
         ASSERT_TRUE(bench.connectAndOpen());
@@ -150,7 +150,7 @@ TEST_F(FirmwareFlow, StartWithoutAFileSaysSoAndSendsNothing) {
 
 class FirmwareFlowThroughReceiver : public FirmwareFlow {
 protected:
-    FirmwareFlowThroughReceiver() : FirmwareFlow(throughReceiver(sim::modelByName("vantrel75"))) {}
+    FirmwareFlowThroughReceiver() : FirmwareFlow({throughReceiver(sim::modelByName("vantrel75"))}) {}
 };
 
 TEST_F(FirmwareFlowThroughReceiver, NoFlashThroughTheReceiver) {
@@ -166,7 +166,7 @@ TEST_F(FirmwareFlowThroughReceiver, NoFlashThroughTheReceiver) {
 
 class FirmwareFlowInBootLoader : public FirmwareFlow {
 protected:
-    FirmwareFlowInBootLoader() : FirmwareFlow(inBootLoader(sim::modelByName("vantrel75"))) {}
+    FirmwareFlowInBootLoader() : FirmwareFlow({inBootLoader(sim::modelByName("vantrel75"))}) {}
 };
 
 TEST_F(FirmwareFlowInBootLoader, TheUpdateIsOfferedAtOnceAndBringsTheKeyboardBack) {
@@ -189,6 +189,7 @@ TEST_F(FirmwareFlowInBootLoader, TheUpdateIsOfferedAtOnceAndBringsTheKeyboardBac
 // into its boot loader and back, and the page ends reset with the new firmware loaded.
 class OnlineFirmwareFlow : public FirmwareFlow {
 protected:
+    using FirmwareFlow::FirmwareFlow;
     void SetUp() override {
         ASSERT_NE(service.listenLocally(), 0);
         client = std::make_unique<webservice::WebServiceClient>(
@@ -246,6 +247,70 @@ TEST_F(OnlineFirmwareFlow, TheSameVersionAsInstalledShowsNoDot) {
     EXPECT_FALSE(bench.session->device().hasNewVersion());
 }
 
+// What a check offered belongs to the keyboard it was asked about: a later check that fails, or
+// a switch to another keyboard, leaves nothing of it to choose or to write.
+class TwoKeyboardsOnline : public OnlineFirmwareFlow {
+protected:
+    TwoKeyboardsOnline()
+        : OnlineFirmwareFlow({sim::modelByName("vantrel75"), sim::modelByName("vantrel108")}) {}
+    void failTheNextCheck() {
+        service.script("/api/v1/getKeyboardFirmware", 500, "{}");
+        overNetwork(bench.session->onlineUpdate().handleOnlineUpdate());
+    }
+};
+
+TEST_F(TwoKeyboardsOnline, AFailedCheckLeavesNothingOfTheCheckBefore) {
+    overNetwork(bench.session->onlineUpdate().handleOnlineUpdate());
+    flow->open();
+    ASSERT_TRUE(flow->selected().has_value());
+    failTheNextCheck();
+    EXPECT_FALSE(bench.session->onlineUpdate().resBin().has_value());
+    EXPECT_TRUE(bench.session->onlineUpdate().binData().isEmpty());
+    EXPECT_FALSE(flow->selected().has_value());
+}
+
+TEST_F(TwoKeyboardsOnline, AnotherKeyboardIsNeverOfferedTheFirstOnesFirmware) {
+    overNetwork(bench.session->onlineUpdate().handleOnlineUpdate());
+    flow->open();
+    ASSERT_TRUE(flow->selected().has_value());
+    QString other;
+    for (const DeviceRecord& record : bench.session->device().devices())
+        if (record.id != bench.session->device().selectedId())
+            other = record.id;
+    ASSERT_TRUE(bench.run(bench.session->switchDevice(other)));
+    EXPECT_FALSE(bench.session->onlineUpdate().resBin().has_value());
+    EXPECT_FALSE(flow->selected().has_value());
+
+    failTheNextCheck();
+    EXPECT_FALSE(flow->setWay(UpdateWay::Online));
+    EXPECT_FALSE(flow->canStart());
+    bench.keyboard(1)->clearTraffic();
+    bench.run(flow->start());
+    EXPECT_EQ(countOf(requestsTo(*bench.keyboard(1)), {8}), 0) << "nothing is flashed";
+}
+
+// A made-up image: the boot loader refuses it. The page says so and nothing else, lets another
+// file be chosen, and a good image then brings the keyboard back.
+TEST_F(FirmwareFlow, ARefusedImageCanBeReplacedByAGoodOne) {
+    Bytes madeUp(200);
+    for (std::size_t i = 0; i < madeUp.size(); ++i)
+        madeUp[i] = static_cast<std::uint8_t>(i * 7);
+    chooseLocal(madeUp);
+    bench.run(flow->start());
+    ASSERT_TRUE(flow->failed());
+    EXPECT_EQ(flow->lastStop(), FlashStop::Rejected);
+    EXPECT_EQ(notices, QStringList{"messages.updateStopRejected"});
+    EXPECT_FALSE(flow->busy());
+    EXPECT_TRUE(identity().isBootLoader());
+
+    EXPECT_TRUE(flow->chooseLocalFile(writeFile("good.bin", imageOf(300))));
+    EXPECT_EQ(flow->selected()->name, "good.bin");
+    bench.run(flow->start());
+    EXPECT_FALSE(flow->failed());
+    EXPECT_EQ(identity().appVersion, "1.0.4.0");
+    EXPECT_FALSE(identity().isBootLoader());
+}
+
 // A keyboard missing after the switch to its boot loader: the dialog opens, no failure is shown,
 // and its confirm finds the keyboard and writes the image from the boot loader.
 TEST_F(FirmwareFlow, NoDeviceDialogThenConfirmFinishesTheUpdate) {
@@ -296,6 +361,11 @@ TEST_P(CutFlash, SaysWhatHappenedAndASecondFlashFinishesTheJob) {
     const Cut& cut = GetParam();
     const Bytes image = imageOf(300); // 312 bytes: six chunks
     chooseLocal(image);
+    int backups = 0;
+    flow->setBeforeFlash([&backups]() -> QCoro::Task<QString> {
+        ++backups;
+        co_return QString();
+    });
     const int chunks = int(upgradeProtocol::flashChunkCount(image.size()));
     const int occurrence = cut.occurrence < 0 ? chunks : cut.occurrence;
     int seen = 0;
@@ -328,6 +398,7 @@ TEST_P(CutFlash, SaysWhatHappenedAndASecondFlashFinishesTheJob) {
     bench.run(flow->start());
     EXPECT_FALSE(flow->failed());
     EXPECT_FALSE(flow->lastStop().has_value());
+    EXPECT_EQ(backups, cut.backInBootLoader ? 1 : 2) << "no backup from a boot loader";
     EXPECT_EQ(upgradeRequests(1), cut.backInBootLoader ? 0 : 1);
     EXPECT_EQ(upgradeRequests(2), chunks);
     EXPECT_EQ(upgradeRequests(4), 1);

@@ -34,8 +34,10 @@ protected:
     }
     QString writeImage() {
         Bytes payload(400, 0x5A);
-        const Bytes image = sim::makeFirmwareImage({1, 0, 4, 0}, payload);
-        const QString path = files.filePath("update.bin");
+        return writeFile("update.bin", sim::makeFirmwareImage({1, 0, 4, 0}, payload));
+    }
+    QString writeFile(const QString& name, const Bytes& image) {
+        const QString path = files.filePath(name);
         QFile file(path);
         if (file.open(QIODevice::WriteOnly))
             file.write(reinterpret_cast<const char*>(image.data()), qint64(image.size()));
@@ -88,6 +90,29 @@ TEST_F(UpdatePage, ALocalFlashGuardsTheWindowAndEndsReset) {
     EXPECT_EQ(program->session().device().info()->appVersion, "1.0.4.0");
     EXPECT_EQ(page->step3()->progressBar()->value(), 0);
     EXPECT_TRUE(toastTexts().contains("Update successful"));
+}
+
+// A made-up file the boot loader refuses: the page shows the refusal only, and the file can be
+// chosen again, so that a good image brings the keyboard back.
+TEST_F(UpdatePage, ARefusedFileShowsNoSuccessAndAnotherFileCanBeChosen) {
+    start({sim::modelByName("vantrel75")});
+    ASSERT_TRUE(connectAndOpen());
+    DeviceUpdate* page = openUpdatePage();
+    page->step1()->localButton()->click();
+    page->chooseFile(writeFile("made-up.bin", Bytes(200, 0x33)));
+    page->step2()->startButton()->click();
+    ASSERT_TRUE(runUntil([&] { return page->flow().failed(); }, 60000));
+    EXPECT_FALSE(page->step3()->messageLabel()->isVisible()) << "no word of success";
+    EXPECT_TRUE(page->step3()->stopLabel()->text().contains("refused"));
+    EXPECT_FALSE(toastTexts().contains("Vali Failed"));
+    EXPECT_TRUE(page->step1()->browseButton()->isEnabled());
+    EXPECT_TRUE(page->step1()->localButton()->isEnabled());
+
+    page->chooseFile(writeImage());
+    EXPECT_EQ(page->step1()->fileText(), "update.bin");
+    page->step2()->startButton()->click();
+    ASSERT_TRUE(runUntil([&] { return !program->session().device().isUpdate(); }, 60000));
+    EXPECT_EQ(program->session().device().info()->appVersion, "1.0.4.0");
 }
 
 // A keyboard older than the report rate and sleep settings gets no empty settings card.

@@ -390,6 +390,8 @@ QCoro::Task<bool> DeviceSession::switchDevice(QString id) {
     // What still runs for the keyboard being left ends here; its calibration is switched off
     // before the other keyboard is opened.
     endFlows(false);
+    // The firmware offered for the keyboard being left is not for the next one.
+    m_onlineUpdate.reset();
     co_await m_calibration.closeIfOwed();
     m_device.setChangeDeviceOver(false);
     const bool opened = co_await m_device.selectDevice(id);

@@ -26,8 +26,33 @@ QCoro::Task<std::optional<webservice::FirmwarePack>> OnlineUpdate::ask() {
     co_return co_await m_service->getFirmwarePack(keyboardIdsOf(m_device));
 }
 
+OnlineUpdate::Keyboard OnlineUpdate::keyboardOf(const DeviceStore& device) {
+    return Keyboard{keyboardIdsOf(device), device.info() ? device.info()->sn : std::string()};
+}
+
+bool OnlineUpdate::belongsTo(const DeviceStore& device) const {
+    if (!m_askedFor)
+        return false;
+    // A keyboard in its boot loader may be listed under other ids; its board and serial stay.
+    const Keyboard now = keyboardOf(device);
+    const bool sameSerial = now.sn.empty() || m_askedFor->sn.empty() || now.sn == m_askedFor->sn;
+    return now.ids.boardId == m_askedFor->ids.boardId && sameSerial;
+}
+
+void OnlineUpdate::forgetOffer() {
+    m_resBin.reset();
+    m_binData.clear();
+    m_firmwares.clear();
+    m_askedFor.reset();
+}
+
 QCoro::Task<std::optional<webservice::FirmwarePack>> OnlineUpdate::handleOnlineUpdate(Image image) {
-    const auto answer = co_await m_flows.attempt(ask());
+    // What an earlier check offered was for the keyboard open then; nothing of it is kept.
+    forgetOffer();
+    m_askedFor = keyboardOf(m_device);
+    emit changed();
+    auto asking = ask();
+    const auto answer = co_await m_flows.attempt(std::move(asking));
     if (answer.cancelled())
         std::rethrow_exception(answer.error);
     if (!answer.ok()) {
@@ -63,7 +88,7 @@ QCoro::Task<std::optional<webservice::FirmwarePack>> OnlineUpdate::handleOnlineU
 }
 
 QCoro::Task<bool> OnlineUpdate::takeRelease(webservice::FirmwareRelease release) {
-    if (!m_service)
+    if (!m_service || !belongsTo(m_device))
         co_return false;
     const auto bytes = co_await m_flows.attempt(m_service->downloadImage(release.file));
     if (bytes.cancelled())
@@ -85,10 +110,8 @@ void OnlineUpdate::cancelFlows() {
 }
 
 void OnlineUpdate::reset() {
-    m_resBin.reset();
-    m_binData.clear();
+    forgetOffer();
     m_httpReturnNoFirmware = false;
-    m_firmwares.clear();
     emit changed();
 }
 

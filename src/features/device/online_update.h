@@ -37,13 +37,17 @@ public:
     const std::optional<webservice::FirmwarePack>& resBin() const { return m_resBin; }
     // The image of that record once downloaded; empty until then.
     const QByteArray& binData() const { return m_binData; }
+    // Whether the record and image above were fetched for the keyboard `device` holds now (same
+    // board id and, where both are known, serial): an offer is never written to another keyboard.
+    bool belongsTo(const DeviceStore& device) const;
     // Whether the last check failed to reach the service or was refused by it.
     bool httpReturnNoFirmware() const { return m_httpReturnNoFirmware; }
     // Every firmware the service offers for the keyboard (the last check's list).
     const std::vector<webservice::FirmwareRelease>& firmwares() const { return m_firmwares; }
 
-    // Asks the service, updates the state above and `hasNewVersion`, and (Image::Fetch) downloads
-    // the offered image. Yields the record when it offers an image; none otherwise.
+    // Forgets the last offer, asks the service for the keyboard open now, updates the state above
+    // and `hasNewVersion`, and (Image::Fetch) downloads the offered image. Yields the record when
+    // it offers an image; none otherwise.
     QCoro::Task<std::optional<webservice::FirmwarePack>>
     handleOnlineUpdate(Image image = Image::Fetch);
 
@@ -61,6 +65,14 @@ signals:
 
 private:
     QCoro::Task<std::optional<webservice::FirmwarePack>> ask();
+    void forgetOffer();
+
+    // Whom the last check asked about.
+    struct Keyboard {
+        webservice::KeyboardIds ids;
+        std::string sn;
+    };
+    static Keyboard keyboardOf(const DeviceStore& device);
 
     DeviceStore& m_device;
     webservice::WebServiceClient* m_service = nullptr;
@@ -68,6 +80,7 @@ private:
     QByteArray m_binData;
     bool m_httpReturnNoFirmware = false;
     std::vector<webservice::FirmwareRelease> m_firmwares;
+    std::optional<Keyboard> m_askedFor;
     FlowOwner m_flows;
 };
 

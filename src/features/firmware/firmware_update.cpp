@@ -45,7 +45,7 @@ QString refusalKey(Refusal refusal) {
 FirmwareUpdate::FirmwareUpdate(DeviceSession& session, Clock& clock, QObject* parent)
     : QObject(parent), m_session(session), m_clock(clock) {
     connect(&session.onlineUpdate(), &OnlineUpdate::changed, this, [this] {
-        if (!m_updating)
+        if (!busy())
             takeCheckResult();
     });
     connect(&session.device(), &DeviceStore::changed, this, [this] {
@@ -86,7 +86,7 @@ bool FirmwareUpdate::onlineOffered() const {
 }
 
 bool FirmwareUpdate::historyEnabled() const {
-    return !m_updating && m_way == UpdateWay::Online && !isLocalOnlyModel() &&
+    return !busy() && m_way == UpdateWay::Online && !isLocalOnlyModel() &&
            !m_session.onlineUpdate().firmwares().empty();
 }
 
@@ -113,7 +113,7 @@ void FirmwareUpdate::takeCheckResult() {
         emit changed();
         return;
     }
-    if (online.resBin()) {
+    if (online.resBin() && online.belongsTo(m_session.device())) {
         m_selected = SelectedFirmware{online.resBin()->name, std::uint64_t(online.binData().size()),
                                       online.resBin()->firmware.version, true};
     } else {
@@ -124,7 +124,7 @@ void FirmwareUpdate::takeCheckResult() {
 }
 
 void FirmwareUpdate::open() {
-    if (m_updating)
+    if (busy())
         return;
     if (!onlineOffered()) {
         m_way = UpdateWay::Local;
@@ -134,7 +134,7 @@ void FirmwareUpdate::open() {
 }
 
 void FirmwareUpdate::onDeviceChangeFinished() {
-    if (m_updating)
+    if (busy())
         return;
     m_way = onlineOffered() ? UpdateWay::Online : UpdateWay::Local;
     m_selected.reset();
@@ -143,7 +143,7 @@ void FirmwareUpdate::onDeviceChangeFinished() {
 }
 
 bool FirmwareUpdate::setWay(UpdateWay way) {
-    if (m_updating)
+    if (busy())
         return false;
     if (way == UpdateWay::Online && !onlineOffered()) {
         say(UpdateNotice::Kind::Error, QStringLiteral("messages.updateNoOnline"));
@@ -159,7 +159,7 @@ bool FirmwareUpdate::setWay(UpdateWay way) {
 }
 
 bool FirmwareUpdate::chooseLocalFile(const QString& path) {
-    if (m_updating || m_way != UpdateWay::Local)
+    if (busy() || m_way != UpdateWay::Local)
         return false;
     const QFileInfo info(path);
     if (!isFirmwareFileName(info.fileName())) {
@@ -188,7 +188,7 @@ bool FirmwareUpdate::chooseLocalFile(const QString& path) {
 }
 
 void FirmwareUpdate::clearLocalFile() {
-    if (m_updating || m_way != UpdateWay::Local)
+    if (busy() || m_way != UpdateWay::Local)
         return;
     m_selected.reset();
     m_image.clear();
@@ -196,7 +196,7 @@ void FirmwareUpdate::clearLocalFile() {
 }
 
 QCoro::Task<void> FirmwareUpdate::downloadOnline() {
-    if (m_updating || m_way != UpdateWay::Online || m_selected)
+    if (busy() || m_way != UpdateWay::Online || m_selected)
         co_return;
     if (!onlineOffered()) {
         say(UpdateNotice::Kind::Error, QStringLiteral("messages.updateNoOnline"));
@@ -279,14 +279,26 @@ void FirmwareUpdate::failBeforeSending(const QString& key) {
     emit changed();
 }
 
-QCoro::Task<bool> FirmwareUpdate::answersAsShown() {
-    const auto& shown = m_session.device().info();
+QCoro::Task<std::optional<DeviceIdentity>> FirmwareUpdate::identityNow() {
     const auto& open = m_session.device().sdk().deviceBase().hidService().device();
-    if (!shown || shown->sn.empty() || !open || !open->isOpen())
-        co_return true;
-    const auto read =
-        co_await m_flows.attempt(m_session.device().sdk().deviceController().getDevicesInfo());
-    co_return !read.ok() || read.value->isBootLoader() || read.value->sn == shown->sn;
+    if (!open || !open->isOpen())
+        co_return std::nullopt;
+    auto reading = m_session.device().sdk().deviceController().getDevicesInfo();
+    const auto read = co_await m_flows.attempt(std::move(reading));
+    if (!read.ok())
+        co_return std::nullopt;
+    const DeviceIdentity identity = *read.value;
+    co_return identity;
+}
+
+bool FirmwareUpdate::isShownKeyboard(const std::optional<DeviceIdentity>& now) const {
+    const auto& shown = m_session.device().info();
+    return !now || !shown || shown->sn.empty() || now->isBootLoader() || now->sn == shown->sn;
+}
+
+QCoro::Task<bool> FirmwareUpdate::answersAsShown() {
+    const std::optional<DeviceIdentity> now = co_await identityNow();
+    co_return isShownKeyboard(now);
 }
 
 QCoro::Task<void> FirmwareUpdate::start() {
@@ -308,14 +320,32 @@ QCoro::Task<void> FirmwareUpdate::start() {
         sayRefusal(*refusal);
         co_return;
     }
-    const bool sameKeyboard = co_await answersAsShown();
-    if (m_flows.isCancelled())
-        co_return;
-    if (!sameKeyboard) {
+    if (m_selected->online && !m_session.onlineUpdate().belongsTo(m_session.device())) {
+        // Fetched for a keyboard that is no longer the one open.
+        m_selected.reset();
+        m_image.clear();
+        emit changed();
         say(UpdateNotice::Kind::Error, QStringLiteral("messages.updateOtherKeyboard"));
         co_return;
     }
-    if (m_beforeFlash && !isBootLoader()) {
+    // Whether the backup can run is asked of the keyboard as it is now: after a flash that
+    // stopped part-way it answers from its boot loader, whatever it said at connect.
+    const bool reachable = co_await reachKeyboard();
+    if (m_flows.isCancelled())
+        co_return;
+    if (!reachable) {
+        say(UpdateNotice::Kind::Error, QStringLiteral("messages.updateKeyboardMissing"));
+        co_return;
+    }
+    const std::optional<DeviceIdentity> now = co_await identityNow();
+    if (m_flows.isCancelled())
+        co_return;
+    if (!isShownKeyboard(now)) {
+        say(UpdateNotice::Kind::Error, QStringLiteral("messages.updateOtherKeyboard"));
+        co_return;
+    }
+    const bool inBootLoader = now ? now->isBootLoader() : (isBootLoader() || m_failed);
+    if (m_beforeFlash && !inBootLoader) {
         std::exception_ptr failure;
         try {
             co_await m_beforeFlash();
@@ -370,7 +400,9 @@ QCoro::Task<void> FirmwareUpdate::start() {
         m_lastStop = m_tracker.stop(text == upgradeFailure::kValiFailed);
         m_loading = false;
         emit loadingMessage({});
-        if (text.empty())
+        if (m_lastStop == FlashStop::Rejected)
+            say(UpdateNotice::Kind::Error, stopMessageKey(FlashStop::Rejected));
+        else if (text.empty())
             say(UpdateNotice::Kind::Error, QStringLiteral("messages.updateFailRetry"));
         else
             say(UpdateNotice::Kind::Error, {}, QString::fromStdString(text));

@@ -72,6 +72,8 @@ public:
     std::optional<FlashStop> lastStop() const { return m_lastStop; }
     // The last flash failed: the start button offers to try again.
     bool failed() const { return m_failed; }
+    // A flash runs now: the image cannot be changed. After a failure another image may be chosen.
+    bool busy() const { return m_updating && !m_failed; }
 
     // The product name of the one model offered local updates only (empty: none).
     void setLocalOnlyModel(const QString& productName);
@@ -138,6 +140,10 @@ private:
     // False only when the keyboard open now says it is another one than the page shows (its
     // application reports another serial); a keyboard that cannot tell is not refused here.
     QCoro::Task<bool> answersAsShown();
+    // The identity the open keyboard gives now; none when nothing is open or it does not answer.
+    QCoro::Task<std::optional<DeviceIdentity>> identityNow();
+    // Whether `now` may be the keyboard the page shows (see answersAsShown).
+    bool isShownKeyboard(const std::optional<DeviceIdentity>& now) const;
     // The flash stops before its first message: the page says why (catalogue key).
     void failBeforeSending(const QString& key);
     QCoro::Task<void> finishUpdate();

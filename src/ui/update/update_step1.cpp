@@ -78,7 +78,7 @@ void UpdateStep1::refresh() {
     setTexts(m_context.tr(QStringLiteral("messages.updateStep1")),
              m_context.tr(QStringLiteral("messages.updateStep1Tip1")),
              m_context.tr(QStringLiteral("messages.updateStep1Tip2")));
-    const bool busy = m_flow.updating();
+    const bool busy = m_flow.busy();
     const auto& selected = m_flow.selected();
     m_online->setText(m_context.tr(QStringLiteral("messages.updateOnline")));
     m_local->setText(m_context.tr(QStringLiteral("messages.updateLocal")));

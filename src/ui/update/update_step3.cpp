@@ -50,8 +50,10 @@ void UpdateStep3::refresh() {
                                            : QStringLiteral("messages.updateProgressWait")));
     m_percent->setText(QString::number(shown) + QLatin1Char('%'));
     m_bar->setValue(shown);
-    m_message->setVisible(running || shown >= kDone);
-    m_message->setText(m_context.tr(shown >= kDone ? QStringLiteral("messages.updateSuccessReboot")
+    // A flash that failed after the last byte (a refused image) was not a success.
+    const bool succeeded = shown >= kDone && !m_flow.failed();
+    m_message->setVisible(running || succeeded);
+    m_message->setText(m_context.tr(succeeded ? QStringLiteral("messages.updateSuccessReboot")
                                                    : QStringLiteral("messages.updateWriting")));
     const auto stop = m_flow.lastStop();
     m_stop->setVisible(stop.has_value());

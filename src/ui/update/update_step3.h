@@ -24,6 +24,7 @@ public:
     void refresh();
     QProgressBar* progressBar() const { return m_bar; }
     QLabel* stopLabel() const { return m_stop; }
+    QLabel* messageLabel() const { return m_message; }
 
 private:
     UiContext& m_context;
