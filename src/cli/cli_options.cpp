@@ -54,6 +54,8 @@ CliOptions parseCliOptions(const QStringList& arguments) {
             options.quickLoad = true;
         } else if (arg == QLatin1String("--wait")) {
             options.waitForKeyboard = true;
+        } else if (arg == QLatin1String("--no-backup")) {
+            options.noBackup = true;
         } else if (arg == QLatin1String("--timeout")) {
             bool ok = false;
             const qint64 ms = valueOf(arguments, i, arg).toLongLong(&ok);
@@ -87,6 +89,8 @@ QString usageText() {
         "  --quick-load                   load: read the key map by rows, every travel once\n"
         "  --timeout MS                   time to wait for each answer (default 1000)\n"
         "  --wait                         wait while another program holds the keyboard\n"
+        "  --no-backup                    no automatic backup before a factory reset, a key map\n"
+        "                                 restore or a flash (when the backup cannot be taken)\n"
         "  --version                      print the program's version and end\n"
         "  --help                         print this help and end\n"
         "\n"

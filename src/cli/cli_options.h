@@ -23,6 +23,7 @@ struct CliOptions {
     bool trace = false;
     bool quickLoad = false; // `load` reads the key map by rows and every travel once
     bool waitForKeyboard = false; // wait while another program holds the keyboard
+    bool noBackup = false; // no automatic backup before a factory reset, restore or flash
     std::optional<qint64> timeoutMs;
     bool help = false;
     bool version = false;

@@ -48,15 +48,29 @@ QCoro::Task<QString> LoadedKeyboard::backup(QString reason) {
 }
 
 QCoro::Task<void> backupBeforeChange(CliContext& ctx, QString reason) {
-    if (qEnvironmentVariable("VANTREL_NO_BACKUP") == QLatin1String("1"))
+    if (ctx.options.noBackup || qEnvironmentVariable("VANTREL_NO_BACKUP") == QLatin1String("1"))
         co_return;
-    LoadedKeyboard keyboard(ctx);
-    co_await keyboard.load();
-    if (keyboard.session().device().isBootLoader()) {
-        ctx.err << "vantrelctl: no backup: the keyboard runs its boot loader" << Qt::endl;
-        co_return;
+    std::exception_ptr failure;
+    try {
+        LoadedKeyboard keyboard(ctx);
+        co_await keyboard.load();
+        if (keyboard.session().device().isBootLoader()) {
+            ctx.err << "vantrelctl: no backup: the keyboard runs its boot loader" << Qt::endl;
+            co_return;
+        }
+        co_await keyboard.backup(reason);
+    } catch (...) {
+        failure = std::current_exception();
     }
-    co_await keyboard.backup(reason);
+    if (!failure)
+        co_return;
+    if (isCancelled(failure))
+        std::rethrow_exception(failure);
+    const ErrorKind kind = errorKindOf(failure);
+    throw Error(kind == ErrorKind::BadInput ? ErrorKind::Failed : kind,
+                "the backup before the change could not be taken (" + failureTextOf(failure) +
+                    "); nothing was changed. Run the command again with --no-backup to go on "
+                    "without one");
 }
 
 } // namespace vantrel::cli

@@ -36,7 +36,8 @@ private:
 };
 
 // Before a command overwrites the profile (factory reset, key map restore, firmware flash): loads
-// the keyboard and takes a backup, printing where it went. Set VANTREL_NO_BACKUP=1 to skip it.
+// the keyboard and takes a backup, printing where it went. --no-backup (or VANTREL_NO_BACKUP=1)
+// skips it; a backup that fails stops the command and names --no-backup as the way on.
 QCoro::Task<void> backupBeforeChange(CliContext& ctx, QString reason);
 
 } // namespace vantrel::cli

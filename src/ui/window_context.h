@@ -30,6 +30,10 @@ struct UiContext {
     Preferences* preferences = nullptr;
 
     QString tr(const QString& key) const { return catalogue.translate(key); }
+    // The text of "messages.`key`".
+    QString message(const char* key) const {
+        return tr(QStringLiteral("messages.") + QLatin1String(key));
+    }
     // The catalogue's text, or `fallback` for a key the catalogue does not carry.
     QString trOr(const QString& key, const QString& fallback) const {
         return catalogue.find(key).value_or(fallback);

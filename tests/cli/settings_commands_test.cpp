@@ -1,6 +1,8 @@
 #include "sim_cli_fixture.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QTemporaryDir>
 
 using namespace vantrel::test;
 
@@ -113,6 +115,28 @@ TEST_F(SettingsCommands, FactoryResetRestoresDefaults) {
     const QString trace = this->trace({"reset", "lighting", "--yes"});
     EXPECT_TRUE(trace.contains("-> [0] 02 01 03")) << trace.toStdString();
     json({"reset", "--yes"});
+    EXPECT_NE(json({"sleep", "get"}).toObject()["lightingSleepTime"].toInt(), 42);
+}
+
+// The backup before a reset cannot be written: nothing is reset, the message names --no-backup,
+// and with it the reset goes ahead.
+TEST_F(SettingsCommands, AFailedBackupStopsTheResetUntilNoBackupIsGiven) {
+    json({"sleep", "set", "42"});
+    QTemporaryDir data;
+    QFile blocker(data.filePath("vantrel")); // where the backup folder belongs
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+    const CliRun refused = run({"reset", "--yes"});
+    const int sleepAfterRefusal = json({"sleep", "get"}).toObject()["lightingSleepTime"].toInt();
+    const CliRun forced = run({"--no-backup", "reset", "--yes"});
+    qputenv("XDG_DATA_HOME", dataHome);
+
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_TRUE(refused.err.contains("--no-backup")) << refused.err.toStdString();
+    EXPECT_EQ(sleepAfterRefusal, 42) << "nothing was reset";
+    EXPECT_EQ(forced.exitCode, 0) << forced.err.toStdString();
     EXPECT_NE(json({"sleep", "get"}).toObject()["lightingSleepTime"].toInt(), 42);
 }
 

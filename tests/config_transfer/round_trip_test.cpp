@@ -4,6 +4,8 @@
 
 #include "transfer_bench.h"
 
+#include "features/config_transfer/config_export.h"
+
 #include <iostream>
 
 using namespace vantrel;
@@ -143,3 +145,18 @@ TEST(ConfigRoundTrip, ACancelBetweenKeysLeavesTheKeysWrittenSoFarAndNothingElse)
 }
 
 } // namespace
+
+// A key read of the other system fails part-way through an export: the keyboard is switched
+// back to the system it was on before the failure reaches the caller.
+TEST(ConfigExport, AFailedReadOnTheOtherSystemStillSwitchesTheKeyboardBack) {
+    TransferBench bench;
+    bench.load();
+    const int systemBefore = bench.held().systemType;
+    // Key code reads answered with another command's bytes: none is accepted.
+    bench.keyboard()->answerInstead({3, 3}, Bytes{9, 9});
+    const auto exported = watch(config::collectConfiguration(*bench.session));
+    bench.settle();
+    ASSERT_TRUE(exported->done);
+    EXPECT_TRUE(exported->error) << "the export fails";
+    EXPECT_EQ(bench.held().systemType, systemBefore);
+}

@@ -19,6 +19,7 @@
 #include "ui/custom_key/palette_key.h"
 #include "ui/custom_key/palette_keyboard.h"
 #include "ui/dialogs.h"
+#include "ui/loading_indicator.h"
 #include "ui/gamepad/gamepad_page.h"
 #include "ui/performance/device_performance.h"
 #include "ui/profile_switcher.h"
@@ -29,6 +30,7 @@
 #include <QDateTime>
 #include <QListWidget>
 #include <QPushButton>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -191,6 +193,39 @@ TEST_F(ConfigPagesTest, FactoryResetAsksOnceThenPromptsForACalibration) {
     qputenv("XDG_DATA_HOME", dataHome);
     ASSERT_EQ(backups.size(), 1u);
     EXPECT_EQ(backups.front().reason, QStringLiteral("factory-reset"));
+}
+
+// The backup cannot be written (where its folder belongs lies a file): nothing is reset until
+// the user, told why, chooses to go on without it; the keyboard keeps its system type.
+TEST_F(ConfigPagesTest, AFailedBackupAsksBeforeTheResetGoesOnWithoutIt) {
+    openOn(sim::modelByName("vantrel75"));
+    auto* button = new RestoreFactoryButton(window().context(), window().devicePage());
+    const int systemBefore = keyboard().state().systemType;
+    QTemporaryDir data;
+    QFile blocker(data.filePath("vantrel"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+    keyboard().clearTraffic();
+    button->click();
+    button->dialog()->confirmButton()->click();
+    MessageDialog* ask = nullptr;
+    const bool asked = runUntil([&] {
+        ask = window().findChild<MessageDialog*>(QStringLiteral("backupFailed"));
+        return ask != nullptr;
+    });
+    qputenv("XDG_DATA_HOME", dataHome);
+    ASSERT_TRUE(asked);
+    EXPECT_TRUE(ask->bodyText().contains("could not be backed up")) << ask->bodyText().toStdString();
+    EXPECT_EQ(requestsStartingWith("02 01 00"), 0) << "nothing reset yet";
+    EXPECT_EQ(keyboard().state().systemType, systemBefore);
+    EXPECT_FALSE(window().context().loading->isActive());
+    EXPECT_TRUE(button->isEnabled());
+
+    ask->confirmButton()->click();
+    ASSERT_TRUE(runUntil([&] { return window().devicePage()->calibrationDialog() != nullptr; }));
+    EXPECT_EQ(requestsStartingWith("02 01 00"), 1);
 }
 
 // Closing while a backup is restored stops the restore the way its Cancel does: the keys written

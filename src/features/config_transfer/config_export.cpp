@@ -1,6 +1,7 @@
 #include "features/config_transfer/config_export.h"
 
 #include "protocol/enum_table.h"
+#include "protocol/error.h"
 
 namespace vantrel::config {
 
@@ -48,10 +49,21 @@ QCoro::Task<ConfigDocument> collectConfiguration(DeviceSession& session) {
     const QString system = global.system;
     const QString other =
         system == QLatin1String("MAC") ? QStringLiteral("WIN") : QStringLiteral("MAC");
-    co_await session.global().setSystem(session.keyboard(), other);
     const auto systemType =
         system == QLatin1String("MAC") ? enums::SystemType::MAC : enums::SystemType::WIN;
+    // The other system's key maps are read on that system; the keyboard goes back to its own
+    // even when a read fails on the way.
+    std::exception_ptr failure;
+    try {
+        co_await session.global().setSystem(session.keyboard(), other);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && isCancelled(failure))
+        std::rethrow_exception(failure);
     co_await sdk.globalSettingController().setSystemType(systemType);
+    if (failure)
+        std::rethrow_exception(failure);
 
     std::vector<AreaLighting> areas;
     const LampKind mainLamp =

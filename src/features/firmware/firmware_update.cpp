@@ -301,7 +301,13 @@ QCoro::Task<bool> FirmwareUpdate::answersAsShown() {
     co_return isShownKeyboard(now);
 }
 
+QCoro::Task<void> FirmwareUpdate::startWithoutBackup() {
+    m_skipBackupOnce = true;
+    co_await start();
+}
+
 QCoro::Task<void> FirmwareUpdate::start() {
+    const bool skipBackup = std::exchange(m_skipBackupOnce, false);
     if (m_updating && !m_failed)
         co_return;
     if (!m_selected) {
@@ -345,7 +351,7 @@ QCoro::Task<void> FirmwareUpdate::start() {
         co_return;
     }
     const bool inBootLoader = now ? now->isBootLoader() : (isBootLoader() || m_failed);
-    if (m_beforeFlash && !inBootLoader) {
+    if (m_beforeFlash && !inBootLoader && !skipBackup) {
         std::exception_ptr failure;
         try {
             co_await m_beforeFlash();
@@ -355,7 +361,7 @@ QCoro::Task<void> FirmwareUpdate::start() {
         if (m_flows.isCancelled() || isCancelled(failure))
             co_return;
         if (failure) {
-            say(UpdateNotice::Kind::Error, QStringLiteral("messages.updateBackupFailed"));
+            emit backupFailed(QString::fromStdString(failureTextOf(failure)));
             co_return;
         }
     }

@@ -78,7 +78,7 @@ public:
     // The product name of the one model offered local updates only (empty: none).
     void setLocalOnlyModel(const QString& productName);
     // Runs before every flash of a keyboard in its application (the window backs the profile up
-    // there); when it fails the flash does not start.
+    // there); when it fails the flash does not start and `backupFailed` asks the user.
     void setBeforeFlash(std::function<QCoro::Task<QString>()> step) {
         m_beforeFlash = std::move(step);
     }
@@ -112,6 +112,8 @@ public:
 
     // Starts the flash (also again after a failure, reconnecting to the keyboard first).
     QCoro::Task<void> start();
+    // The user chose to go on after the backup failed: the same start, without the backup.
+    QCoro::Task<void> startWithoutBackup();
     // Confirm of the authorisation dialogs: connect again, then start again (noDevice) or finish
     // the update (APPNoDevice). `authorisationDone` tells when the dialog may close.
     QCoro::Task<void> confirmAuthorisation(Authorisation which);
@@ -128,6 +130,8 @@ signals:
     void loadingMessage(const QString& key);
     void authorisationNeeded(vantrel::firmware::Authorisation which);
     void authorisationDone();
+    // The backup before the flash failed (its text); nothing was sent. startWithoutBackup goes on.
+    void backupFailed(const QString& failure);
     // Every progress status of the flash as it arrives.
     void statusReported(const QString& status, int percentage);
 
@@ -160,6 +164,7 @@ private:
     QString m_lastStatus;
     std::optional<FlashStop> m_lastStop;
     bool m_failed = false;
+    bool m_skipBackupOnce = false;
     QString m_localOnlyModel;
     FlashTracker m_tracker;
     // Last member: cancelled first, while the state above stands.

@@ -3,7 +3,9 @@
 #include "features/config_transfer/backup_store.h"
 #include "features/device/factory_reset.h"
 #include "ui/config/maintenance_rules.h"
+#include "ui/config_transfer/backup_failed_dialog.h"
 #include "ui/config_transfer/share_config.h"
+#include "ui/loading_indicator.h"
 #include "ui/dialogs.h"
 #include "ui/toast.h"
 #include "ui/window_context.h"
@@ -32,7 +34,18 @@ RestoreFactoryButton::~RestoreFactoryButton() {
 }
 
 void RestoreFactoryButton::refreshGates() {
-    setEnabled(!isMaintenanceLocked(m_context.session.device()));
+    setEnabled(!m_running && !isMaintenanceLocked(m_context.session.device()));
+}
+
+void RestoreFactoryButton::setRunning(bool running) {
+    m_running = running;
+    refreshGates();
+    if (!m_context.loading)
+        return;
+    if (running)
+        m_context.loading->start(m_context.tr(QStringLiteral("messages.backupRunning")));
+    else
+        m_context.loading->stop();
 }
 
 void RestoreFactoryButton::retranslate() {
@@ -56,20 +69,32 @@ void RestoreFactoryButton::ask() {
 }
 
 QCoro::Task<void> RestoreFactoryButton::restore() {
-    // The global store reports a failed reset and the session a failed read; the device page
-    // shows the calibration prompt.
-    // The profile is backed up first; without its backup the reset does not go ahead.
+    // The profiles are backed up first; when that fails the user decides whether to go on.
+    setRunning(true);
     config::BackupStore backups;
-    const auto backup = co_await m_flows.attempt(config::takeBackup(
-        m_context.session, backups, QStringLiteral("factory-reset"), configPassphrase(m_context)));
+    auto backingUp = config::takeBackup(m_context.session, backups,
+                                        QStringLiteral("factory-reset"), configPassphrase(m_context));
+    const auto backup = co_await m_flows.attempt(std::move(backingUp));
     if (backup.cancelled())
         co_return;
+    setRunning(false);
     if (!backup.ok()) {
-        if (m_context.toasts)
-            m_context.toasts->showFailure(backup.error);
+        askToGoOnWithoutBackup(m_context, window(), QStringLiteral("messages.resetBackupFailed"),
+                               QString::fromStdString(failureTextOf(backup.error)),
+                               [this] { reset(); });
         co_return;
     }
+    co_await reset();
+}
+
+QCoro::Task<void> RestoreFactoryButton::reset() {
+    // The global store reports a failed reset and the session a failed read; the device page
+    // shows the calibration prompt.
+    m_running = true;
+    refreshGates();
     co_await m_flows.attempt(restoreFactorySettings(m_context.session));
+    m_running = false;
+    refreshGates();
 }
 
 } // namespace vantrel::ui

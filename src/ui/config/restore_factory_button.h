@@ -29,9 +29,14 @@ private:
     void refreshGates();
     void retranslate();
     QCoro::Task<void> restore();
+    // The reset after its backup (none when the user chose to go on without one).
+    QCoro::Task<void> reset();
+    // While the backup and the reset run the button is off and the veil says what runs.
+    void setRunning(bool running);
 
     UiContext& m_context;
     QPointer<MessageDialog> m_dialog;
+    bool m_running = false;
     // Last member: cancelled first, while the rest of the widget stands.
     FlowOwner m_flows;
 };

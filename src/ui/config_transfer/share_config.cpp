@@ -24,10 +24,6 @@ namespace {
 const QString kJsonFilter = QStringLiteral("JSON (*.json)");
 constexpr int kBackupListHeight = 180;
 
-QString msg(const UiContext& context, const char* key) {
-    return context.tr(QStringLiteral("messages.") + QLatin1String(key));
-}
-
 QString phaseKey(config::ImportProgress::Phase phase) {
     switch (phase) {
     case config::ImportProgress::Phase::Keys:
@@ -51,9 +47,9 @@ ShareConfig::ShareConfig(UiContext& context, QWidget* parent)
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);
-    m_import = new QPushButton(msg(context, "shareImport"), this);
+    m_import = new QPushButton(context.message("shareImport"), this);
     m_import->setObjectName(QStringLiteral("primaryButton"));
-    m_export = new QPushButton(msg(context, "shareExport"), this);
+    m_export = new QPushButton(context.message("shareExport"), this);
     buttons->addWidget(m_import);
     buttons->addWidget(m_export);
     buttons->addStretch();
@@ -67,17 +63,17 @@ ShareConfig::ShareConfig(UiContext& context, QWidget* parent)
     m_progress = new QProgressBar(m_progressRow);
     m_progress->setObjectName(QStringLiteral("shareProgress"));
     m_progress->setTextVisible(false);
-    m_cancel = new QPushButton(msg(context, "shareCancel"), m_progressRow);
+    m_cancel = new QPushButton(context.message("shareCancel"), m_progressRow);
     progress->addWidget(m_progressText);
     progress->addWidget(m_progress, 1);
     progress->addWidget(m_cancel);
     m_progressRow->hide();
     layout->addWidget(m_progressRow);
 
-    auto* backupsTitle = new QLabel(msg(context, "shareBackups"), this);
+    auto* backupsTitle = new QLabel(context.message("shareBackups"), this);
     backupsTitle->setObjectName(QStringLiteral("shareBackupsTitle"));
     layout->addWidget(backupsTitle);
-    m_noBackups = new QLabel(msg(context, "shareNoBackups"), this);
+    m_noBackups = new QLabel(context.message("shareNoBackups"), this);
     m_noBackups->setObjectName(QStringLiteral("pageHint"));
     m_noBackups->setWordWrap(true);
     layout->addWidget(m_noBackups);
@@ -85,7 +81,7 @@ ShareConfig::ShareConfig(UiContext& context, QWidget* parent)
     m_backupList->setMinimumHeight(kBackupListHeight);
     layout->addWidget(m_backupList);
     auto* restoreRow = new QHBoxLayout;
-    m_restore = new QPushButton(msg(context, "shareBackupRestore"), this);
+    m_restore = new QPushButton(context.message("shareBackupRestore"), this);
     restoreRow->addWidget(m_restore);
     restoreRow->addStretch();
     layout->addLayout(restoreRow);
@@ -166,7 +162,7 @@ void ShareConfig::setImporting(bool on) {
 
 void ShareConfig::chooseExportFile() {
     const QString path = QFileDialog::getSaveFileName(
-        this, msg(m_context, "shareExport"),
+        this, m_context.message("shareExport"),
         QDir::home().filePath(QString::fromLatin1(config::kDefaultFileName)), kJsonFilter);
     if (!path.isEmpty())
         exportToFile(path.endsWith(QLatin1String(".json"), Qt::CaseInsensitive)
@@ -175,7 +171,7 @@ void ShareConfig::chooseExportFile() {
 }
 
 void ShareConfig::chooseImportFile() {
-    const QString path = QFileDialog::getOpenFileName(this, msg(m_context, "shareImport"),
+    const QString path = QFileDialog::getOpenFileName(this, m_context.message("shareImport"),
                                                       QDir::homePath(), kJsonFilter);
     if (!path.isEmpty())
         importFile(path, true);
@@ -206,12 +202,12 @@ QCoro::Task<void> ShareConfig::exportToFile(QString path) {
         co_return;
     }
     if (context.toasts)
-        context.toasts->show(ToastKind::Success, msg(context, "shareExportDone") + path);
+        context.toasts->show(ToastKind::Success, context.message("shareExportDone") + path);
 }
 
 QCoro::Task<void> ShareConfig::importFile(QString path, bool takeBackupFirst) {
     UiContext& context = m_context;
-    const QString failed = msg(context, "shareImportFail") + QLatin1Char(' ');
+    const QString failed = context.message("shareImportFail") + QLatin1Char(' ');
     QByteArray bytes;
     try {
         bytes = config::loadFile(path);
@@ -226,7 +222,7 @@ QCoro::Task<void> ShareConfig::importFile(QString path, bool takeBackupFirst) {
     m_control = {};
     m_control.progress = [this](const config::ImportProgress& progress) { showProgress(progress); };
     QPointer<Toast> loading =
-        context.toasts ? context.toasts->lasting(ToastKind::Info, msg(context, "shareImporting"))
+        context.toasts ? context.toasts->lasting(ToastKind::Info, context.message("shareImporting"))
                        : nullptr;
     QString backup;
     if (takeBackupFirst) {
@@ -269,9 +265,9 @@ QCoro::Task<void> ShareConfig::importFile(QString path, bool takeBackupFirst) {
 void ShareConfig::offerBackup(const QString& backup, const QString& failure) {
     auto* dialog = new MessageDialog(MessageDialog::Kind::Warning, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setTexts(msg(m_context, "updateDialogTitle"),
-                     msg(m_context, "shareBackupOffer") + QStringLiteral("\n\n") + failure,
-                     msg(m_context, "shareBackupRestore"),
+    dialog->setTexts(m_context.message("updateDialogTitle"),
+                     m_context.message("shareBackupOffer") + QStringLiteral("\n\n") + failure,
+                     m_context.message("shareBackupRestore"),
                      m_context.tr(QStringLiteral("common.cancel")));
     connect(dialog, &QDialog::accepted, this, [this, backup] { importFile(backup, false); });
     dialog->open();

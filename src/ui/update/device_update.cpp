@@ -1,5 +1,7 @@
 #include "ui/update/device_update.h"
 
+#include "ui/config_transfer/backup_failed_dialog.h"
+
 #include "ui/config/maintenance_settings.h"
 #include "ui/config_transfer/share_config.h"
 #include "ui/toast.h"
@@ -114,6 +116,11 @@ DeviceUpdate::DeviceUpdate(UiContext& context, QWidget* parent)
     connect(m_step1, &UpdateStep1::downloadRequested, this,
             [this] { run(m_flow->downloadOnline()); });
     connect(m_step2, &UpdateStep2::startRequested, this, [this] { run(m_flow->start()); });
+    connect(m_flow.get(), &firmware::FirmwareUpdate::backupFailed, this,
+            [this](const QString& failure) {
+                askToGoOnWithoutBackup(m_context, this, QStringLiteral("messages.updateBackupFailed"),
+                                       failure, [this] { run(m_flow->startWithoutBackup()); });
+            });
     refresh();
 }
 

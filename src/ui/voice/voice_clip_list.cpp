@@ -1,6 +1,7 @@
 #include "ui/voice/voice_clip_list.h"
 
 #include "protocol/enums.h"
+#include "ui/message_toast.h"
 #include "ui/toast.h"
 #include "ui/voice/voice_rules.h"
 #include "ui/window_context.h"
@@ -15,19 +16,6 @@
 
 namespace vantrel::ui {
 
-namespace {
-
-QString msg(UiContext& context, const char* key) {
-    return context.tr(QStringLiteral("messages.") + QLatin1String(key));
-}
-
-void toast(UiContext& context, ToastKind kind, const char* key) {
-    if (context.toasts)
-        context.toasts->show(kind, msg(context, key));
-}
-
-} // namespace
-
 VoiceClipList::VoiceClipList(UiContext& context, QWidget* parent)
     : QFrame(parent), m_context(context) {
     setObjectName(QStringLiteral("pageCard"));
@@ -36,16 +24,16 @@ VoiceClipList::VoiceClipList(UiContext& context, QWidget* parent)
     layout->setSpacing(10);
 
     auto* header = new QHBoxLayout;
-    m_title = new QLabel(msg(context, "voiceList"), this);
+    m_title = new QLabel(context.message("voiceList"), this);
     m_title->setObjectName(QStringLiteral("voiceCardTitle"));
-    m_refresh = new QPushButton(msg(context, "voiceRefresh"), this);
+    m_refresh = new QPushButton(context.message("voiceRefresh"), this);
     header->addWidget(m_title, 1);
     header->addWidget(m_refresh);
     layout->addLayout(header);
     connect(m_refresh, &QPushButton::clicked, this, [this] { refresh(); });
 
     auto* volume = new QHBoxLayout;
-    volume->addWidget(new QLabel(msg(context, "voiceVolume"), this));
+    volume->addWidget(new QLabel(context.message("voiceVolume"), this));
     m_volumeSlider = new QSlider(Qt::Horizontal, this);
     m_volumeSlider->setRange(0, voice::kMaxVolume);
     m_volumeField = new QSpinBox(this);
@@ -57,7 +45,7 @@ VoiceClipList::VoiceClipList(UiContext& context, QWidget* parent)
     connect(m_volumeField, &QSpinBox::valueChanged, m_volumeSlider, &QSlider::setValue);
     setPlayVolume(voice::kDefaultPlayVolume);
 
-    m_empty = new QLabel(msg(context, "voiceNoVoiceFiles"), this);
+    m_empty = new QLabel(context.message("voiceNoVoiceFiles"), this);
     m_empty->setObjectName(QStringLiteral("pageHint"));
     m_empty->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_empty);
@@ -68,9 +56,9 @@ VoiceClipList::VoiceClipList(UiContext& context, QWidget* parent)
     m_actions = new QWidget(this);
     auto* actions = new QHBoxLayout(m_actions);
     actions->setContentsMargins(0, 4, 0, 0);
-    m_selectAll = new QCheckBox(msg(context, "voiceSelectAll"), m_actions);
-    m_cancel = new QPushButton(msg(context, "voiceCancel"), m_actions);
-    m_delete = new QPushButton(msg(context, "voiceDelete"), m_actions);
+    m_selectAll = new QCheckBox(context.message("voiceSelectAll"), m_actions);
+    m_cancel = new QPushButton(context.message("voiceCancel"), m_actions);
+    m_delete = new QPushButton(context.message("voiceDelete"), m_actions);
     m_delete->setObjectName(QStringLiteral("voiceDangerButton"));
     actions->addWidget(m_selectAll);
     actions->addStretch(1);
@@ -143,16 +131,16 @@ void VoiceClipList::rebuild() {
         const int number = clip.number;
         connect(check, &QCheckBox::toggled, this,
                 [this, number](bool on) { setChecked(number, on); });
-        auto* name = new QLabel(clip.fileName.empty() ? msg(m_context, "voiceFileName")
+        auto* name = new QLabel(clip.fileName.empty() ? m_context.message("voiceFileName")
                                                       : QString::fromStdString(clip.fileName),
                                 row);
         name->setObjectName(QStringLiteral("voiceClipName"));
         name->setMinimumWidth(60);
         name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         name->setToolTip(name->text());
-        auto* details = new QLabel(msg(m_context, "voiceNumber") + QLatin1Char(' ') +
+        auto* details = new QLabel(m_context.message("voiceNumber") + QLatin1Char(' ') +
                                        QString::number(clip.number) + QStringLiteral("  ·  ") +
-                                       msg(m_context, "voiceFileSize") + QStringLiteral(": ") +
+                                       m_context.message("voiceFileSize") + QStringLiteral(": ") +
                                        voice::fileSizeText(clip.size),
                                    row);
         details->setObjectName(QStringLiteral("pageHint"));
@@ -162,7 +150,7 @@ void VoiceClipList::rebuild() {
         text->addWidget(details);
         auto* playButton = new QPushButton(QStringLiteral("▶"), row);
         playButton->setObjectName(QStringLiteral("voicePlayClip"));
-        playButton->setToolTip(msg(m_context, "voicePlay"));
+        playButton->setToolTip(m_context.message("voicePlay"));
         playButton->setFixedWidth(40);
         connect(playButton, &QPushButton::clicked, this, [this, number] { play(number); });
         line->addWidget(check);
@@ -187,7 +175,7 @@ QCoro::Task<void> VoiceClipList::refresh() {
     const auto read = co_await m_flows.attempt(context.session.voice().refreshVoiceList());
     if (read.cancelled())
         co_return;
-    toast(context, read.ok() ? ToastKind::Success : ToastKind::Error,
+    toastMessage(context, read.ok() ? ToastKind::Success : ToastKind::Error,
           read.ok() ? "voiceListRefreshed" : "voiceListRefreshFailed");
 }
 
@@ -207,7 +195,7 @@ QCoro::Task<void> VoiceClipList::play(int number) {
             co_return;
         played = started.ok() && started.value->status == 0;
     }
-    toast(context, played ? ToastKind::Success : ToastKind::Error,
+    toastMessage(context, played ? ToastKind::Success : ToastKind::Error,
           played ? "voicePlayStarted" : "voicePlayFailed");
 }
 
@@ -226,10 +214,10 @@ QCoro::Task<void> VoiceClipList::deleteChecked() {
         deleted = deleted && answer.ok() && answer.value->status == 0;
     }
     if (!deleted) {
-        toast(context, ToastKind::Error, "voiceDeleteFailed");
+        toastMessage(context, ToastKind::Error, "voiceDeleteFailed");
         co_return;
     }
-    toast(context, ToastKind::Success, "voiceDeleteSuccess");
+    toastMessage(context, ToastKind::Success, "voiceDeleteSuccess");
     uncheckAll();
 }
 

@@ -2,6 +2,7 @@
 
 #include "protocol/enums.h"
 #include "ui/dialogs.h"
+#include "ui/message_toast.h"
 #include "ui/toast.h"
 #include "ui/voice/voice_mapping_dialog.h"
 #include "ui/voice/voice_rules.h"
@@ -18,11 +19,6 @@ namespace vantrel::ui {
 namespace {
 
 constexpr int kChipColumns = 4;
-
-void toast(UiContext& context, ToastKind kind, const char* key) {
-    if (context.toasts)
-        context.toasts->show(kind, context.tr(QStringLiteral("messages.") + QLatin1String(key)));
-}
 
 } // namespace
 
@@ -115,12 +111,12 @@ QCoro::Task<void> VoiceMappingCard::writeMapping(int keyCode, int clip, int volu
     if (written.cancelled())
         co_return;
     if (!written.ok() || written.value->status != 0) {
-        toast(context, ToastKind::Error, "voiceMappingFailed");
+        toastMessage(context, ToastKind::Error, "voiceMappingFailed");
         co_return;
     }
     const bool reread = co_await rereadMappings();
     if (reread)
-        toast(context, ToastKind::Success, "voiceMappingAdded");
+        toastMessage(context, ToastKind::Success, "voiceMappingAdded");
 }
 
 QCoro::Task<bool> VoiceMappingCard::rereadMappings() {
@@ -152,12 +148,12 @@ QCoro::Task<void> VoiceMappingCard::deleteMapping(int keyCode) {
     if (answer.cancelled())
         co_return;
     if (!answer.ok() || answer.value->status != 0) {
-        toast(context, ToastKind::Error, "voiceMappingDeleteFailed");
+        toastMessage(context, ToastKind::Error, "voiceMappingDeleteFailed");
         co_return;
     }
     const bool reread = co_await rereadMappings();
     if (reread)
-        toast(context, ToastKind::Success, "voiceMappingDeleted");
+        toastMessage(context, ToastKind::Success, "voiceMappingDeleted");
 }
 
 } // namespace vantrel::ui

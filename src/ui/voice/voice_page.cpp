@@ -30,10 +30,6 @@ namespace {
 const QString kAudioFilter =
     QStringLiteral("Audio (*.wav *.mp3 *.aac *.m4a *.WAV *.MP3 *.AAC *.M4A)");
 
-QString msg(UiContext& context, const char* key) {
-    return context.tr(QStringLiteral("messages.") + QLatin1String(key));
-}
-
 } // namespace
 
 VoicePage::VoicePage(UiContext& context, QWidget* parent)
@@ -73,7 +69,7 @@ VoicePage::VoicePage(UiContext& context, QWidget* parent)
     auto* card = new QVBoxLayout(uploadCard);
     card->setContentsMargins(16, 14, 16, 16);
     card->setSpacing(10);
-    auto* title = new QLabel(msg(context, "voiceUpload"), uploadCard);
+    auto* title = new QLabel(context.message("voiceUpload"), uploadCard);
     title->setObjectName(QStringLiteral("voiceCardTitle"));
     card->addWidget(title);
     m_drop = new FileDropArea(kAudioFilter, uploadCard);
@@ -88,12 +84,12 @@ VoicePage::VoicePage(UiContext& context, QWidget* parent)
     auto* nameRow = new QHBoxLayout;
     m_preview = new QPushButton(QStringLiteral("▶"), m_fileBox);
     m_preview->setObjectName(QStringLiteral("voicePreviewButton"));
-    m_preview->setToolTip(msg(context, "voicePlay"));
+    m_preview->setToolTip(context.message("voicePlay"));
     m_preview->setFixedWidth(40);
     m_fileName = new QLabel(m_fileBox);
     m_fileName->setObjectName(QStringLiteral("voiceFileName"));
     m_fileName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_clear = new QPushButton(msg(context, "voiceClear"), m_fileBox);
+    m_clear = new QPushButton(context.message("voiceClear"), m_fileBox);
     nameRow->addWidget(m_preview);
     nameRow->addWidget(m_fileName, 1);
     nameRow->addWidget(m_clear);
@@ -116,14 +112,14 @@ VoicePage::VoicePage(UiContext& context, QWidget* parent)
     m_progress = new QProgressBar(uploadCard);
     m_progress->setRange(0, 100);
     m_progress->setFixedHeight(10);
-    m_cancel = new QPushButton(msg(context, "voiceCancel"), uploadCard);
+    m_cancel = new QPushButton(context.message("voiceCancel"), uploadCard);
     auto* progressRow = new QHBoxLayout;
     progressRow->addWidget(m_progress, 1);
     progressRow->addWidget(m_cancel);
     card->addWidget(m_progressText);
     card->addLayout(progressRow);
     connect(m_cancel, &QPushButton::clicked, this, &VoicePage::cancelUpload);
-    m_upload = new QPushButton(msg(context, "voiceUpload"), uploadCard);
+    m_upload = new QPushButton(context.message("voiceUpload"), uploadCard);
     m_upload->setObjectName(QStringLiteral("primaryButton"));
     m_upload->setMinimumHeight(36);
     card->addWidget(m_upload);
@@ -194,7 +190,7 @@ QCoro::Task<void> VoicePage::load() {
         ok = mappings.ok();
     }
     if (!ok && context.toasts)
-        context.toasts->show(ToastKind::Error, msg(context, "voiceInitFailed"));
+        context.toasts->show(ToastKind::Error, context.message("voiceInitFailed"));
 }
 
 QCoro::Task<void> VoicePage::pickFile(QString path) {
@@ -251,7 +247,7 @@ void VoicePage::togglePreview() {
     }
     const voice::ClipSamples clip = voice::clipSamplesOf(m_wav);
     if (!m_player->play(clip.samples, clip.sampleRate) && m_context.toasts)
-        m_context.toasts->show(ToastKind::Warning, msg(m_context, "voicePreviewUnavailable"));
+        m_context.toasts->show(ToastKind::Warning, m_context.message("voicePreviewUnavailable"));
 }
 
 VoiceSlotDialog* VoicePage::requestUpload() {
@@ -290,7 +286,7 @@ QCoro::Task<void> VoicePage::upload(int number) {
     ProgressCallback<UploadProgress> onProgress = [this](const UploadProgress& progress) {
         m_percentage = progress.percentage;
         m_progress->setValue(m_percentage);
-        m_progressText->setText(msg(m_context, "voiceUploadProgress") + QStringLiteral("  ") +
+        m_progressText->setText(m_context.message("voiceUploadProgress") + QStringLiteral("  ") +
                                 QString::number(m_percentage) + QLatin1Char('%'));
     };
     QCoro::Task<void> storing =
@@ -302,14 +298,14 @@ QCoro::Task<void> VoicePage::upload(int number) {
     m_percentage = 0;
     if (stored.ok()) {
         if (context.toasts)
-            context.toasts->show(ToastKind::Success, msg(context, "voiceUploadSuccess"));
+            context.toasts->show(ToastKind::Success, context.message("voiceUploadSuccess"));
         clearFile();
         co_return;
     }
     if (!m_cancelRequested) {
         m_failed = true;
         const QString text = failureTextOf(stored.error).empty()
-                                 ? msg(context, "voiceUploadFailed")
+                                 ? context.message("voiceUploadFailed")
                                  : QString::fromStdString(failureTextOf(stored.error));
         if (context.toasts)
             context.toasts->show(ToastKind::Error, text);
@@ -322,18 +318,18 @@ void VoicePage::refresh() {
     const bool hasFile = !m_path.isEmpty();
     const bool busy = m_uploading || m_context.session.voice().isUpdating();
     if (m_failed)
-        m_drop->setTexts(msg(m_context, "voiceUploadFailed"), msg(m_context, "voiceReuploadHint"));
+        m_drop->setTexts(m_context.message("voiceUploadFailed"), m_context.message("voiceReuploadHint"));
     else
-        m_drop->setTexts(msg(m_context, "voiceClickToUpload") + QStringLiteral(" · ") +
-                             msg(m_context, "voiceDragDropHint"),
-                         msg(m_context, "voiceDropFormatsHint"));
+        m_drop->setTexts(m_context.message("voiceClickToUpload") + QStringLiteral(" · ") +
+                             m_context.message("voiceDragDropHint"),
+                         m_context.message("voiceDropFormatsHint"));
     m_drop->setFailed(m_failed);
     m_drop->setEnabled(!m_uploading);
     m_fileBox->setVisible(hasFile);
     m_fileName->setText(QFileInfo(m_path).fileName());
     m_fileName->setToolTip(m_path);
-    QString info = msg(m_context, "voiceFileType") + QStringLiteral(": wav/audio   ") +
-                   msg(m_context, "voiceFileSize") + QStringLiteral(": ") +
+    QString info = m_context.message("voiceFileType") + QStringLiteral(": wav/audio   ") +
+                   m_context.message("voiceFileSize") + QStringLiteral(": ") +
                    voice::fileSizeText(m_fileBytes);
     if (!m_wav.isEmpty())
         info += QStringLiteral("   → ") + voice::fileSizeText(m_wav.size());
@@ -346,17 +342,17 @@ void VoicePage::refresh() {
     m_progress->setVisible(showProgress);
     m_cancel->setVisible(m_uploading);
     if (m_converting) {
-        m_progressText->setText(msg(m_context, "voiceConverting"));
+        m_progressText->setText(m_context.message("voiceConverting"));
         m_progress->setRange(0, 0);
     } else {
         m_progress->setRange(0, 100);
         m_progress->setValue(m_percentage);
         if (m_uploading)
-            m_progressText->setText(msg(m_context, "voiceUploadProgress") + QStringLiteral("  ") +
+            m_progressText->setText(m_context.message("voiceUploadProgress") + QStringLiteral("  ") +
                                     QString::number(m_percentage) + QLatin1Char('%'));
     }
-    m_upload->setText(m_uploading ? msg(m_context, "voiceUploading")
-                                  : msg(m_context, "voiceUpload"));
+    m_upload->setText(m_uploading ? m_context.message("voiceUploading")
+                                  : m_context.message("voiceUpload"));
     m_upload->setEnabled(hasFile && !m_failed && !m_wav.isEmpty() && !busy);
 }
 
