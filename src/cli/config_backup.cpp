@@ -64,10 +64,12 @@ QCoro::Task<void> backupBeforeChange(CliContext& ctx, QString reason) {
     }
     if (!failure)
         co_return;
-    if (isCancelled(failure))
-        std::rethrow_exception(failure);
+    // A command line that names no single keyboard, or a keyboard that is not there, is not a
+    // failed backup: going on without one would not help.
     const ErrorKind kind = errorKindOf(failure);
-    throw Error(kind == ErrorKind::BadInput ? ErrorKind::Failed : kind,
+    if (isCancelled(failure) || kind == ErrorKind::BadInput || kind == ErrorKind::KeyboardGone)
+        std::rethrow_exception(failure);
+    throw Error(kind,
                 "the backup before the change could not be taken (" + failureTextOf(failure) +
                     "); nothing was changed. Run the command again with --no-backup to go on "
                     "without one");

@@ -41,6 +41,7 @@ struct HeldProfile {
 class TransferBench : public StoreBench {
 public:
     explicit TransferBench(const std::string& model = "vantrel75") : StoreBench(model) {}
+    explicit TransferBench(const sim::Model& model) : StoreBench(std::vector<sim::Model>{model}) {}
 
     void load() { ASSERT_TRUE(connectAndOpen().has_value()); }
     sim::KeyboardState& held() { return keyboard()->state(); }

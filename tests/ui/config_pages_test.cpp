@@ -31,6 +31,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -226,6 +228,35 @@ TEST_F(ConfigPagesTest, AFailedBackupAsksBeforeTheResetGoesOnWithoutIt) {
     ask->confirmButton()->click();
     ASSERT_TRUE(runUntil([&] { return window().devicePage()->calibrationDialog() != nullptr; }));
     EXPECT_EQ(requestsStartingWith("02 01 00"), 1);
+}
+
+// A plain file (vantrelctl export --plain) is imported by the window too, and the finished
+// import says what was written.
+TEST_F(ConfigPagesTest, APlainFileIsImportedAndTheImportSaysSo) {
+    openOn(sim::modelByName("vantrel75"));
+    showMenu<ConfigPage>(QStringLiteral("config"));
+    auto* share = window().findChild<ShareConfig*>();
+    ASSERT_NE(share, nullptr);
+    DeviceSession& session = window().context().session;
+    const QByteArray plain = test::finish(
+        clock,
+        config::exportConfiguration(session, configPassphrase(window().context()),
+                                    config::Encryption::Plain),
+        60000);
+    ASSERT_TRUE(QJsonDocument::fromJson(plain).object().contains("keyboards"));
+    QTemporaryDir folder;
+    config::BackupStore(folder.path()).store(plain, QStringLiteral("import"),
+                                             QDateTime::currentDateTime());
+    share->useBackupStore(config::BackupStore(folder.path()));
+    share->backupList()->setCurrentRow(0);
+    share->restoreButton()->click();
+    ASSERT_TRUE(runUntil([&] { return !share->isImporting(); }, 120000));
+    const QStringList toasts = toastTexts();
+    EXPECT_TRUE(std::any_of(toasts.begin(), toasts.end(),
+                            [](const QString& text) {
+                                return text.startsWith("The configuration was imported: ");
+                            }))
+        << toasts.join('|').toStdString();
 }
 
 // Closing while a backup is restored stops the restore the way its Cancel does: the keys written

@@ -137,7 +137,8 @@ QJsonObject baseJson(const LightingBase& base) {
         {"mode", base.mode},
         {"luminance", base.luminance},
         {"speed", base.speed},
-        {"direction", base.direction ? QJsonValue(nameText(*base.direction)) : QJsonValue::Null},
+        // A direction the keyboard did not name is written as Forward, so it is exported so.
+        {"direction", nameText(base.direction.value_or(enums::LightingDirection::Forward))},
         {"selectStaticColor", base.selectStaticColor}};
 }
 
@@ -182,7 +183,7 @@ std::vector<std::vector<DocumentKey>> documentKeys(const KeyboardLayout& layout)
     for (const auto& row : layout) {
         std::vector<DocumentKey> cells;
         for (const KeyRecord& key : row)
-            cells.push_back({key, key.keyValue != 0});
+            cells.push_back({key, true});
         rows.push_back(std::move(cells));
     }
     return rows;

@@ -196,9 +196,10 @@ DocumentKey keyCell(const JsonCursor& at) {
     key.keyValue = optionalInteger(at, "keyValue", -1, kMaxWord, kUnknownKeyCode);
     if (!at.member("customLight").isNull())
         key.customLight = colour(at.member("customLight"));
-    cell.hasPerformance = !at.member("performance").isNull();
-    if (cell.hasPerformance)
+    // A cell without travel (a position that has no key) carries null or an empty record.
+    if (!at.member("performance").isNull())
         key.performance = travel(at.member("performance"));
+    cell.hasPerformance = !at.member("performance").isNull() && key.performance != TravelRecord{};
     if (!at.member("advancedKeys").isNull())
         key.advancedKeys = advanced(at.member("advancedKeys"), key.row, key.col);
     if (!at.member("customKeys").isNull())
@@ -206,14 +207,23 @@ DocumentKey keyCell(const JsonCursor& at) {
     return cell;
 }
 
+// The key cells as rows. A list that is already flat (cells instead of rows of cells) is read
+// as one row: the import takes the cells in list order either way.
 std::vector<std::vector<DocumentKey>> keyRows(const JsonCursor& at) {
-    const std::vector<JsonCursor> rows = at.items();
+    const std::vector<JsonCursor> items = at.items();
+    const bool flat = !items.empty() && items.front().value().isObject();
+    std::vector<std::vector<JsonCursor>> rows;
+    if (flat)
+        rows.push_back(items);
+    else
+        for (const JsonCursor& row : items)
+            rows.push_back(row.items());
     std::vector<std::vector<DocumentKey>> keyboards;
     std::set<std::pair<int, int>> seen;
     std::size_t cells = 0;
-    for (const JsonCursor& row : rows) {
+    for (const std::vector<JsonCursor>& row : rows) {
         std::vector<DocumentKey> keys;
-        for (const JsonCursor& cell : row.items()) {
+        for (const JsonCursor& cell : row) {
             if (++cells > std::size_t(kKeyRows * kKeyCols))
                 cell.refuse(QStringLiteral("more key cells than the %1 positions of a keyboard")
                                 .arg(kKeyRows * kKeyCols));
@@ -253,19 +263,32 @@ LightingBase lightingBase(const JsonCursor& at, enums::LightingArea area) {
     base.mode = at.member("mode").integer(0, kMaxByte);
     base.luminance = at.member("luminance").integer(0, kMaxByte);
     base.speed = at.member("speed").integer(0, kMaxByte);
-    base.direction = enumMember<enums::LightingDirection>(at.member("direction"));
+    // Files of earlier versions carry null for a direction the keyboard did not name; it is
+    // written as Forward, as such a record always is.
+    if (!at.member("direction").isNull())
+        base.direction = enumMember<enums::LightingDirection>(at.member("direction"));
     base.selectStaticColor = at.member("selectStaticColor").integer(0, kMaxByte);
     return base;
 }
 
-LedGrid grid(const JsonCursor& at) {
+// The main area has its fixed grid; a decorative one holds what its pages can address.
+std::size_t ledLimit(enums::LightingArea area) {
+    constexpr std::size_t kAddressablePages = 256;
+    constexpr std::size_t kLedsPerPage = 15;
+    return area == enums::LightingArea::Keyboard
+               ? std::size_t(kMainLightingRows * kMainLightingCols)
+               : kAddressablePages * kLedsPerPage;
+}
+
+LedGrid grid(const JsonCursor& at, enums::LightingArea area) {
     LedGrid rows;
     std::size_t cells = 0;
+    const std::size_t limit = ledLimit(area);
     for (const JsonCursor& row : at.items()) {
         std::vector<LedColor> leds;
         for (const JsonCursor& cell : row.items()) {
-            if (++cells > std::size_t(kMainLightingRows * kMainLightingCols))
-                cell.refuse(QStringLiteral("more LEDs than an area has"));
+            if (++cells > limit)
+                cell.refuse(QStringLiteral("more LEDs than the area can hold (%1)").arg(limit));
             leds.push_back(colour(cell));
         }
         rows.push_back(std::move(leds));
@@ -287,7 +310,7 @@ std::vector<AreaLighting> lighting(const JsonCursor& at) {
         lights.lamp = entry.has("lamp") ? enumMember<LampKind>(entry.member("lamp"))
                                         : LampKind::SingleLighting;
         if (!entry.member("customLight").isNull())
-            lights.customLight = grid(entry.member("customLight"));
+            lights.customLight = grid(entry.member("customLight"), *area);
         areas.push_back(std::move(lights));
     }
     return areas;

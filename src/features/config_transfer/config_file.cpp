@@ -33,6 +33,13 @@ QJsonObject parseObject(const QByteArray& bytes, const QString& what) {
 
 } // namespace
 
+Encryption encryptionOfFile(const QByteArray& bytes) {
+    const QJsonObject outer = QJsonDocument::fromJson(bytes).object();
+    const bool plain = outer.contains(QStringLiteral("keyboards")) ||
+                       outer.value(QStringLiteral("data")).isObject();
+    return plain ? Encryption::Plain : Encryption::Encrypted;
+}
+
 QByteArray configFileBytes(const ConfigDocument& document, const QString& passphrase,
                            Encryption encryption) {
     const QJsonObject json = documentJson(document);

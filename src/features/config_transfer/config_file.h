@@ -23,6 +23,10 @@ inline constexpr auto kAdvancedKeyFailed = "高级键设置失败: ";
 
 enum class Encryption { Encrypted, Plain };
 
+// The form a file is in: Plain when it holds the document itself (a `keyboards` member, or a
+// `data` member that is an object), else Encrypted — which a file of neither form then fails as.
+Encryption encryptionOfFile(const QByteArray& bytes);
+
 // The file's bytes; throws vantrel::Error ("加密数据失败: …") when encryption fails.
 QByteArray configFileBytes(const ConfigDocument& document, const QString& passphrase,
                            Encryption encryption = Encryption::Encrypted);

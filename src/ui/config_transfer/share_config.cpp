@@ -211,7 +211,8 @@ QCoro::Task<void> ShareConfig::importFile(QString path, bool takeBackupFirst) {
     QByteArray bytes;
     try {
         bytes = config::loadFile(path);
-        config::checkImportFile(context.session, bytes, passphrase());
+        config::checkImportFile(context.session, bytes, passphrase(),
+                                config::encryptionOfFile(bytes));
     } catch (const Error& error) {
         if (context.toasts)
             context.toasts->show(ToastKind::Error, failed + QString::fromUtf8(error.what()));
@@ -233,8 +234,11 @@ QCoro::Task<void> ShareConfig::importFile(QString path, bool takeBackupFirst) {
         if (taken.ok())
             backup = *taken.value;
     }
-    const auto outcome = co_await m_flows.attempt(
-        config::importConfiguration(context.session, bytes, passphrase(), m_control));
+    // A plain file (vantrelctl export --plain) is taken as well as an encrypted one.
+    const config::Encryption form = config::encryptionOfFile(bytes);
+    auto writing =
+        config::importConfiguration(context.session, bytes, passphrase(), m_control, form);
+    const auto outcome = co_await m_flows.attempt(std::move(writing));
     if (outcome.cancelled())
         co_return;
     if (loading)
@@ -259,6 +263,11 @@ QCoro::Task<void> ShareConfig::importFile(QString path, bool takeBackupFirst) {
     if (context.toasts && !outcome.value->keyFailures.isEmpty())
         context.toasts->show(ToastKind::Warning,
                              outcome.value->keyFailures.join(QLatin1Char('\n')));
+    else if (context.toasts)
+        context.toasts->show(ToastKind::Success,
+                             context.message("shareImportDone")
+                                 .replace(QStringLiteral("{keys}"),
+                                          QString::number(outcome.value->keysDone)));
     emit importFinished(true);
 }
 
