@@ -68,6 +68,14 @@ MainWindow::MainWindow(UiContext context, TextScaling& scaling, QWidget* parent)
         m_context.toasts->showFailure(ErrorKind::Failed, failure);
     };
     connect(&session.keyboard(), &KeyboardStore::writeFailed, this, showStoreFailure);
+    // The switch list and the firmware check fail at each connect while the service is down: one
+    // toast of a text at a time.
+    connect(&session, &DeviceSession::serviceFailed, this, [this](const QString& text) {
+        for (Toast* toast : m_context.toasts->visibleToasts())
+            if (toast->text() == text)
+                return;
+        m_context.toasts->show(ToastKind::Error, text);
+    });
     connect(&session.global(), &GlobalStore::failed, this, showStoreFailure);
     connect(
         &session, &DeviceSession::toastRequested, this,

@@ -109,8 +109,12 @@ TEST_F(WebServiceClientTest, EnvelopeNullYieldsNoRecordAndFailuresShowTheService
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.status << " " << c.body);
         service.script("/api/v1/getAxisList", c.status, c.body);
-        const auto error = failureOverNetwork(clientWithKey()->getAxisList());
+        const auto client = clientWithKey();
+        QStringList told; // what the window is told to show
+        client->setFailureNotice([&told](const QString& text) { told << text; });
+        const auto error = failureOverNetwork(client->getAxisList());
         ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(told, QStringList{QString::fromStdString(error->text())});
         EXPECT_EQ(error->kind(), c.kind);
         if (c.text) {
             EXPECT_EQ(error->text(), c.text);
@@ -131,6 +135,8 @@ TEST_F(WebServiceClientTest, WithoutUsableSettingsEveryCallFailsAtOnce) {
         SCOPED_TRACE(settings.address.toStdString());
         WebServiceClient client(settings, clock);
         EXPECT_FALSE(client.isAvailable());
+        // Offline use is quiet.
+        client.setFailureNotice([](const QString& text) { ADD_FAILURE() << text.toStdString(); });
         auto list = test::watch(client.getAxisList());
         auto groups = test::watch(client.getAxisListV3(kKeyboard));
         auto firmware = test::watch(client.getFirmwarePack(kKeyboard));

@@ -58,6 +58,11 @@ DeviceSession::DeviceSession(DeviceSdk& sdk, Clock& clock, QObject* parent)
 }
 
 void DeviceSession::useWebService(webservice::WebServiceClient* client) {
+    if (m_webService)
+        m_webService->setFailureNotice({});
+    m_webService = client;
+    if (client)
+        client->setFailureNotice([this](const QString& text) { emit serviceFailed(text); });
     m_performance.useWebService(client, [this] { return keyboardIdsOf(m_device); });
     m_onlineUpdate.useWebService(client);
 }
@@ -79,6 +84,8 @@ QCoro::Task<void> DeviceSession::checkFirmwareQuietly() {
 }
 
 DeviceSession::~DeviceSession() {
+    if (m_webService)
+        m_webService->setFailureNotice({});
     cancelFlows();
     detachPage();
 }

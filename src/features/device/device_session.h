@@ -169,6 +169,9 @@ signals:
     // A read the load does not depend on failed (gamepad mode, voice, screen, …); the load went
     // on with the store's previous state. The session logs it; nothing is shown.
     void readFailed(const QString& what, const QString& failure);
+    // A request to the vendor web service failed (its text: the service's message or the HTTP
+    // failure); only while a service address is set up.
+    void serviceFailed(const QString& text);
     // "isCalibration": whether the keyboard needs calibration changed.
     void calibrationChanged(bool needed);
 
@@ -216,6 +219,7 @@ private:
     IdleStep m_deferredReads;
     bool m_deferredFetchAxis = false;
     bool m_deferredReadDefaults = false;
+    webservice::WebServiceClient* m_webService = nullptr;
     LoadProgress m_loadProgress;
 
     bool m_loading = false;

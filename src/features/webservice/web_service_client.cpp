@@ -146,8 +146,16 @@ QCoro::Task<QJsonValue> WebServiceClient::getJson(QString path, QUrlQuery query)
     request.setRawHeader("Content-Type", kJsonContentType);
     if (!m_settings.apiKey.isEmpty())
         request.setRawHeader(kKeyHeader, m_settings.apiKey.toLatin1());
-    const QByteArray body = co_await fetch(request, kMaxAnswerBytes);
-    co_return unwrapEnvelope(body);
+    std::exception_ptr failure;
+    try {
+        const QByteArray body = co_await fetch(request, kMaxAnswerBytes);
+        co_return unwrapEnvelope(body);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (m_failureNotice && isAvailable() && !isCancelled(failure))
+        m_failureNotice(QString::fromStdString(failureTextOf(failure)));
+    std::rethrow_exception(failure);
 }
 
 QCoro::Task<QByteArray> WebServiceClient::fetch(QNetworkRequest request, qint64 maxBytes) {

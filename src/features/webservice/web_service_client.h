@@ -76,6 +76,11 @@ public:
 
     // Ends every running request with Cancelled; later requests run normally.
     void cancelRequests();
+    // Told the text of every failed service request (not of image downloads, not of cancelled
+    // requests, and never while no service address is set up); empty: nobody is told.
+    void setFailureNotice(std::function<void(const QString&)> notice) {
+        m_failureNotice = std::move(notice);
+    }
 
 private:
     QCoro::Task<QJsonValue> getJson(QString path, QUrlQuery query);
@@ -87,6 +92,7 @@ private:
     QUrl m_base;
     std::string m_unavailable;
     std::unique_ptr<QNetworkAccessManager> m_network;
+    std::function<void(const QString&)> m_failureNotice;
     FlowOwner m_flows;
 };
 
