@@ -1,9 +1,16 @@
 // Every file an export writes imports again to the same keyboard: export, import, export gives
 // the same document on every virtual model. Hand-made files in forms the format allows (a
 // lighting direction left null, a decorative area beyond 126 LEDs, a key map already flat, a
-// cell of a position without a key) are taken.
+// cell of a position without a key) are taken. The backup before a factory reset covers every
+// profile.
 
 #include "transfer_bench.h"
+
+#include "features/config_transfer/backup_store.h"
+#include "features/config_transfer/config_file.h"
+#include "features/device/profile_slots.h"
+
+#include <QTemporaryDir>
 
 using namespace vantrel;
 using namespace vantrel::test;
@@ -116,6 +123,53 @@ TEST(LargeDecorativeArea, ItsTwoHundredLedsComeBack) {
     const QJsonObject again = documentOf(bench.exportFile());
     EXPECT_EQ(again["v2light"].toObject()["Decorate1"].toObject()["customLight"],
               strip["customLight"]);
+}
+
+} // namespace
+
+namespace {
+
+// The backup before a factory reset covers every profile: one file per slot, each holding that
+// profile, and the keyboard ends on the profile it was on — also when a switch fails on the way.
+TEST(EveryProfileBackup, EachProfileGetsItsFileAndTheKeyboardEndsWhereItWas) {
+    TransferBench bench;
+    bench.load();
+    QTemporaryDir folder;
+    config::BackupStore store(folder.path());
+    // Each profile's Esc key holds a code of its own.
+    auto& profiles = bench.held().profiles;
+    for (int slot = 0; slot < 4; ++slot)
+        profiles.profile(slot).keyMaps[0][0][0][0] = 0x1E + slot;
+    ASSERT_TRUE(bench.run(bench.session->loadDeviceData()).has_value());
+    const int startSlot = bench.held().profileSlot;
+
+    const QStringList paths = bench.run(
+        config::backupEveryProfile(*bench.session, store, QStringLiteral("factory-reset"),
+                                   kPassphrase));
+    ASSERT_EQ(paths.size(), 4);
+    const std::vector<config::BackupEntry> entries = store.list();
+    ASSERT_EQ(entries.size(), 4u);
+    for (const config::BackupEntry& entry : entries) {
+        ASSERT_TRUE(entry.profileSlot.has_value()) << entry.fileName.toStdString();
+        const QJsonObject document = documentOf(config::loadFile(entry.path));
+        const QJsonObject esc = document["keyboards"].toArray()[0].toArray()[0].toObject();
+        EXPECT_EQ(esc["customKeys"].toObject()["win"].toObject()["fn0"].toObject()["bindKeyValue"]
+                      .toInt(),
+                  0x1E + *entry.profileSlot)
+            << entry.fileName.toStdString();
+    }
+    EXPECT_EQ(bench.held().profileSlot, startSlot);
+
+    // The keyboard ignores the switch to the second profile: the backup fails, and the keyboard
+    // is still on its profile.
+    bench.keyboard()->stayQuietFor(3);
+    const auto failed = watch(config::backupEveryProfile(
+        *bench.session, store, QStringLiteral("factory-reset"), kPassphrase));
+    bench.settle();
+    ASSERT_TRUE(failed->done);
+    EXPECT_TRUE(failed->error);
+    EXPECT_EQ(bench.held().profileSlot, startSlot);
+    EXPECT_EQ(bench.session->global().state().currentConfig, profileSlotName(startSlot));
 }
 
 } // namespace

@@ -12,7 +12,7 @@
 namespace vantrel::i18n {
 namespace {
 
-constexpr int kMessageCount = 678;
+constexpr int kMessageCount = 679;
 constexpr int kKeyTooltipCount = 117;
 
 QJsonObject section(const QString& locale, const char* name) {
@@ -74,7 +74,7 @@ TEST(Catalogues, BothLanguagesUseTheSamePlaceholders) {
         EXPECT_EQ(placeholderNames(czech.value(it.key()).toString()), names)
             << it.key().toStdString();
     }
-    EXPECT_EQ(withPlaceholders, 23);
+    EXPECT_EQ(withPlaceholders, 24);
 }
 
 TEST(Catalogues, HaveATooltipForEveryKeyCodeThatNeedsOne) {

@@ -36,6 +36,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <set>
 
 namespace vantrel::ui {
 
@@ -175,6 +176,7 @@ TEST_F(ConfigPagesTest, ASingleProfileSlotHidesTheSwitcherButKeepsItsCard) {
 TEST_F(ConfigPagesTest, FactoryResetAsksOnceThenPromptsForACalibration) {
     openOn(sim::modelByName("vantrel75"));
     auto* button = new RestoreFactoryButton(window().context(), window().devicePage());
+    const int profileBefore = keyboard().state().profileSlot;
     keyboard().clearTraffic();
     button->click();
     MessageDialog* dialog = button->dialog();
@@ -190,11 +192,34 @@ TEST_F(ConfigPagesTest, FactoryResetAsksOnceThenPromptsForACalibration) {
     dialog->confirmButton()->click();
     ASSERT_TRUE(runUntil([&] { return window().devicePage()->calibrationDialog() != nullptr; }));
     EXPECT_EQ(requestsStartingWith("02 01 00"), 1);
-    // The profile was backed up before the reset.
+    // Every profile the reset wiped was backed up first, each named with its slot, and the
+    // keyboard was put back on the profile it was on.
     const auto backups = config::BackupStore().list();
     qputenv("XDG_DATA_HOME", dataHome);
-    ASSERT_EQ(backups.size(), 1u);
-    EXPECT_EQ(backups.front().reason, QStringLiteral("factory-reset"));
+    ASSERT_EQ(backups.size(), 4u);
+    std::set<int> slotsBackedUp;
+    for (const config::BackupEntry& backup : backups) {
+        EXPECT_EQ(backup.reason, QStringLiteral("factory-reset"));
+        slotsBackedUp.insert(backup.profileSlot.value_or(-1));
+    }
+    EXPECT_EQ(slotsBackedUp, (std::set<int>{0, 1, 2, 3}));
+    EXPECT_EQ(keyboard().state().profileSlot, profileBefore);
+
+    // The backup list puts a profile's backup back into that profile.
+    showMenu<ConfigPage>(QStringLiteral("config"));
+    auto* share = window().findChild<ShareConfig*>();
+    ASSERT_NE(share, nullptr);
+    share->useBackupStore(config::BackupStore(data.path() + QStringLiteral("/vantrel/backups")));
+    const auto rows = share->backupList()->findItems(QStringLiteral("Profil2"), Qt::MatchEndsWith);
+    ASSERT_EQ(rows.size(), 1);
+    share->backupList()->setCurrentItem(rows.front());
+    share->restoreButton()->click();
+    ASSERT_TRUE(runUntil([&] { return keyboard().state().profileSlot == 1 && !share->isImporting(); },
+                         120000));
+    const QStringList toasts = toastTexts();
+    EXPECT_TRUE(std::any_of(toasts.begin(), toasts.end(), [](const QString& text) {
+        return text.startsWith("The configuration was imported: ");
+    }));
 }
 
 // The backup cannot be written (where its folder belongs lies a file): nothing is reset until

@@ -11,6 +11,8 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace vantrel::config {
@@ -20,6 +22,9 @@ struct BackupEntry {
     QString fileName;
     QDateTime taken;
     QString reason; // "import", "factory-reset", "keymap-restore", "flash"
+    // The profile slot (0 = "Config1") a backup of every profile was taken from; none for a
+    // backup of the profile that was current.
+    std::optional<int> profileSlot;
 };
 
 class BackupStore {
@@ -45,5 +50,13 @@ private:
 // The session must have loaded the keyboard; yields the backup's path.
 QCoro::Task<QString> takeBackup(DeviceSession& session, BackupStore& store, QString reason,
                                 QString passphrase);
+
+// Backs up every profile the keyboard holds, one file each, named with its slot: the keyboard is
+// switched to each profile in turn (and read), then back to the profile it was on — also when a
+// step fails on the way. `progress` hears (profiles done, profiles) after each. With a single
+// profile it is takeBackup. Yields the paths in slot order.
+QCoro::Task<QStringList> backupEveryProfile(DeviceSession& session, BackupStore& store,
+                                            QString reason, QString passphrase,
+                                            std::function<void(int, int)> progress = {});
 
 } // namespace vantrel::config

@@ -393,6 +393,27 @@ QCoro::Task<void> DeviceSession::runRefresh() {
     updateCalibration();
 }
 
+QCoro::Task<void> DeviceSession::switchProfile(QString slot) {
+    if (m_global.state().currentConfig == slot)
+        co_return;
+    const QString previous = m_global.state().currentConfig;
+    m_global.updateCurrentConfig(slot);
+    std::exception_ptr refused;
+    try {
+        co_await m_global.setConfig();
+    } catch (...) {
+        refused = std::current_exception();
+    }
+    if (refused) {
+        if (!isCancelled(refused))
+            m_global.updateCurrentConfig(previous);
+        std::rethrow_exception(refused);
+    }
+    const std::optional<QStringList> loaded = co_await loadDeviceData({});
+    if (!loaded)
+        throw Error(("profile " + slot + " could not be read").toStdString());
+}
+
 QCoro::Task<bool> DeviceSession::switchDevice(QString id) {
     // What still runs for the keyboard being left ends here; its calibration is switched off
     // before the other keyboard is opened.

@@ -138,6 +138,10 @@ public:
     bool needsCalibration() const;
     // Re-reads what a profile switch on the keyboard changes.
     QCoro::Task<void> refreshAfterSwitch();
+    // Switches the keyboard to profile `slot` ("Config2") and reads it; nothing to do when it is
+    // the current one. Throws when the keyboard does not switch (the store keeps the profile in
+    // force) or the read fails.
+    QCoro::Task<void> switchProfile(QString slot);
     // Device switcher: close, open the other keyboard, load.
     QCoro::Task<bool> switchDevice(QString id);
     // Everything back to a fresh start (after the keyboard left).

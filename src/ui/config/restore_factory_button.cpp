@@ -72,8 +72,19 @@ QCoro::Task<void> RestoreFactoryButton::restore() {
     // The profiles are backed up first; when that fails the user decides whether to go on.
     setRunning(true);
     config::BackupStore backups;
-    auto backingUp = config::takeBackup(m_context.session, backups,
-                                        QStringLiteral("factory-reset"), configPassphrase(m_context));
+    // The reset wipes every profile, so every profile is backed up.
+    auto showProfilesDone = [this](int done, int total) {
+        if (!m_context.loading)
+            return;
+        m_context.loading->start(m_context.tr(QStringLiteral("messages.backupRunning")));
+        m_context.loading->setDetail(m_context.tr(QStringLiteral("messages.backupProfilesDone"))
+                                         .replace(QStringLiteral("{done}"), QString::number(done))
+                                         .replace(QStringLiteral("{total}"),
+                                                  QString::number(total)));
+    };
+    auto backingUp =
+        config::backupEveryProfile(m_context.session, backups, QStringLiteral("factory-reset"),
+                                   configPassphrase(m_context), showProfilesDone);
     const auto backup = co_await m_flows.attempt(std::move(backingUp));
     if (backup.cancelled())
         co_return;

@@ -1,5 +1,7 @@
 #include "ui/config_transfer/share_config.h"
 
+#include "features/device/profile_slots.h"
+
 #include "features/config_transfer/config_cipher.h"
 #include "features/config_transfer/config_transfer.h"
 #include "features/webservice/web_service_settings.h"
@@ -23,6 +25,8 @@ namespace {
 
 const QString kJsonFilter = QStringLiteral("JSON (*.json)");
 constexpr int kBackupListHeight = 180;
+// The backup list's item data: the profile slot a backup belongs to, -1 for the current one.
+constexpr int kProfileSlotRole = Qt::UserRole + 1;
 
 QString phaseKey(config::ImportProgress::Phase phase) {
     switch (phase) {
@@ -128,11 +132,16 @@ void ShareConfig::refreshBackups() {
     const std::vector<config::BackupEntry> entries = m_backups.list();
     m_backupList->clear();
     for (const config::BackupEntry& entry : entries) {
-        auto* item = new QListWidgetItem(
-            QStringLiteral("%1   %2").arg(
-                entry.taken.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), entry.reason),
-            m_backupList);
+        QString text = QStringLiteral("%1   %2").arg(
+            entry.taken.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), entry.reason);
+        // A backup of one of every profile goes back into its own slot.
+        if (entry.profileSlot)
+            text += QStringLiteral("   ") + m_context.session.configNames().value(
+                                                *entry.profileSlot,
+                                                profileSlotName(*entry.profileSlot));
+        auto* item = new QListWidgetItem(text, m_backupList);
         item->setData(Qt::UserRole, entry.path);
+        item->setData(kProfileSlotRole, entry.profileSlot.value_or(-1));
         item->setToolTip(entry.path);
     }
     m_noBackups->setVisible(entries.empty());
@@ -180,7 +189,22 @@ void ShareConfig::chooseImportFile() {
 void ShareConfig::restoreSelectedBackup() {
     const QListWidgetItem* item = m_backupList->currentItem();
     if (item)
-        importFile(item->data(Qt::UserRole).toString(), false);
+        restoreBackup(item->data(Qt::UserRole).toString(), item->data(kProfileSlotRole).toInt());
+}
+
+QCoro::Task<void> ShareConfig::restoreBackup(QString path, int profileSlot) {
+    if (profileSlot >= 0) {
+        auto switching = m_context.session.switchProfile(profileSlotName(profileSlot));
+        const auto switched = co_await m_flows.attempt(std::move(switching));
+        if (switched.cancelled())
+            co_return;
+        if (!switched.ok()) {
+            if (m_context.toasts)
+                m_context.toasts->showFailure(switched.error);
+            co_return;
+        }
+    }
+    co_await importFile(path, false);
 }
 
 QCoro::Task<void> ShareConfig::exportToFile(QString path) {

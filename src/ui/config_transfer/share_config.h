@@ -40,6 +40,8 @@ signals:
 private:
     QCoro::Task<void> exportToFile(QString path);
     QCoro::Task<void> importFile(QString path, bool takeBackupFirst);
+    // A backup of one of every profile (`profileSlot` >= 0) is written into that profile.
+    QCoro::Task<void> restoreBackup(QString path, int profileSlot);
     void chooseExportFile();
     void chooseImportFile();
     void restoreSelectedBackup();
