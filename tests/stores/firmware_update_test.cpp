@@ -311,6 +311,33 @@ TEST_F(FirmwareFlow, ARefusedImageCanBeReplacedByAGoodOne) {
     EXPECT_FALSE(identity().isBootLoader());
 }
 
+// The backup before a flash fails: nothing is sent, the user is asked, and going on without the
+// backup flashes.
+TEST_F(FirmwareFlow, AFailedBackupAsksAndTheFlashCanGoOnWithoutIt) {
+    chooseLocal(imageOf(300));
+    int backups = 0;
+    flow->setBeforeFlash([&backups]() -> QCoro::Task<QString> {
+        ++backups;
+        throw Error(ErrorKind::BadFile, "the backup folder cannot be made");
+        co_return QString();
+    });
+    QStringList asked;
+    QObject::connect(flow.get(), &FirmwareUpdate::backupFailed,
+                     [&asked](const QString& failure) { asked << failure; });
+    bench.keyboard()->clearTraffic();
+    bench.run(flow->start());
+    EXPECT_EQ(asked, QStringList{"the backup folder cannot be made"});
+    EXPECT_EQ(upgradeRequests(1), 0) << "nothing sent";
+    EXPECT_FALSE(flow->updating());
+
+    bench.run(flow->startWithoutBackup());
+    EXPECT_EQ(backups, 1);
+    EXPECT_EQ(identity().appVersion, "1.0.4.0");
+    // The next start backs up again.
+    bench.run(flow->start());
+    EXPECT_EQ(backups, 2);
+}
+
 // A keyboard missing after the switch to its boot loader: the dialog opens, no failure is shown,
 // and its confirm finds the keyboard and writes the image from the boot loader.
 TEST_F(FirmwareFlow, NoDeviceDialogThenConfirmFinishesTheUpdate) {
