@@ -23,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -68,12 +69,12 @@ DevicePage::DevicePage(UiContext& context, QWidget* parent) : QWidget(parent), m
     rightLayout->setSpacing(0);
     m_topBar = new DeviceTopBar(context, right);
     rightLayout->addWidget(m_topBar);
-    auto* scroll = new QScrollArea(right);
-    scroll->setWidgetResizable(true);
+    m_scroll = new QScrollArea(right);
+    m_scroll->setWidgetResizable(true);
     m_pages = new QStackedWidget;
     m_pages->setVisible(false);
-    scroll->setWidget(m_pages);
-    rightLayout->addWidget(scroll, 1);
+    m_scroll->setWidget(m_pages);
+    rightLayout->addWidget(m_scroll, 1);
     layout->addWidget(right, 1);
 
     connect(&context.session.config(), &ConfigStore::changed, this, &DevicePage::onConfigChanged);
@@ -223,8 +224,22 @@ QWidget* DevicePage::pageFor(const QString& key) {
 }
 
 void DevicePage::showPage(const QString& key) {
+    const bool another = key != m_shownKey;
     m_shownKey = key;
-    m_pages->setCurrentWidget(pageFor(key));
+    QWidget* page = pageFor(key);
+    // The stack is as tall as the page shown, not as the tallest page built so far.
+    for (int i = 0; i < m_pages->count(); ++i)
+        m_pages->widget(i)->setSizePolicy(m_pages->widget(i) == page ? QSizePolicy::Preferred
+                                                                     : QSizePolicy::Ignored,
+                                          m_pages->widget(i) == page ? QSizePolicy::Preferred
+                                                                     : QSizePolicy::Ignored);
+    m_pages->setCurrentWidget(page);
+    m_pages->adjustSize();
+    // Another page opens at its top, wherever the last one was left.
+    if (another) {
+        m_scroll->verticalScrollBar()->setValue(0);
+        m_scroll->horizontalScrollBar()->setValue(0);
+    }
 }
 
 void DevicePage::onConfigChanged() {

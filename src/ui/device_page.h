@@ -12,6 +12,7 @@
 #include <QWidget>
 
 class QLabel;
+class QScrollArea;
 class QStackedWidget;
 
 namespace vantrel::ui {
@@ -44,6 +45,8 @@ public:
     QWidget* page(const QString& key) { return pageFor(key); }
     // The menu key whose page shows now.
     QString shownPage() const { return m_shownKey; }
+    // The scroll area the pages are shown in.
+    QScrollArea* pageScroll() const { return m_scroll; }
     // The calibration prompt while it is open, else null.
     MessageDialog* calibrationDialog() const { return m_calibrationDialog; }
     // The offer to read the keyboard again after a load that did not finish, else null.
@@ -70,6 +73,7 @@ private:
     DeviceMenu* m_menu;
     DeviceTopBar* m_topBar;
     QWidget* m_side;
+    QScrollArea* m_scroll = nullptr;
     QStackedWidget* m_pages;
     QMap<QString, QWidget*> m_pageByKey;
     QMap<QString, QLabel*> m_titleByKey;

@@ -12,6 +12,9 @@
 
 #include <QCoreApplication>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+
 #include <gtest/gtest.h>
 
 namespace vantrel::ui {
@@ -166,6 +169,30 @@ TEST_F(WindowFlow, BootLoaderModeEnablesOnlyUpdate) {
     EXPECT_EQ(window().devicePage()->shownPage(), QStringLiteral("update"));
     menu->entry(QStringLiteral("performance"))->click();
     EXPECT_EQ(window().devicePage()->shownPage(), QStringLiteral("update"));
+}
+
+// At the default size a page scrolled down does not pass its position to the next page: every
+// page opens at its top, and the scroll range is that of the page shown.
+TEST_F(WindowFlow, EveryPageOpensAtItsTop) {
+    start({sim::modelByName("vantrel75")});
+    window().resize(800, 600);
+    window().connectPage()->connectButton()->click();
+    ASSERT_TRUE(runUntil([this] {
+        auto* page = window().devicePage();
+        return page && page->isLoaded();
+    }));
+    DevicePage* page = window().devicePage();
+    QScrollBar* bar = page->pageScroll()->verticalScrollBar();
+    program->session().config().setActiveMenu(QStringLiteral("macro"));
+    runUntil([&] { return page->shownPage() == "macro"; });
+    ASSERT_GT(bar->maximum(), 0) << "the macro page is taller than the window";
+    bar->setValue(bar->maximum());
+    for (const char* key : {"performance", "lighting", "customKey", "macro"}) {
+        program->session().config().setActiveMenu(QString::fromLatin1(key));
+        runUntil([&] { return page->shownPage() == QLatin1String(key); });
+        EXPECT_EQ(bar->value(), 0) << key;
+        bar->setValue(bar->maximum());
+    }
 }
 
 } // namespace
