@@ -10,6 +10,9 @@
 #include "ui/toggle_switch.h"
 #include "ui/window_context.h"
 #include "window_fixture.h"
+#include "sim/lighting_part.h"
+#include "ui/lighting/swatch_button.h"
+#include <QColorDialog>
 
 #include <QLineEdit>
 #include <QSlider>
@@ -125,6 +128,31 @@ TEST_F(LightingPageTest, EffectsAndBrightnessWriteTheBaseRecord) {
     settle(50);
     EXPECT_EQ(requestsStartingWith(kMainBaseWrite), 1) << "one write once it rests";
     EXPECT_EQ(lastRequest(kMainBaseWrite).at(6), 30);
+}
+
+// A click on a swatch lights the keys in its colour; a click on the colour in use opens its
+// editor, and the colour chosen there is written to the palette.
+TEST_F(LightingPageTest, AClickOnTheSwatchInUseEditsItsColour) {
+    open("vantrel75");
+    SwatchButton* third = form()->swatches().at(3);
+    QTest::mouseClick(third, Qt::LeftButton);
+    settle(50);
+    EXPECT_EQ(session().lighting().state().light.selectStaticColor, 3);
+    EXPECT_EQ(form()->findChild<QColorDialog*>(), nullptr) << "choosing opens no editor";
+
+    QTest::mouseClick(third, Qt::LeftButton);
+    auto* editor = form()->findChild<QColorDialog*>(QStringLiteral("swatchColourDialog"));
+    ASSERT_NE(editor, nullptr);
+    editor->setCurrentColor(QColor(0x12, 0x34, 0x56));
+    editor->accept();
+    settle(200);
+    EXPECT_EQ(session().lighting().state().staticColors.value(3).toLower(), QStringLiteral("#123456"));
+    const sim::LightingPart::Area* held =
+        keyboard->part<sim::LightingPart>()->area(keyboard->state(), 0);
+    ASSERT_NE(held, nullptr);
+    const PaletteColor& colour = held->palette.staticColors.at(3);
+    EXPECT_EQ((std::array<int, 3>{colour.R, colour.G, colour.B}),
+              (std::array<int, 3>{0x12, 0x34, 0x56}));
 }
 
 // An effect the keyboard did not take is reported, and the form shows the keyboard's effect.

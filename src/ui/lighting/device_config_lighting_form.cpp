@@ -253,9 +253,14 @@ QWidget* DeviceConfigLightingForm::buildSwatches() {
     layout->setSpacing(8);
     for (int entry = 0; entry < int(kPaletteSize); ++entry) {
         auto* swatch = new SwatchButton(entry, box);
-        connect(swatch, &SwatchButton::clicked, this, [this, entry] { onSwatch(entry); });
-        connect(swatch, &SwatchButton::editRequested, this,
-                &DeviceConfigLightingForm::onSwatchEdit);
+        // A click on the colour in use edits it; a click on another one chooses that one.
+        connect(swatch, &SwatchButton::clicked, this, [this, entry] {
+            if (entry != 0 &&
+                entry == m_context.session.lighting().state().light.selectStaticColor)
+                onSwatchEdit(entry);
+            else
+                onSwatch(entry);
+        });
         m_swatches.push_back(swatch);
         layout->addWidget(swatch);
     }
@@ -293,6 +298,9 @@ void DeviceConfigLightingForm::retranslate() {
     m_upperLabel->setText(labelWithColon(tr("lightingUpSwitch")));
     m_lowerLabel->setText(labelWithColon(tr("lightingDownSwitch")));
     m_link->setToolTip(tr("lightingLink"));
+    for (SwatchButton* swatch : m_swatches)
+        if (swatch->entry() != 0)
+            swatch->setToolTip(tr("lightingSwatchTip"));
     m_brightnessLabel->setText(tr("lightingBrightness"));
     m_speedLabel->setText(tr("lightingSpeed"));
     m_colourLabel->setText(tr("lightingColor"));
@@ -493,12 +501,14 @@ void DeviceConfigLightingForm::onSwatch(int entry) {
 
 void DeviceConfigLightingForm::onSwatchEdit(int entry) {
     const LightingState& state = m_context.session.lighting().state();
-    QColorDialog dialog(QColor(state.staticColors.value(entry)), this);
-    dialog.setOption(QColorDialog::DontUseNativeDialog);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    fire(m_context.session.lighting().setPaletteEntry(entry,
-                                                      dialog.selectedColor().name(QColor::HexRgb)));
+    auto* dialog = new QColorDialog(QColor(state.staticColors.value(entry)), this);
+    dialog->setObjectName(QStringLiteral("swatchColourDialog"));
+    dialog->setOption(QColorDialog::DontUseNativeDialog);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QColorDialog::colorSelected, this, [this, entry](const QColor& colour) {
+        fire(m_context.session.lighting().setPaletteEntry(entry, colour.name(QColor::HexRgb)));
+    });
+    dialog->open();
 }
 
 void DeviceConfigLightingForm::onSaturationReleased() {

@@ -47,6 +47,7 @@ public:
     // For tests and the page.
     const std::vector<QPushButton*>& areaButtons() const { return m_areaButtons; }
     const std::vector<QPushButton*>& effectButtons() const { return m_effectButtons; }
+    const std::vector<SwatchButton*>& swatches() const { return m_swatches; }
     ToggleSwitch* singleSwitch() const { return m_single; }
     ToggleSwitch* upperSwitch() const { return m_upper; }
     ToggleSwitch* lowerSwitch() const { return m_lower; }

@@ -1,6 +1,5 @@
 #include "ui/lighting/swatch_button.h"
 
-#include <QMouseEvent>
 
 namespace vantrel::ui {
 
@@ -29,12 +28,6 @@ void SwatchButton::setColourText(const QString& colour) {
     if (m_entry != 0 && colour != m_colour)
         setStyleSheet(kSwatchSheet.arg(colour));
     m_colour = colour;
-}
-
-void SwatchButton::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (m_entry != 0 && event->button() == Qt::LeftButton)
-        emit editRequested(m_entry);
-    QPushButton::mouseDoubleClickEvent(event);
 }
 
 } // namespace vantrel::ui

@@ -1,7 +1,7 @@
 #pragma once
 
-// A palette swatch of the lighting form: a click selects it, a double click edits its colour.
-// Swatch 0 stands for the multicolour choice and shows a rainbow.
+// A palette swatch of the lighting form (the form decides what a click does: choose it, or edit
+// the colour of the one in use). Swatch 0 stands for the multicolour choice and shows a rainbow.
 
 #include <QPushButton>
 
@@ -14,12 +14,6 @@ public:
     int entry() const { return m_entry; }
     // The swatch's colour as "#rrggbb" (ignored for the multicolour swatch).
     void setColourText(const QString& colour);
-
-signals:
-    void editRequested(int entry);
-
-protected:
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     int m_entry;
