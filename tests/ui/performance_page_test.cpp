@@ -6,6 +6,7 @@
 
 #include "ui/device_menu.h"
 #include "ui/keyboard/device_keyboard.h"
+#include "ui/keyboard/keyboard_hint.h"
 #include "ui/keyboard/key_selection_buttons.h"
 #include "ui/performance/calibration_chart.h"
 #include "ui/performance/device_calibration_mode.h"
@@ -360,6 +361,7 @@ TEST_F(CalibrationTest, ARunLocksTheWindowPlotsSamplesAndUnlocksWhenSwitchedOff)
 
     ASSERT_TRUE(runUntil([view] { return view->series().points().size() >= 5; }));
     EXPECT_TRUE(keyboardCalibrating());
+    EXPECT_TRUE(page->hint()->text().startsWith("Calibration is on")) << "no call to turn it on";
     EXPECT_EQ(view->chart()->line()->count(), int(view->series().points().size()));
 
     view->calibrationSwitch()->click();
@@ -371,6 +373,7 @@ TEST_F(CalibrationTest, ARunLocksTheWindowPlotsSamplesAndUnlocksWhenSwitchedOff)
     for (int tab = 0; tab < 4; ++tab)
         EXPECT_TRUE(page->tabBar()->isTabEnabled(tab));
     EXPECT_EQ(view->chart()->line()->count(), 0);
+    EXPECT_TRUE(page->hint()->text().startsWith("Please turn on calibration"));
 }
 
 TEST_F(CalibrationTest, LeavingThePageSwitchesCalibrationOff) {

@@ -129,6 +129,8 @@ DevicePerformance::DevicePerformance(UiContext& context, QWidget* parent)
     connect(&performance, &PerformanceStore::changed, this, &DevicePerformance::refreshCaps);
     connect(&session.calibration(), &CalibrationSession::activeChanged, this,
             &DevicePerformance::onCalibrationLock);
+    connect(&session.calibration(), &CalibrationSession::activeChanged, this,
+            &DevicePerformance::retranslate);
     connect(&context.catalogue, &i18n::MessageCatalogue::localeChanged, this,
             &DevicePerformance::retranslate);
     retranslate();
@@ -276,8 +278,11 @@ void DevicePerformance::retranslate() {
     for (std::size_t i = 0; i < kTabs.size(); ++i)
         m_tabBar->setTabText(int(i), m_context.tr(QString::fromLatin1(kTabs[i].labelKey)));
     const bool calibrationTab = m_tabBar->currentIndex() == kCalibrationIndex;
-    m_hint->setText(m_context.tr(calibrationTab ? QStringLiteral("messages.keyboardCalibrateTip")
-                                                : QStringLiteral("messages.keyboardEditTip")));
+    // Once calibration is on, the hint says what to do next instead of asking to turn it on.
+    const bool calibrating = m_context.session.calibration().active();
+    m_hint->setText(m_context.tr(!calibrationTab ? QStringLiteral("messages.keyboardEditTip")
+                                 : calibrating   ? QStringLiteral("messages.keyboardCalibratingTip")
+                                                 : QStringLiteral("messages.keyboardCalibrateTip")));
 }
 
 } // namespace vantrel::ui
