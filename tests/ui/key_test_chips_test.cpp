@@ -80,6 +80,8 @@ TEST_F(KeyTestChipsTest, BothShiftKeysShareAChipAndTheWindowsKeyShowsAsWin) {
     chips.keyDown(keyTestName(Qt::Key_Shift, {}));
     EXPECT_EQ(chips.chips().size(), 1u);
     EXPECT_EQ(KeyTestChips::chipText(keyTestName(Qt::Key_Super_L, {})), QStringLiteral("Win"));
+    EXPECT_EQ(KeyTestChips::chipText(keyTestName(Qt::Key_Space, QStringLiteral(" "))),
+              QStringLiteral("Space"));
     EXPECT_EQ(keyTestName(Qt::Key_A, QStringLiteral("a")), QStringLiteral("a"));
     EXPECT_EQ(keyTestName(Qt::Key_Up, {}), QStringLiteral("ArrowUp"));
 }

@@ -19,7 +19,12 @@ bool KeyTestChips::isSuppressed(const QString& name) {
 }
 
 QString KeyTestChips::chipText(const QString& name) {
-    return name == QLatin1String("Meta") ? QStringLiteral("Win") : name;
+    if (name == QLatin1String("Meta"))
+        return QStringLiteral("Win");
+    // The space bar's name is a space: the chip would look empty.
+    if (name == QLatin1String(" "))
+        return QStringLiteral("Space");
+    return name;
 }
 
 void KeyTestChips::start() {
