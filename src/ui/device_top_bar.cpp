@@ -1,5 +1,6 @@
 #include "ui/device_top_bar.h"
 
+#include "ui/connection_badge.h"
 #include "ui/language_switcher.h"
 #include "ui/theme.h"
 #include "ui/window_context.h"
@@ -13,17 +14,6 @@ namespace vantrel::ui {
 namespace {
 constexpr int kBarIconSize = 18;
 
-// `ConnectionMode`: 0 cable, 1 2.4 GHz receiver, 2-4 Bluetooth hosts.
-constexpr int kModeUsb = 0;
-constexpr int kMode24G = 1;
-
-QString modeIconName(int mode) {
-    if (mode == kModeUsb)
-        return QStringLiteral("usb");
-    if (mode == kMode24G)
-        return QStringLiteral("wireless");
-    return QStringLiteral("bluetooth");
-}
 } // namespace
 
 DeviceTopBar::DeviceTopBar(UiContext& context, QWidget* parent)
@@ -43,13 +33,12 @@ DeviceTopBar::DeviceTopBar(UiContext& context, QWidget* parent)
     badge->setSpacing(6);
     m_modeIcon = new QLabel(m_threeMode);
     m_mode = new QLabel(m_threeMode);
-    auto* batteryIcon = new QLabel(m_threeMode);
-    batteryIcon->setPixmap(themeIcon(QStringLiteral("battery")).pixmap(kBarIconSize, kBarIconSize));
+    m_batteryIcon = new QLabel(m_threeMode);
     m_battery = new QLabel(m_threeMode);
     badge->addWidget(m_modeIcon);
     badge->addWidget(m_mode);
     badge->addSpacing(6);
-    badge->addWidget(batteryIcon);
+    badge->addWidget(m_batteryIcon);
     badge->addWidget(m_battery);
     layout->addWidget(m_threeMode);
 
@@ -84,18 +73,12 @@ void DeviceTopBar::refresh() {
     m_threeMode->setVisible(shown);
     if (!shown)
         return;
-    m_modeIcon->setPixmap(themeIcon(modeIconName(info->mode)).pixmap(kBarIconSize, kBarIconSize));
-    QString mode;
-    if (info->mode == kModeUsb)
-        mode = QStringLiteral("USB");
-    else if (info->mode == kMode24G)
-        mode = QStringLiteral("2.4G");
-    else
-        mode = QStringLiteral("BT%1").arg(info->mode - 1);
-    m_mode->setText(mode);
-    m_battery->setText(QStringLiteral("%1%%2")
-                           .arg(info->battery)
-                           .arg(info->charge ? QStringLiteral(" ⚡") : QString()));
+    const ModeBadge badge = modeBadge(info->mode);
+    m_modeIcon->setPixmap(tintedIcon(badge.icon, badge.colour, kBarIconSize));
+    m_mode->setText(badge.text);
+    m_batteryIcon->setPixmap(
+        batteryPixmap(batteryLevelOf(info->battery), info->charge, kBarIconSize));
+    m_battery->setText(batteryText(info->battery, info->charge));
 }
 
 void DeviceTopBar::toggleFullScreen() {

@@ -41,6 +41,7 @@ private:
     QWidget* m_threeMode;
     QLabel* m_modeIcon;
     QLabel* m_mode;
+    QLabel* m_batteryIcon = nullptr;
     QLabel* m_battery;
     QToolButton* m_fullScreen;
     TimerId m_timer = 0;
