@@ -5,6 +5,7 @@
 #include "protocol/version.h"
 
 #include <QDebug>
+#include <QPointer>
 #include <QTimer>
 
 #include <array>
@@ -58,11 +59,13 @@ DeviceSession::DeviceSession(DeviceSdk& sdk, Clock& clock, QObject* parent)
 }
 
 void DeviceSession::useWebService(webservice::WebServiceClient* client) {
-    if (m_webService)
-        m_webService->setFailureNotice({});
-    m_webService = client;
+    // The client may outlive the session or go first: the notice checks that the session is
+    // still there, and the session never reaches back into the client.
     if (client)
-        client->setFailureNotice([this](const QString& text) { emit serviceFailed(text); });
+        client->setFailureNotice([session = QPointer<DeviceSession>(this)](const QString& text) {
+            if (session)
+                emit session->serviceFailed(text);
+        });
     m_performance.useWebService(client, [this] { return keyboardIdsOf(m_device); });
     m_onlineUpdate.useWebService(client);
 }
@@ -84,8 +87,6 @@ QCoro::Task<void> DeviceSession::checkFirmwareQuietly() {
 }
 
 DeviceSession::~DeviceSession() {
-    if (m_webService)
-        m_webService->setFailureNotice({});
     cancelFlows();
     detachPage();
 }

@@ -223,7 +223,6 @@ private:
     IdleStep m_deferredReads;
     bool m_deferredFetchAxis = false;
     bool m_deferredReadDefaults = false;
-    webservice::WebServiceClient* m_webService = nullptr;
     LoadProgress m_loadProgress;
 
     bool m_loading = false;
