@@ -3,12 +3,11 @@
 #include "cli/cli_errors.h"
 #include "device/delay.h"
 #include "device/inprocess/in_process_backend.h"
+#include "device/printable_text.h"
 #include "device/transport/hidapi_backend.h"
 #include "device/transport/socket_backend.h"
 #include "protocol/supported_devices.h"
 #include "sim/model.h"
-
-#include "cli/printable_text.h"
 
 #include <QDir>
 #include <QFileInfo>

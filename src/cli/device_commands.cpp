@@ -4,7 +4,7 @@
 #include "cli/cli_session.h"
 #include "cli/command_registry.h"
 #include "cli/enum_names.h"
-#include "cli/printable_text.h"
+#include "device/printable_text.h"
 #include "protocol/enums.h"
 
 #include <QJsonArray>

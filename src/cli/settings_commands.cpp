@@ -7,7 +7,7 @@
 #include "cli/config_backup.h"
 #include "cli/command_registry.h"
 #include "cli/enum_names.h"
-#include "cli/printable_text.h"
+#include "device/printable_text.h"
 #include "features/performance/performance_store.h"
 #include "protocol/enums.h"
 #include "protocol/global_setting_protocol.h"

@@ -1,5 +1,7 @@
 #include "ui/device_panel.h"
 
+#include "device/printable_text.h"
+#include "ui/keyboard_text.h"
 #include "ui/theme.h"
 #include "ui/toast.h"
 #include "ui/window_context.h"
@@ -17,6 +19,9 @@ constexpr int kPictureWidth = 190;
 // Height to width of the product picture.
 constexpr double kPictureAspect = 0.4375;
 const QString kAddDeviceData = QStringLiteral("\x01add");
+// Room for the keyboard's name and serial in the side pane, and for a name in the switcher.
+constexpr int kTextWidth = 200;
+constexpr int kItemChars = 24;
 } // namespace
 
 DevicePanel::DevicePanel(UiContext& context, QWidget* parent)
@@ -33,7 +38,6 @@ DevicePanel::DevicePanel(UiContext& context, QWidget* parent)
     layout->addSpacing(4);
     m_name = new QLabel(this);
     m_name->setObjectName(QStringLiteral("deviceName"));
-    m_name->setWordWrap(true);
     layout->addWidget(m_name);
     m_status = new QLabel(this);
     layout->addWidget(m_status);
@@ -76,7 +80,7 @@ void DevicePanel::retranslate() {
 void DevicePanel::refresh() {
     const auto& device = m_context.session.device();
     const auto& record = device.device();
-    m_name->setText(record ? record->productName : QString());
+    showKeyboardText(*m_name, record ? record->productName : QString(), kTextWidth);
     const bool on = device.connectDeviceStatus();
     m_status->setObjectName(on ? QStringLiteral("deviceStatusOn")
                                : QStringLiteral("deviceStatusOff"));
@@ -86,7 +90,7 @@ void DevicePanel::refresh() {
     m_status->style()->unpolish(m_status);
     m_status->style()->polish(m_status);
     const QString sn = device.info() ? QString::fromStdString(device.info()->sn) : QString();
-    m_sn->setText(QStringLiteral("sn: ") + sn);
+    showKeyboardText(*m_sn, sn, kTextWidth, QStringLiteral("sn: "));
     m_switcher->setEnabled(!m_context.session.config().disableConfig());
     fillSwitcher();
 }
@@ -97,12 +101,17 @@ void DevicePanel::fillSwitcher() {
     const auto& device = m_context.session.device();
     const QString selected = device.selectedId();
     for (const auto& record : device.devices()) {
-        m_switcher->addItem(themeIcon(QStringLiteral("keyboard")), record.productName, record.id);
+        m_switcher->addItem(themeIcon(QStringLiteral("keyboard")),
+                            shortKeyboardText(record.productName, kItemChars), record.id);
+        const int index = m_switcher->count() - 1;
+        m_switcher->setItemData(index, printable(record.productName), Qt::ToolTipRole);
         if (record.usagePage == kReceiverUsagePage) {
             // A receiver cannot be chosen here: its keyboard is reached wired first.
             auto* model = qobject_cast<QStandardItemModel*>(m_switcher->model());
-            if (auto* item = model ? model->item(m_switcher->count() - 1) : nullptr)
+            if (auto* item = model ? model->item(index) : nullptr)
                 item->setEnabled(false);
+            m_switcher->setItemData(index, m_context.tr(QStringLiteral("messages.switchReceiverTip")),
+                                    Qt::ToolTipRole);
         }
         if (record.id == selected)
             m_switcher->setCurrentIndex(m_switcher->count() - 1);

@@ -12,7 +12,7 @@
 namespace vantrel::i18n {
 namespace {
 
-constexpr int kMessageCount = 681;
+constexpr int kMessageCount = 682;
 constexpr int kKeyTooltipCount = 117;
 
 QJsonObject section(const QString& locale, const char* name) {

@@ -37,6 +37,7 @@ namespace vantrel::ui {
 
 inline constexpr int kKeyA = 4;
 inline constexpr int kKeyB = 5;
+inline constexpr int kKeyW = 0x1A;
 
 class CustomKeyPageTest : public ::testing::Test {
 protected:

@@ -80,6 +80,23 @@ INSTANTIATE_TEST_SUITE_P(Choices, AddDevice,
                                            AddRow{"anotherKeyboard", 1, ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// What the keyboard calls itself is shown with its direction overrides visible, and a long name
+// is shortened (whole in the tooltip) instead of widening the side pane.
+TEST_F(DevicePanelFlow, TheKeyboardsNameIsShownVisibleAndShortened) {
+    start({modelWith([](sim::Model& m) {
+        m.descriptor.productName = "\xE2\x80\xAE" "DRAOB " + std::string(60, 'x');
+    })});
+    ASSERT_TRUE(connectAndOpen());
+    auto* panel = window().devicePage()->findChild<DevicePanel*>();
+    auto* label = panel->findChild<QLabel*>(QStringLiteral("deviceName"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->text().startsWith(QStringLiteral("\\u{202e}DR")))
+        << label->text().toStdString();
+    EXPECT_LE(label->sizeHint().width(), 210);
+    EXPECT_TRUE(label->toolTip().endsWith(QString(60, QLatin1Char('x'))));
+    EXPECT_FALSE(panel->switcher()->itemText(0).contains(QChar(0x202e)));
+}
+
 TEST_F(DevicePanelFlow, PluggingNeverOpensTheChooserByItself) {
     start({});
     window().connectPage()->connectButton()->click();

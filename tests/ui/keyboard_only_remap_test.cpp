@@ -3,8 +3,10 @@
 // readers learn each cap's name and code.
 
 #include "custom_key_fixture.h"
+#include "typing.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QTest>
 
 namespace vantrel::ui {
@@ -74,6 +76,25 @@ TEST_F(KeyboardOnlyRemap, APaletteKeyActivatedWritesToTheSelectedCap) {
     runUntil([] { return false; }, 2000);
     EXPECT_EQ(heldCode(a), kKeyA);
     EXPECT_EQ(store().selectKey().keycode, kKeyB);
+}
+
+// In the palette Up and Down go to the row above and below, not to the next key.
+TEST_F(KeyboardOnlyRemap, UpAndDownInThePaletteChangeRows) {
+    DeviceConfigCustomKey* page = open(sim::modelByName("vantrel75"));
+    ASSERT_NE(page, nullptr);
+    runUntil([] { return false; }, 0);
+    PaletteKey* w = paletteKey(page->tabPage(0), kKeyW);
+    ASSERT_NE(w, nullptr);
+    giveFocus(w);
+    QTest::keyClick(w, Qt::Key_Down);
+    auto* below = qobject_cast<PaletteKey*>(QApplication::focusWidget());
+    ASSERT_NE(below, nullptr);
+    EXPECT_GT(below->mapTo(below->window(), QPoint()).y(), w->mapTo(w->window(), QPoint()).y());
+    EXPECT_LT(std::abs(below->mapTo(below->window(), QPoint()).x() -
+                       w->mapTo(w->window(), QPoint()).x()),
+              w->width());
+    QTest::keyClick(below, Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), w);
 }
 
 TEST_F(KeyboardOnlyRemap, ScreenReadersHearEachCapsNameAndCode) {

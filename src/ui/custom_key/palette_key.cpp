@@ -92,8 +92,39 @@ void PaletteKey::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
 }
 
+PaletteKey* PaletteKey::nearestInRow(bool above) const {
+    // Among the keys of this palette in the nearest row above or below, the one closest across.
+    const QPoint from = mapTo(window(), rect().center());
+    PaletteKey* best = nullptr;
+    int bestRows = 0;
+    int bestAcross = 0;
+    for (PaletteKey* other : parentWidget()->findChildren<PaletteKey*>()) {
+        if (other == this || !other->isVisible() || other->focusPolicy() == Qt::NoFocus)
+            continue;
+        const QPoint to = other->mapTo(window(), other->rect().center());
+        const int rows = above ? from.y() - to.y() : to.y() - from.y();
+        if (rows < height() / 2)
+            continue;
+        const int across = std::abs(to.x() - from.x());
+        if (!best || rows < bestRows - height() / 2 ||
+            (std::abs(rows - bestRows) <= height() / 2 && across < bestAcross)) {
+            best = other;
+            bestRows = rows;
+            bestAcross = across;
+        }
+    }
+    return best;
+}
+
 void PaletteKey::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
+    if (key == Qt::Key_Up || key == Qt::Key_Down) {
+        // Up and Down go to the row above or below, as they do on a keyboard.
+        if (PaletteKey* next = nearestInRow(key == Qt::Key_Up))
+            next->setFocus(Qt::TabFocusReason);
+        event->accept();
+        return;
+    }
     if (!m_pickable || (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space)) {
         QPushButton::keyPressEvent(event);
         return;

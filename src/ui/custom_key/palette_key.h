@@ -45,6 +45,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The key this palette shows in the nearest row above (or below) this one, closest across.
+    PaletteKey* nearestInRow(bool above) const;
     void applySize();
     void applyLabel();
 

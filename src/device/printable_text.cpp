@@ -1,8 +1,8 @@
-#include "cli/printable_text.h"
+#include "device/printable_text.h"
 
 #include <QList>
 
-namespace vantrel::cli {
+namespace vantrel {
 
 namespace {
 
@@ -37,4 +37,4 @@ QString printable(const std::string& utf8) {
     return printable(QString::fromStdString(utf8));
 }
 
-} // namespace vantrel::cli
+} // namespace vantrel
