@@ -4,11 +4,15 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QScrollBar>
 #include <QWidget>
 
 namespace vantrel::ui {
 
 bool WheelFocusGuard::changesValueOnWheel(const QWidget* widget) {
+    // A scroll bar is how a scroll area scrolls: the wheel moves it without the focus.
+    if (qobject_cast<const QScrollBar*>(widget))
+        return false;
     return qobject_cast<const QAbstractSlider*>(widget) ||
            qobject_cast<const QAbstractSpinBox*>(widget) ||
            qobject_cast<const QComboBox*>(widget);

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTest>
@@ -67,6 +69,35 @@ TEST(WheelFocusGuard, ValueWidgetsChangeOnlyWithTheFocus) {
         wheelOver(c.widget, -1);
         EXPECT_NE(c.value(), before) << "with the focus";
     }
+    QCoreApplication::instance()->removeEventFilter(&guard);
+}
+
+// The wheel over a page scrolls it: the scroll bar the scroll area hands the wheel to moves
+// without having the focus.
+TEST(WheelFocusGuard, TheWheelScrollsThePageUnderThePointer) {
+    WheelFocusGuard guard;
+    QCoreApplication::instance()->installEventFilter(&guard);
+    QScrollArea area;
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    auto* slider = new QSlider(Qt::Horizontal);
+    slider->setRange(0, 100);
+    slider->setValue(50);
+    layout->addWidget(slider);
+    layout->addSpacing(2000);
+    area.setWidget(page);
+    area.resize(300, 200);
+    area.show();
+    area.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+    QScrollBar* bar = area.verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    slider->clearFocus();
+
+    // The scroll area hands the wheel to its scroll bar, which has no focus and must move.
+    wheelOver(area.viewport(), -1);
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_EQ(slider->value(), 50);
     QCoreApplication::instance()->removeEventFilter(&guard);
 }
 
