@@ -77,23 +77,12 @@ void ProfileSwitcher::openList() {
 
 QCoro::Task<void> ProfileSwitcher::choose(int slotIndex) {
     UiContext& context = m_context;
-    GlobalStore& global = context.session.global();
-    const QString slot = profileSlotName(slotIndex);
     const QStringList names = context.session.configNames();
-    const QString previous = global.state().currentConfig;
-    global.updateCurrentConfig(slot);
-    // A profile the keyboard did not switch to is reported by the store; the switcher shows the
-    // one in force again, and nothing is loaded or announced.
-    const auto switched = co_await m_flows.attempt(global.setConfig());
-    if (switched.cancelled())
-        co_return;
-    if (!switched.ok()) {
-        global.updateCurrentConfig(previous);
-        co_return;
-    }
-    // A failed load is reported by the session.
-    const auto load = co_await m_flows.attempt(context.session.loadDeviceData({}));
-    if (!load.value || !*load.value)
+    // A profile the keyboard did not switch to is reported by the store and the one in force is
+    // shown again; a failed load is reported by the session. Neither is announced as a switch.
+    auto switching = context.session.switchProfile(profileSlotName(slotIndex));
+    const auto switched = co_await m_flows.attempt(std::move(switching));
+    if (!switched.ok())
         co_return;
     showProfileSwitched(context, names, slotIndex);
 }
